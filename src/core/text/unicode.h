@@ -1,0 +1,31 @@
+#pragma once
+// Text helpers shared by the whole program. Text is UTF-8 in std::string; lengths that users see
+// are counted in code points, and trimming uses the Unicode White_Space set.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quorvella::text {
+
+// Removes White_Space characters at both ends. Invalid UTF-8 at an end is kept, never split.
+std::string_view trim(std::string_view s);
+std::string trim_copy(std::string_view s);
+// True when the text is empty after trimming.
+bool is_blank(std::string_view s);
+bool is_white_space(char32_t c);
+
+// Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF, no truncated sequences).
+bool is_valid_utf8(std::string_view s);
+// Replaces each maximal invalid subpart with U+FFFD (the WHATWG decoder's rule).
+std::string to_valid_utf8(std::string_view s);
+
+// Number of code points of valid UTF-8 text.
+std::size_t code_point_count(std::string_view s);
+// The first `n` code points of valid UTF-8 text.
+std::string_view first_code_points(std::string_view s, std::size_t n);
+
+// Decodes the code point at `pos` of valid UTF-8 text and advances `pos`.
+char32_t next_code_point(std::string_view s, std::size_t& pos);
+void append_utf8(std::string& out, char32_t c);
+
+}  // namespace quorvella::text
