@@ -1,18 +1,18 @@
 #include "shell/app_page.h"
 
-#include <QTimer>
-
 #include "core/context/app_config.h"
+
+#include <QTimer>
 
 namespace quorvella::shell {
 
 AppPage::AppPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
   setBackgroundColor(Qt::transparent);
   // The six pages share one renderer; when it dies every page reloads.
-  connect(this, &QWebEnginePage::renderProcessTerminated, this,
-          [this](RenderProcessTerminationStatus status, int) {
-            if (status != NormalTerminationStatus) QTimer::singleShot(0, this, [this] { triggerAction(Reload); });
-          });
+  connect(this, &QWebEnginePage::renderProcessTerminated, this, [this](RenderProcessTerminationStatus status, int) {
+    if (status != NormalTerminationStatus)
+      QTimer::singleShot(0, this, [this] { triggerAction(Reload); });
+  });
 }
 
 bool AppPage::is_app_url(const QUrl& url) {
@@ -25,6 +25,8 @@ bool AppPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is_m
   return !is_main_frame || is_app_url(url);
 }
 
-QWebEnginePage* AppPage::createWindow(WebWindowType) { return nullptr; }
+QWebEnginePage* AppPage::createWindow(WebWindowType) {
+  return nullptr;
+}
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

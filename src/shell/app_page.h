@@ -17,4 +17,4 @@ protected:
   QWebEnginePage* createWindow(WebWindowType type) override;
 };
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

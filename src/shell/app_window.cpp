@@ -1,5 +1,8 @@
 #include "shell/app_window.h"
 
+#include "shell/app_page.h"
+#include "shell/page_bridge.h"
+
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QScreen>
@@ -8,9 +11,6 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "shell/app_page.h"
-#include "shell/page_bridge.h"
-
 namespace quorvella::shell {
 namespace {
 
@@ -18,7 +18,7 @@ QSize to_size(const context::LogicalSize& s) {
   return {static_cast<int>(s.width), static_cast<int>(s.height)};
 }
 
-}  // namespace
+} // namespace
 
 AppWindow::AppWindow(const context::WindowDefinition& def, QWebEngineProfile* profile)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -26,8 +26,10 @@ AppWindow::AppWindow(const context::WindowDefinition& def, QWebEngineProfile* pr
       label_(def.label) {
   setAttribute(Qt::WA_TranslucentBackground);
   setWindowTitle(QString::fromUtf8(def.title.data(), static_cast<qsizetype>(def.title.size())));
-  if (def.min_size) setMinimumSize(to_size(*def.min_size));
-  if (def.max_size) setMaximumSize(to_size(*def.max_size));
+  if (def.min_size)
+    setMinimumSize(to_size(*def.min_size));
+  if (def.max_size)
+    setMaximumSize(to_size(*def.max_size));
   resize(to_size(def.size));
 
   page_ = new AppPage(profile, this);
@@ -39,8 +41,10 @@ AppWindow::AppWindow(const context::WindowDefinition& def, QWebEngineProfile* pr
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
 
-  if (def.position) move(static_cast<int>(def.position->x), static_cast<int>(def.position->y));
-  else if (def.centered) center_on_screen();
+  if (def.position)
+    move(static_cast<int>(def.position->x), static_cast<int>(def.position->y));
+  else if (def.centered)
+    center_on_screen();
 
   drag_timer_.setInterval(8);
   connect(&drag_timer_, &QTimer::timeout, this, [this] {
@@ -63,23 +67,30 @@ void AppWindow::set_bridge(PageBridge* bridge, QWebChannel* channel) {
   page_->setWebChannel(channel);
 }
 
-void AppWindow::load(const QUrl& url) { view_->setUrl(url); }
+void AppWindow::load(const QUrl& url) {
+  view_->setUrl(url);
+}
 
 void AppWindow::center_on_screen() {
   QScreen* screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
+  if (!screen)
+    return;
   const QRect area = screen->availableGeometry();
   move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
 void AppWindow::set_always_on_top(bool on) {
-  if (QWindow* handle = windowHandle()) handle->setFlag(Qt::WindowStaysOnTopHint, on);
-  else setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (QWindow* handle = windowHandle())
+    handle->setFlag(Qt::WindowStaysOnTopHint, on);
+  else
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
 }
 
 void AppWindow::start_dragging() {
-  if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
+  if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+    return;
+  if (windowHandle() && windowHandle()->startSystemMove())
+    return;
   drag_offset_ = QCursor::pos() - pos();
   drag_timer_.start();
 }
@@ -100,4 +111,4 @@ void AppWindow::moveEvent(QMoveEvent* event) {
   emit moved(QPoint(qRound(event->pos().x() * ratio), qRound(event->pos().y() * ratio)));
 }
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

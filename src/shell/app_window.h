@@ -1,11 +1,11 @@
 #pragma once
 // One frameless, translucent application window with its web view, built from its definition.
+#include "core/context/app_config.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
-
-#include "core/context/app_config.h"
 
 class QWebEngineView;
 class QWebEngineProfile;
@@ -54,4 +54,4 @@ private:
   QPoint drag_offset_;
 };
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

@@ -18,4 +18,4 @@ std::vector<InjectedScript> injected_scripts(std::string_view label);
 // The texts of every window's scripts, each once.
 std::vector<std::string> all_injected_script_texts();
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

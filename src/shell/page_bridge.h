@@ -15,17 +15,17 @@ public:
 
   // Answers one call: `text` is the JSON of the value when `ok`, else the message.
   void answer(const QString& id, bool ok, const QString& text) { emit reply(id, ok, text); }
-  void send_event(const QString& name, const QString& payload_json) { emit event(name, payload_json); }
+  void send_event(const QString& name, const QString& payload_json) { emit appEvent(name, payload_json); }
 
 public slots:
-  void invoke(const QString& id, const QString& name, const QString& args_json) { handler_(*this, id, name, args_json); }
+  void invoke(const QString& id, const QString& name, const QString& args_json);
 
 signals:
   void reply(const QString& id, bool ok, const QString& text);
-  void event(const QString& name, const QString& payload_json);
+  void appEvent(const QString& name, const QString& payload_json);
 
 private:
   Handler handler_;
 };
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

@@ -1,6 +1,10 @@
 #pragma once
 // The desktop side of the core's Shell: the six application windows on one web profile, the bridge with its
 // access check, events, main-thread posting, dialogs and the tray.
+#include "core/app/shell.h"
+#include "core/commands/dispatcher.h"
+#include "core/context/generated_context.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -10,10 +14,6 @@
 #include <mutex>
 #include <set>
 #include <thread>
-
-#include "core/app/shell.h"
-#include "core/commands/dispatcher.h"
-#include "core/context/generated_context.h"
 
 class QWebEngineProfile;
 class QMenu;
@@ -54,6 +54,8 @@ public:
 
 private:
   void handle_call(AppWindow& window, PageBridge& bridge, const QString& id, const QString& name, const QString& args);
+  // Runs `work` at once on the main thread, else hands it to the event loop.
+  app::Status now_or_posted(std::function<void()> work);
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
   const context::GeneratedContext& context_;
@@ -71,4 +73,4 @@ private:
   std::unique_ptr<QSystemTrayIcon> tray_;
 };
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

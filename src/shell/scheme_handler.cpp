@@ -16,7 +16,8 @@ void SchemeHandler::register_scheme() {
 
 void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
-  if (job->requestMethod() != "GET" || url.host() != QLatin1String(context::app_host.data(), context::app_host.size())) {
+  if (job->requestMethod() != "GET" ||
+      url.host() != QLatin1String(context::app_host.data(), context::app_host.size())) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
@@ -34,4 +35,4 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   job->reply(QByteArray(type.data(), static_cast<qsizetype>(type.size())), buffer);
 }
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

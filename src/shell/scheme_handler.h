@@ -1,15 +1,16 @@
 #pragma once
 // Serves the embedded pages on quorvella://localhost, with the policy inserted into every document.
-#include <QWebEngineUrlSchemeHandler>
-
 #include "core/context/generated_context.h"
+
+#include <QWebEngineUrlSchemeHandler>
 
 namespace quorvella::shell {
 
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
 public:
-  SchemeHandler(const context::GeneratedContext& context, QObject* parent) : QWebEngineUrlSchemeHandler(parent), context_(context) {}
+  SchemeHandler(const context::GeneratedContext& context, QObject* parent)
+      : QWebEngineUrlSchemeHandler(parent), context_(context) {}
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
   // Registers the scheme; must run before the application object exists.
@@ -19,4 +20,4 @@ private:
   const context::GeneratedContext& context_;
 };
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

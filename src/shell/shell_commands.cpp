@@ -1,5 +1,11 @@
 #include "shell/shell_commands.h"
 
+#include "core/context/access_list.h"
+#include "core/context/app_config.h"
+#include "core/text/fill.h"
+#include "shell/app_window.h"
+#include "shell/qt_shell.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -11,12 +17,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-
-#include "core/context/access_list.h"
-#include "core/context/app_config.h"
-#include "core/text/fill.h"
-#include "shell/app_window.h"
-#include "shell/qt_shell.h"
 
 namespace quorvella::shell {
 namespace {
@@ -30,17 +30,24 @@ std::string json_string(const QString& s) {
 
 std::string describe(const QJsonValue& v) {
   switch (v.type()) {
-  case QJsonValue::Null: return "null";
-  case QJsonValue::Bool: return v.toBool() ? "boolean `true`" : "boolean `false`";
+  case QJsonValue::Null:
+    return "null";
+  case QJsonValue::Bool:
+    return v.toBool() ? "boolean `true`" : "boolean `false`";
   case QJsonValue::Double: {
     const double d = v.toDouble();
-    if (std::floor(d) == d && std::fabs(d) < 9.0e15) return text::fill("integer `{}`", {std::to_string(static_cast<long long>(d))});
+    if (std::floor(d) == d && std::fabs(d) < 9.0e15)
+      return text::fill("integer `{}`", {std::to_string(static_cast<long long>(d))});
     return text::fill("floating point `{}`", {QString::number(d).toStdString()});
   }
-  case QJsonValue::String: return "string " + json_string(v.toString());
-  case QJsonValue::Array: return "sequence";
-  case QJsonValue::Object: return "map";
-  default: return "unit value";
+  case QJsonValue::String:
+    return "string " + json_string(v.toString());
+  case QJsonValue::Array:
+    return "sequence";
+  case QJsonValue::Object:
+    return "map";
+  default:
+    return "unit value";
   }
 }
 
@@ -50,23 +57,29 @@ public:
   Args(const std::string& command, QJsonObject object) : command_(command), object_(std::move(object)) {}
 
   std::expected<QJsonValue, std::string> required(const char* key) const {
-    if (!object_.contains(key)) return std::unexpected(invalid(key, commands::missing_key_text(command_, key)));
+    if (!object_.contains(key))
+      return std::unexpected(invalid(key, commands::missing_key_text(command_, key)));
     return object_.value(key);
   }
   std::expected<QString, std::string> string(const char* key) const {
     auto v = required(key);
-    if (!v) return std::unexpected(v.error());
-    if (!v->isString()) return std::unexpected(mismatch(key, *v, "a string"));
+    if (!v)
+      return std::unexpected(v.error());
+    if (!v->isString())
+      return std::unexpected(mismatch(key, *v, "a string"));
     return v->toString();
   }
   std::expected<std::optional<QString>, std::string> optional_string(const char* key) const {
     const QJsonValue v = object_.value(key);
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isString()) return std::unexpected(mismatch(key, v, "a string"));
+    if (v.isUndefined() || v.isNull())
+      return std::nullopt;
+    if (!v.isString())
+      return std::unexpected(mismatch(key, v, "a string"));
     return v.toString();
   }
   std::expected<QSize, std::string> size_of(const char* key, const QJsonValue& v) const {
-    if (!v.isObject()) return std::unexpected(mismatch(key, v, "struct LogicalSize"));
+    if (!v.isObject())
+      return std::unexpected(mismatch(key, v, "struct LogicalSize"));
     const QJsonObject o = v.toObject();
     double wh[2];
     const char* names[] = {"width", "height"};
@@ -84,15 +97,18 @@ public:
   std::expected<QStringList, std::string> filters() const {
     const QJsonValue v = object_.value("filters");
     QStringList out;
-    if (v.isUndefined() || v.isNull()) return out;
-    if (!v.isArray()) return std::unexpected(mismatch("filters", v, "a sequence of filters"));
+    if (v.isUndefined() || v.isNull())
+      return out;
+    if (!v.isArray())
+      return std::unexpected(mismatch("filters", v, "a sequence of filters"));
     for (const auto& f : v.toArray()) {
       const QJsonObject o = f.toObject();
       if (!f.isObject() || !o.value("name").isString() || !o.value("extensions").isArray())
         return std::unexpected(mismatch("filters", f, "struct DialogFilter"));
       QStringList patterns;
       for (const auto& e : o.value("extensions").toArray()) {
-        if (!e.isString()) return std::unexpected(mismatch("filters", e, "a string"));
+        if (!e.isString())
+          return std::unexpected(mismatch("filters", e, "a string"));
         patterns << (e.toString() == "*" ? QStringLiteral("*") : "*." + e.toString());
       }
       out << o.value("name").toString() + " (" + patterns.join(' ') + ")";
@@ -134,42 +150,50 @@ void minimize(QtShell&, AppWindow& w, const Args&, Reply& reply) {
 void set_size(QtShell&, AppWindow& w, const Args& args, Reply& reply) {
   QJsonObject both;
   auto width = args.required("width");
-  if (!width) return reply(std::unexpected(width.error()));
+  if (!width)
+    return reply(std::unexpected(width.error()));
   auto height = args.required("height");
-  if (!height) return reply(std::unexpected(height.error()));
+  if (!height)
+    return reply(std::unexpected(height.error()));
   both["width"] = *width;
   both["height"] = *height;
   auto size = args.size_of("width", both);
-  if (!size) return reply(std::unexpected(size.error()));
+  if (!size)
+    return reply(std::unexpected(size.error()));
   w.resize(*size);
   reply(null_answer);
 }
 
-template <bool Minimum>
-void set_bound(QtShell&, AppWindow& w, const Args& args, Reply& reply) {
+template <bool Minimum> void set_bound(QtShell&, AppWindow& w, const Args& args, Reply& reply) {
   auto value = args.required("size");
-  if (!value) return reply(std::unexpected(value.error()));
+  if (!value)
+    return reply(std::unexpected(value.error()));
   QSize size = Minimum ? QSize(0, 0) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   if (!value->isNull()) {
     auto given = args.size_of("size", *value);
-    if (!given) return reply(std::unexpected(given.error()));
+    if (!given)
+      return reply(std::unexpected(given.error()));
     size = *given;
   }
-  if (Minimum) w.setMinimumSize(size);
-  else w.setMaximumSize(size);
+  if (Minimum)
+    w.setMinimumSize(size);
+  else
+    w.setMaximumSize(size);
   reply(null_answer);
 }
 
-template <bool Save>
-void file_dialog(QtShell& shell, AppWindow& w, const Args& args, Reply& reply) {
+template <bool Save> void file_dialog(QtShell& shell, AppWindow& w, const Args& args, Reply& reply) {
   auto title = args.optional_string("title");
-  if (!title) return reply(std::unexpected(title.error()));
+  if (!title)
+    return reply(std::unexpected(title.error()));
   auto filters = args.filters();
-  if (!filters) return reply(std::unexpected(filters.error()));
+  if (!filters)
+    return reply(std::unexpected(filters.error()));
   std::optional<QString> default_path;
   if constexpr (Save) {
     auto given = args.optional_string("defaultPath");
-    if (!given) return reply(std::unexpected(given.error()));
+    if (!given)
+      return reply(std::unexpected(given.error()));
     default_path = *given;
   }
   auto* dialog = new QFileDialog(&w, title->value_or(QString()));
@@ -178,8 +202,10 @@ void file_dialog(QtShell& shell, AppWindow& w, const Args& args, Reply& reply) {
   dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
   dialog->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!filters->isEmpty()) dialog->setNameFilters(*filters);
-  if (default_path && !default_path->isEmpty()) dialog->selectFile(*default_path);
+  if (!filters->isEmpty())
+    dialog->setNameFilters(*filters);
+  if (default_path && !default_path->isEmpty())
+    dialog->selectFile(*default_path);
   auto answered = std::make_shared<bool>(false);
   QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [&shell, reply, answered](const QString& path) {
     *answered = true;
@@ -187,25 +213,30 @@ void file_dialog(QtShell& shell, AppWindow& w, const Args& args, Reply& reply) {
     reply(json_string(path));
   });
   QObject::connect(dialog, &QFileDialog::finished, dialog, [reply, answered](int) {
-    if (!*answered) reply(null_answer);
+    if (!*answered)
+      reply(null_answer);
   });
   dialog->open();
 }
 
 void message(QtShell& shell, AppWindow& w, const Args& args, Reply& reply) {
   auto text = args.string("message");
-  if (!text) return reply(std::unexpected(text.error()));
+  if (!text)
+    return reply(std::unexpected(text.error()));
   auto title = args.optional_string("title");
-  if (!title) return reply(std::unexpected(title.error()));
+  if (!title)
+    return reply(std::unexpected(title.error()));
   auto kind = args.optional_string("kind");
-  if (!kind) return reply(std::unexpected(kind.error()));
+  if (!kind)
+    return reply(std::unexpected(kind.error()));
   auto buttons = args.optional_string("buttons");
-  if (!buttons) return reply(std::unexpected(buttons.error()));
+  if (!buttons)
+    return reply(std::unexpected(buttons.error()));
   app::MessageDialog dialog;
   dialog.message = text->toStdString();
   dialog.title = title->value_or(QString()).toStdString();
   const QString k = kind->value_or("info");
-  dialog.kind = k == "error" ? app::MessageDialog::Kind::error
+  dialog.kind = k == "error"     ? app::MessageDialog::Kind::error
                 : k == "warning" ? app::MessageDialog::Kind::warning
                                  : app::MessageDialog::Kind::info;
   dialog.with_cancel = buttons->value_or("ok") == "okCancel";
@@ -222,33 +253,40 @@ std::expected<QString, std::string> picked_path(QtShell& shell, const Args& args
 
 void read_text_file(QtShell& shell, AppWindow&, const Args& args, Reply& reply) {
   auto path = picked_path(shell, args);
-  if (!path) return reply(std::unexpected(path.error()));
+  if (!path)
+    return reply(std::unexpected(path.error()));
   QFile file(*path);
   if (!file.open(QIODevice::ReadOnly))
-    return reply(std::unexpected(text::fill("failed to read {}: {}", {path->toStdString(), file.errorString().toStdString()})));
+    return reply(
+        std::unexpected(text::fill("failed to read {}: {}", {path->toStdString(), file.errorString().toStdString()})));
   reply(json_string(QString::fromUtf8(file.readAll())));
 }
 
 void write_text_file(QtShell& shell, AppWindow&, const Args& args, Reply& reply) {
   auto path = picked_path(shell, args);
-  if (!path) return reply(std::unexpected(path.error()));
+  if (!path)
+    return reply(std::unexpected(path.error()));
   auto contents = args.string("contents");
-  if (!contents) return reply(std::unexpected(contents.error()));
+  if (!contents)
+    return reply(std::unexpected(contents.error()));
   QSaveFile file(*path);
   const QByteArray bytes = contents->toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return reply(std::unexpected(text::fill("failed to write {}: {}", {path->toStdString(), file.errorString().toStdString()})));
+    return reply(
+        std::unexpected(text::fill("failed to write {}: {}", {path->toStdString(), file.errorString().toStdString()})));
   reply(null_answer);
 }
 
 void open_url(QtShell&, AppWindow&, const Args& args, Reply& reply) {
   auto url = args.string("url");
-  if (!url) return reply(std::unexpected(url.error()));
+  if (!url)
+    return reply(std::unexpected(url.error()));
   const std::string text = url->toStdString();
   if (auto allowed = context::check_opener_url(context::default_access_list(), text); !allowed)
     return reply(std::unexpected(allowed.error()));
   const QUrl parsed(*url, QUrl::StrictMode);
-  if (!parsed.isValid()) return reply(std::unexpected(text::fill("link {} is not a valid address", {text})));
+  if (!parsed.isValid())
+    return reply(std::unexpected(text::fill("link {} is not a valid address", {text})));
   if (!QDesktopServices::openUrl(parsed))
     return reply(std::unexpected(text::fill("failed to open link {}: no handler answered", {text})));
   reply(null_answer);
@@ -272,17 +310,18 @@ const std::map<std::string, Command, std::less<>>& command_table() {
   return table;
 }
 
-}  // namespace
+} // namespace
 
 void run_shell_command(QtShell& shell, AppWindow& window, const std::string& name, const QString& args_json,
                        std::function<void(commands::Answer)> reply) {
   auto command = command_table().find(name);
-  if (command == command_table().end()) return reply(std::unexpected(commands::unknown_command_text(name)));
+  if (command == command_table().end())
+    return reply(std::unexpected(commands::unknown_command_text(name)));
   const QJsonDocument doc = QJsonDocument::fromJson(args_json.toUtf8());
   if (!doc.isObject())
-    return reply(std::unexpected(text::fill("invalid args for command `{}`: the arguments are not a JSON object", {name})));
+    return reply(std::unexpected(commands::not_an_object_text(name)));
   Args args(name, doc.object());
   command->second(shell, window, args, reply);
 }
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

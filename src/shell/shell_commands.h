@@ -1,10 +1,10 @@
 #pragma once
 // The shell's own commands ("plugin:<group>|<name>") that the access list grants to the application windows.
+#include "core/commands/dispatcher.h"
+
 #include <QString>
 #include <functional>
 #include <string>
-
-#include "core/commands/dispatcher.h"
 
 namespace quorvella::shell {
 
@@ -14,4 +14,4 @@ class AppWindow;
 void run_shell_command(QtShell& shell, AppWindow& window, const std::string& name, const QString& args_json,
                        std::function<void(commands::Answer)> reply);
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

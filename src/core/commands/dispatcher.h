@@ -13,9 +13,9 @@ using Answer = std::expected<std::string, std::string>;
 
 struct CommandCall {
   std::string name;
-  std::string args_json;     // a JSON object
-  std::string window_label;  // the calling window
-  std::function<void(Answer)> reply;  // call exactly once, from any thread
+  std::string args_json;             // a JSON object
+  std::string window_label;          // the calling window
+  std::function<void(Answer)> reply; // call exactly once, from any thread
 };
 
 class Dispatcher {
@@ -38,5 +38,7 @@ std::string unknown_command_text(std::string_view name);
 // a missing key, "command {command} missing required key {key}".
 std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason);
 std::string missing_key_text(std::string_view command, std::string_view key);
+// The arguments of a call that are not one JSON object.
+std::string not_an_object_text(std::string_view command);
 
-}  // namespace quorvella::commands
+} // namespace quorvella::commands

@@ -1,8 +1,8 @@
 #include "core/context/access_list.h"
 
 #include "core/app/window_labels.h"
-#include "core/context/app_config.h"
 #include "core/commands/dispatcher.h"
+#include "core/context/app_config.h"
 #include "core/text/fill.h"
 
 #include <algorithm>

@@ -64,7 +64,7 @@
   new QWebChannel(qt.webChannelTransport, function (channel) {
     bridge = channel.objects.ipc;
     bridge.reply.connect(onReply);
-    bridge.event.connect(onEvent);
+    bridge.appEvent.connect(onEvent);
     queued.splice(0).forEach(function (call) {
       bridge.invoke(call[0], call[1], call[2]);
     });
