@@ -3,6 +3,7 @@
 #include "core/text/unicode.h"
 #include "core/url/ip_address.h"
 #include "core/url/percent_encoding.h"
+#include "core/url/split.h"
 
 #include <cstdlib>
 #include <idn2.h>
@@ -54,14 +55,11 @@ bool starts_with_xn(std::string_view label) {
 }
 
 bool has_punycode_label(std::string_view s) {
-  for (;;) {
-    const auto dot = s.find('.');
-    if (starts_with_xn(s.substr(0, dot)))
+  for (const auto label : split(s, '.')) {
+    if (starts_with_xn(label))
       return true;
-    if (dot == std::string_view::npos)
-      return false;
-    s.remove_prefix(dot + 1);
   }
+  return false;
 }
 
 std::string ascii_lowercase(std::string_view s) {

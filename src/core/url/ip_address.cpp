@@ -1,20 +1,11 @@
 #include "core/url/ip_address.h"
 
+#include "core/url/split.h"
+
 #include <vector>
 
 namespace quorvella::url {
 namespace {
-
-std::vector<std::string_view> split_dots(std::string_view s) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const auto dot = s.find('.');
-    parts.push_back(s.substr(0, dot));
-    if (dot == std::string_view::npos)
-      return parts;
-    s.remove_prefix(dot + 1);
-  }
-}
 
 int digit_value(char c, int radix) {
   int v = -1;
@@ -61,7 +52,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view s) {
 } // namespace
 
 bool ends_in_a_number(std::string_view host) {
-  auto parts = split_dots(host);
+  auto parts = split(host, '.');
   if (parts.back().empty()) {
     if (parts.size() == 1)
       return false;
@@ -75,7 +66,7 @@ bool ends_in_a_number(std::string_view host) {
 }
 
 std::optional<std::uint32_t> parse_ipv4(std::string_view host) {
-  auto parts = split_dots(host);
+  auto parts = split(host, '.');
   if (parts.back().empty() && parts.size() > 1)
     parts.pop_back();
   if (parts.size() > 4)

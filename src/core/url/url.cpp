@@ -3,6 +3,7 @@
 #include "core/text/unicode.h"
 #include "core/url/host.h"
 #include "core/url/percent_encoding.h"
+#include "core/url/split.h"
 
 #include <algorithm>
 #include <vector>
@@ -73,14 +74,9 @@ std::vector<std::string> split_path(const Url& url) {
   std::vector<std::string> segments;
   if (url.opaque_path || url.path.empty())
     return segments;
-  std::string_view rest = std::string_view(url.path).substr(1);
-  for (;;) {
-    const auto slash = rest.find('/');
-    segments.emplace_back(rest.substr(0, slash));
-    if (slash == std::string_view::npos)
-      return segments;
-    rest.remove_prefix(slash + 1);
-  }
+  for (const auto segment : split(std::string_view(url.path).substr(1), '/'))
+    segments.emplace_back(segment);
+  return segments;
 }
 
 enum class State {
