@@ -177,13 +177,22 @@ describe('events', () => {
     expect(ipc.listenerCount('snapshot-updated')).toBe(0);
   });
 
-  it('stops the transport subscription once, however often the page stops it', async () => {
+  it('stops the transport subscription once and passes on nothing after it', async () => {
+    // A transport that keeps delivering after its stop function ran, as a queued event would.
+    let deliver: (payload: unknown) => void = () => {};
     const rawStop = vi.fn();
-    ipc.listen = () => rawStop;
-    const stop = await listen('settings-updated', () => {});
+    ipc.listen = (_event, handler) => {
+      deliver = handler;
+      return rawStop;
+    };
+    const handler = vi.fn();
+    const stop = await listen('settings-updated', handler);
+    deliver({ opacity: 0.9 });
     stop();
     stop();
+    deliver({ opacity: 0.5 });
     expect(rawStop).toHaveBeenCalledTimes(1);
+    expect(handler.mock.calls).toEqual([[{ event: 'settings-updated', payload: { opacity: 0.9 } }]]);
   });
 
   it('follows the window moves of its own window', async () => {
