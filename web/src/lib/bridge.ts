@@ -90,8 +90,10 @@ export const currentWindow = {
   minimize: (): Promise<void> => invoke('plugin:window|minimize'),
   setSize: (size: LogicalSize): Promise<void> =>
     invoke('plugin:window|set_size', { width: size.width, height: size.height }),
-  setMinSize: (size: LogicalSize | null): Promise<void> => invoke('plugin:window|set_min_size', { size: sizeArg(size) }),
-  setMaxSize: (size: LogicalSize | null): Promise<void> => invoke('plugin:window|set_max_size', { size: sizeArg(size) }),
+  setMinSize: (size: LogicalSize | null): Promise<void> =>
+    invoke('plugin:window|set_min_size', { size: sizeArg(size) }),
+  setMaxSize: (size: LogicalSize | null): Promise<void> =>
+    invoke('plugin:window|set_max_size', { size: sizeArg(size) }),
   onMoved: (handler: (event: BridgeEvent<WindowPosition>) => void): Promise<UnlistenFn> =>
     listen<WindowPosition>('window-moved', handler),
 };
