@@ -3,6 +3,7 @@
 #include "platform/os_error.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,18 @@ public:
   std::expected<void, FileError> rename(const fs::path& from, const fs::path& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0)
       return last_error();
+    return {};
+  }
+
+  std::expected<void, FileError> rename_no_replace(const fs::path& from, const fs::path& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+      return {};
+    if (errno != EINVAL && errno != ENOSYS)
+      return last_error();
+    // File systems without the flag still give an exclusive, atomic name through a hard link.
+    if (::link(from.c_str(), to.c_str()) != 0)
+      return last_error();
+    ::unlink(from.c_str());
     return {};
   }
 

@@ -61,6 +61,13 @@ TEST(PosixFileSystem, ErrorsCarryTheSystemText) {
   ASSERT_TRUE(files.rename(tmp.path() / "file", tmp.path() / "moved"));
   EXPECT_EQ(files.read_file(tmp.path() / "moved"), "x");
   EXPECT_TRUE(files.sync_directory(tmp.path()));
+
+  ASSERT_TRUE(files.write_file(tmp.path() / "other", "y", CreateMode::truncate));
+  EXPECT_EQ(files.rename_no_replace(tmp.path() / "other", tmp.path() / "moved").error().code, EEXIST);
+  EXPECT_EQ(files.read_file(tmp.path() / "moved"), "x");
+  ASSERT_TRUE(files.rename_no_replace(tmp.path() / "other", tmp.path() / "fresh"));
+  EXPECT_EQ(files.exists(tmp.path() / "other"), false);
+  EXPECT_EQ(files.read_file(tmp.path() / "fresh"), "y");
 }
 
 } // namespace

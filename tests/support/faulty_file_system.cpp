@@ -84,6 +84,13 @@ std::expected<void, store::FileError> FaultyFileSystem::rename(const std::filesy
   return inner_.rename(from, to);
 }
 
+std::expected<void, store::FileError> FaultyFileSystem::rename_no_replace(const std::filesystem::path& from,
+                                                                          const std::filesystem::path& to) {
+  if (int code = fault(FileOp::rename_no_replace, from))
+    return failure(code);
+  return inner_.rename_no_replace(from, to);
+}
+
 std::expected<void, store::FileError> FaultyFileSystem::remove(const std::filesystem::path& path) {
   if (int code = fault(FileOp::remove, path))
     return failure(code);

@@ -10,9 +10,18 @@
 
 namespace quorvella::testing {
 
-enum class FileOp { create_directories, read_file, exists, write_file, sync_directory, rename, remove };
+enum class FileOp {
+  create_directories,
+  read_file,
+  exists,
+  write_file,
+  sync_directory,
+  rename,
+  rename_no_replace,
+  remove
+};
 
-class FaultyFileSystem final : public store::FileSystem {
+class FaultyFileSystem : public store::FileSystem {
 public:
   explicit FaultyFileSystem(store::FileSystem& inner = store::real_file_system()) : inner_(inner) {}
 
@@ -35,6 +44,8 @@ public:
   std::expected<void, store::FileError> sync_directory(const std::filesystem::path& dir) override;
   std::expected<void, store::FileError> rename(const std::filesystem::path& from,
                                                const std::filesystem::path& to) override;
+  std::expected<void, store::FileError> rename_no_replace(const std::filesystem::path& from,
+                                                          const std::filesystem::path& to) override;
   std::expected<void, store::FileError> remove(const std::filesystem::path& path) override;
 
 private:

@@ -34,6 +34,9 @@ public:
   virtual std::expected<void, FileError> sync_directory(const std::filesystem::path& dir) = 0;
   // Atomically replaces `to` (if any) with `from`.
   virtual std::expected<void, FileError> rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Moves `from` to `to` only when `to` does not exist (EEXIST otherwise), atomically.
+  virtual std::expected<void, FileError> rename_no_replace(const std::filesystem::path& from,
+                                                           const std::filesystem::path& to) = 0;
   virtual std::expected<void, FileError> remove(const std::filesystem::path& path) = 0;
 };
 
