@@ -6,4 +6,4 @@ namespace quorvella::platform {
 // The text of a failed system call as users see it: "{message} (os error {code})".
 std::string os_error_text(int code);
 
-}  // namespace quorvella::platform
+} // namespace quorvella::platform

@@ -1,0 +1,24 @@
+#pragma once
+// The text form of a 128-bit identifier, header-only so the platform layer can use it too.
+#include <array>
+#include <string>
+
+namespace quorvella::crypto {
+
+// Marks 16 bytes as a version-4, RFC 4122 variant UUID and writes them lower-case and hyphenated.
+inline std::string uuid_v4_text(std::array<unsigned char, 16> b) {
+  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(36);
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10)
+      out.push_back('-');
+    out.push_back(kHex[b[i] >> 4]);
+    out.push_back(kHex[b[i] & 0x0F]);
+  }
+  return out;
+}
+
+} // namespace quorvella::crypto

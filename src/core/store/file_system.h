@@ -1,0 +1,46 @@
+#pragma once
+// Every file operation the store and the salt file need, behind one interface so tests can make any
+// of them fail. The real one creates folders 0700 and files 0600 and syncs what it writes.
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quorvella::store {
+
+struct FileError {
+  int code = 0;        // errno
+  std::string message; // the system's text: "{} (os error {})"
+};
+
+enum class CreateMode {
+  truncate,  // replace the content of an existing file
+  exclusive, // refuse to touch an existing file (EEXIST)
+};
+
+class FileSystem {
+public:
+  virtual ~FileSystem() = default;
+
+  // Creates the folder and its missing parents (new ones 0700).
+  virtual std::expected<void, FileError> create_directories(const std::filesystem::path& dir) = 0;
+  virtual std::expected<std::string, FileError> read_file(const std::filesystem::path& path) = 0;
+  // False only when the path is known to be absent; a check that cannot tell is an error.
+  virtual std::expected<bool, FileError> exists(const std::filesystem::path& path) = 0;
+  // Writes all bytes into the file (created 0600) and syncs its data and metadata to the disk.
+  virtual std::expected<void, FileError> write_file(const std::filesystem::path& path, std::string_view bytes,
+                                                    CreateMode mode) = 0;
+  // Syncs the folder itself, so renames and new names inside it survive a crash.
+  virtual std::expected<void, FileError> sync_directory(const std::filesystem::path& dir) = 0;
+  // Atomically replaces `to` (if any) with `from`.
+  virtual std::expected<void, FileError> rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Moves `from` to `to` only when `to` does not exist (EEXIST otherwise), atomically.
+  virtual std::expected<void, FileError> rename_no_replace(const std::filesystem::path& from,
+                                                           const std::filesystem::path& to) = 0;
+  virtual std::expected<void, FileError> remove(const std::filesystem::path& path) = 0;
+};
+
+// The operating system's files. Stateless; shared by the whole process.
+FileSystem& real_file_system();
+
+} // namespace quorvella::store

@@ -1,0 +1,17 @@
+#pragma once
+// Percent-encoding and -decoding with the encode sets of the URL Standard.
+#include <string>
+#include <string_view>
+
+namespace quorvella::url {
+
+// Each set also holds the C0 controls and every byte above 0x7E (so all of UTF-8 beyond ASCII).
+enum class EncodeSet { c0_control, fragment, query, special_query, path, userinfo };
+
+bool in_encode_set(unsigned char c, EncodeSet set);
+// Appends `bytes` to `out`, each byte of the set as "%XX" (upper-case hex).
+void percent_encode_append(std::string& out, std::string_view bytes, EncodeSet set);
+// "%XX" with two hex digits becomes that byte; any other "%" stays as it is.
+std::string percent_decode(std::string_view s);
+
+} // namespace quorvella::url

@@ -1,0 +1,162 @@
+// The store's file operations on POSIX systems.
+#include "core/store/file_system.h"
+#include "platform/os_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvella::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+FileError error_of(int code) {
+  return FileError{code, platform::os_error_text(code)};
+}
+
+std::unexpected<FileError> last_error() {
+  return std::unexpected(error_of(errno));
+}
+
+class Fd {
+public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // A close that fails after a write may mean the data never reached the file.
+  std::expected<void, FileError> close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+      return last_error();
+    return {};
+  }
+
+private:
+  int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+public:
+  std::expected<void, FileError> create_directories(const fs::path& dir) override {
+    if (dir.empty())
+      return {};
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode))
+        return {};
+      return std::unexpected(error_of(ENOTDIR));
+    }
+    if (errno != ENOENT)
+      return last_error();
+    if (dir.has_parent_path() && dir.parent_path() != dir) {
+      if (auto parent = create_directories(dir.parent_path()); !parent)
+        return parent;
+    }
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+      return last_error();
+    return {};
+  }
+
+  std::expected<std::string, FileError> read_file(const fs::path& path) override {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+      return last_error();
+    std::string out;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
+      out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        return last_error();
+      if (n == 0)
+        return out;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+
+  std::expected<bool, FileError> exists(const fs::path& path) override {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+      return true;
+    if (errno == ENOENT || errno == ENOTDIR)
+      return false;
+    return last_error();
+  }
+
+  std::expected<void, FileError> write_file(const fs::path& path, std::string_view bytes, CreateMode mode) override {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == CreateMode::exclusive ? O_EXCL : O_TRUNC);
+    Fd fd(::open(path.c_str(), flags, 0600));
+    if (fd.get() < 0)
+      return last_error();
+    // An existing file keeps whatever mode it had; the store's files are private either way.
+    if (::fchmod(fd.get(), 0600) != 0)
+      return last_error();
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        return last_error();
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::fsync(fd.get()) != 0)
+      return last_error();
+    return fd.close();
+  }
+
+  std::expected<void, FileError> sync_directory(const fs::path& dir) override {
+    Fd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+      return last_error();
+    // Some file systems cannot sync a folder; they give EINVAL and order their metadata anyway.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL)
+      return last_error();
+    return {};
+  }
+
+  std::expected<void, FileError> rename(const fs::path& from, const fs::path& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+      return last_error();
+    return {};
+  }
+
+  std::expected<void, FileError> rename_no_replace(const fs::path& from, const fs::path& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+      return {};
+    if (errno != EINVAL && errno != ENOSYS)
+      return last_error();
+    // File systems without the flag still give an exclusive, atomic name through a hard link.
+    if (::link(from.c_str(), to.c_str()) != 0)
+      return last_error();
+    ::unlink(from.c_str());
+    return {};
+  }
+
+  std::expected<void, FileError> remove(const fs::path& path) override {
+    if (::unlink(path.c_str()) != 0)
+      return last_error();
+    return {};
+  }
+};
+
+} // namespace
+
+FileSystem& real_file_system() {
+  static PosixFileSystem files;
+  return files;
+}
+
+} // namespace quorvella::store

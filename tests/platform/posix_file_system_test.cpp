@@ -1,0 +1,74 @@
+#include "core/store/file_system.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace quorvella::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned mode_of(const fs::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+TEST(PosixFileSystem, FoldersAre0700AndFiles0600WhateverTheUmask) {
+  testing::TempDir tmp;
+  auto& files = real_file_system();
+  const fs::path dir = tmp.path() / "a" / "b";
+  ASSERT_TRUE(files.create_directories(dir));
+  ASSERT_TRUE(files.create_directories(dir)); // already there
+  EXPECT_EQ(mode_of(tmp.path() / "a"), 0700u);
+  EXPECT_EQ(mode_of(dir), 0700u);
+
+  const fs::path file = dir / "f";
+  ASSERT_TRUE(files.write_file(file, "one", CreateMode::truncate));
+  EXPECT_EQ(mode_of(file), 0600u);
+  ::chmod(file.c_str(), 0644);
+  ASSERT_TRUE(files.write_file(file, "two", CreateMode::truncate));
+  EXPECT_EQ(mode_of(file), 0600u);
+  EXPECT_EQ(files.read_file(file), "two");
+}
+
+TEST(PosixFileSystem, ExclusiveWriteNeverTouchesAnExistingFile) {
+  testing::TempDir tmp;
+  auto& files = real_file_system();
+  const fs::path file = tmp.path() / "salt";
+  ASSERT_TRUE(files.write_file(file, "first", CreateMode::exclusive));
+  auto again = files.write_file(file, "second", CreateMode::exclusive);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().code, EEXIST);
+  EXPECT_EQ(files.read_file(file), "first");
+}
+
+TEST(PosixFileSystem, ErrorsCarryTheSystemText) {
+  testing::TempDir tmp;
+  auto& files = real_file_system();
+  EXPECT_EQ(files.exists(tmp.path() / "none"), false);
+  EXPECT_EQ(files.exists(tmp.path()), true);
+  auto missing = files.read_file(tmp.path() / "none");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, ENOENT);
+  EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
+  EXPECT_EQ(files.remove(tmp.path() / "none").error().code, ENOENT);
+
+  ASSERT_TRUE(files.write_file(tmp.path() / "file", "x", CreateMode::truncate));
+  EXPECT_EQ(files.create_directories(tmp.path() / "file" / "sub").error().code, ENOTDIR);
+
+  ASSERT_TRUE(files.rename(tmp.path() / "file", tmp.path() / "moved"));
+  EXPECT_EQ(files.read_file(tmp.path() / "moved"), "x");
+  EXPECT_TRUE(files.sync_directory(tmp.path()));
+
+  ASSERT_TRUE(files.write_file(tmp.path() / "other", "y", CreateMode::truncate));
+  EXPECT_EQ(files.rename_no_replace(tmp.path() / "other", tmp.path() / "moved").error().code, EEXIST);
+  EXPECT_EQ(files.read_file(tmp.path() / "moved"), "x");
+  ASSERT_TRUE(files.rename_no_replace(tmp.path() / "other", tmp.path() / "fresh"));
+  EXPECT_EQ(files.exists(tmp.path() / "other"), false);
+  EXPECT_EQ(files.read_file(tmp.path() / "fresh"), "y");
+}
+
+} // namespace
+} // namespace quorvella::store

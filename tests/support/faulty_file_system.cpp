@@ -1,0 +1,100 @@
+#include "support/faulty_file_system.h"
+
+#include "platform/os_error.h"
+
+namespace quorvella::testing {
+namespace {
+
+std::unexpected<store::FileError> failure(int code) {
+  return std::unexpected(store::FileError{code, platform::os_error_text(code)});
+}
+
+} // namespace
+
+void FaultyFileSystem::fail_call(FileOp op, int nth, int code) {
+  nth_faults_[op] = {nth, code};
+}
+
+void FaultyFileSystem::fail_path(FileOp op, const std::filesystem::path& path, int code) {
+  path_faults_[{op, path}] = code;
+}
+
+void FaultyFileSystem::fail_from(int nth, int code) {
+  fail_from_ = nth;
+  fail_from_code_ = code;
+}
+
+void FaultyFileSystem::clear_faults() {
+  nth_faults_.clear();
+  path_faults_.clear();
+  fail_from_ = 0;
+}
+
+int FaultyFileSystem::fault(FileOp op, const std::filesystem::path& path) {
+  ++calls_;
+  log_.push_back(op);
+  const int nth = ++op_calls_[op];
+  if (fail_from_ > 0 && calls_ >= fail_from_)
+    return fail_from_code_;
+  if (auto it = nth_faults_.find(op); it != nth_faults_.end() && it->second.first == nth)
+    return it->second.second;
+  if (auto it = path_faults_.find({op, path}); it != path_faults_.end())
+    return it->second;
+  return 0;
+}
+
+std::expected<void, store::FileError> FaultyFileSystem::create_directories(const std::filesystem::path& dir) {
+  if (int code = fault(FileOp::create_directories, dir))
+    return failure(code);
+  return inner_.create_directories(dir);
+}
+
+std::expected<std::string, store::FileError> FaultyFileSystem::read_file(const std::filesystem::path& path) {
+  if (int code = fault(FileOp::read_file, path))
+    return failure(code);
+  return inner_.read_file(path);
+}
+
+std::expected<bool, store::FileError> FaultyFileSystem::exists(const std::filesystem::path& path) {
+  if (int code = fault(FileOp::exists, path))
+    return failure(code);
+  return inner_.exists(path);
+}
+
+std::expected<void, store::FileError> FaultyFileSystem::write_file(const std::filesystem::path& path,
+                                                                   std::string_view bytes, store::CreateMode mode) {
+  if (int code = fault(FileOp::write_file, path)) {
+    // A write cut short leaves a torn file, the worst case a reader could meet.
+    (void)inner_.write_file(path, bytes.substr(0, bytes.size() / 2), mode);
+    return failure(code);
+  }
+  return inner_.write_file(path, bytes, mode);
+}
+
+std::expected<void, store::FileError> FaultyFileSystem::sync_directory(const std::filesystem::path& dir) {
+  if (int code = fault(FileOp::sync_directory, dir))
+    return failure(code);
+  return inner_.sync_directory(dir);
+}
+
+std::expected<void, store::FileError> FaultyFileSystem::rename(const std::filesystem::path& from,
+                                                               const std::filesystem::path& to) {
+  if (int code = fault(FileOp::rename, from))
+    return failure(code);
+  return inner_.rename(from, to);
+}
+
+std::expected<void, store::FileError> FaultyFileSystem::rename_no_replace(const std::filesystem::path& from,
+                                                                          const std::filesystem::path& to) {
+  if (int code = fault(FileOp::rename_no_replace, from))
+    return failure(code);
+  return inner_.rename_no_replace(from, to);
+}
+
+std::expected<void, store::FileError> FaultyFileSystem::remove(const std::filesystem::path& path) {
+  if (int code = fault(FileOp::remove, path))
+    return failure(code);
+  return inner_.remove(path);
+}
+
+} // namespace quorvella::testing

@@ -1,0 +1,65 @@
+#pragma once
+// Real files, except that chosen operations fail on purpose: to prove the store survives a failure
+// (or a stop) at any step.
+#include "core/store/file_system.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace quorvella::testing {
+
+enum class FileOp {
+  create_directories,
+  read_file,
+  exists,
+  write_file,
+  sync_directory,
+  rename,
+  rename_no_replace,
+  remove
+};
+
+class FaultyFileSystem : public store::FileSystem {
+public:
+  explicit FaultyFileSystem(store::FileSystem& inner = store::real_file_system()) : inner_(inner) {}
+
+  // The n-th call (from 1) of `op` fails with `code`. A failing write leaves half its bytes behind.
+  void fail_call(FileOp op, int nth, int code = EIO);
+  // Every call of `op` on `path` fails with `code`.
+  void fail_path(FileOp op, const std::filesystem::path& path, int code = EACCES);
+  // The n-th call (from 1, all operations counted) and every later one fail: the program stopped there.
+  void fail_from(int nth, int code = EIO);
+  void clear_faults();
+
+  int calls() const { return calls_; }
+  const std::vector<FileOp>& log() const { return log_; }
+
+  std::expected<void, store::FileError> create_directories(const std::filesystem::path& dir) override;
+  std::expected<std::string, store::FileError> read_file(const std::filesystem::path& path) override;
+  std::expected<bool, store::FileError> exists(const std::filesystem::path& path) override;
+  std::expected<void, store::FileError> write_file(const std::filesystem::path& path, std::string_view bytes,
+                                                   store::CreateMode mode) override;
+  std::expected<void, store::FileError> sync_directory(const std::filesystem::path& dir) override;
+  std::expected<void, store::FileError> rename(const std::filesystem::path& from,
+                                               const std::filesystem::path& to) override;
+  std::expected<void, store::FileError> rename_no_replace(const std::filesystem::path& from,
+                                                          const std::filesystem::path& to) override;
+  std::expected<void, store::FileError> remove(const std::filesystem::path& path) override;
+
+private:
+  // The error to give for this call, or 0 to let it through.
+  int fault(FileOp op, const std::filesystem::path& path);
+
+  store::FileSystem& inner_;
+  int calls_ = 0;
+  std::vector<FileOp> log_;
+  std::map<FileOp, int> op_calls_;
+  std::map<FileOp, std::pair<int, int>> nth_faults_; // op -> (n, code)
+  std::map<std::pair<FileOp, std::filesystem::path>, int> path_faults_;
+  int fail_from_ = 0;
+  int fail_from_code_ = EIO;
+};
+
+} // namespace quorvella::testing

@@ -1,0 +1,6 @@
+import { applyForceMotion } from '../styles';
+import { renderPage } from '../lib/render-page';
+import { ForceReminderPopup } from '../pages/force-reminder/ForceReminderPopup';
+
+applyForceMotion();
+renderPage('force-reminder-root', ForceReminderPopup);

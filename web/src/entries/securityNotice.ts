@@ -1,0 +1,6 @@
+import { applyForceMotion } from '../styles';
+import { renderPage } from '../lib/render-page';
+import { SecurityNoticePopup } from '../pages/security-notice/SecurityNoticePopup';
+
+applyForceMotion();
+renderPage('security-notice-root', SecurityNoticePopup);

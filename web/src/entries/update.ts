@@ -1,0 +1,6 @@
+import { applyForceMotion } from '../styles';
+import { renderPage } from '../lib/render-page';
+import { UpdatePopup } from '../pages/update/UpdatePopup';
+
+applyForceMotion();
+renderPage('update-root', UpdatePopup);

@@ -1,0 +1,152 @@
+// The pages' only way to the program and the window shell. The shell defines window.__QUORVELLA_IPC__ before any
+// page script runs; nothing else in the pages may touch it.
+
+export interface QuorvellaIpc {
+  label: string;
+  invoke(cmd: string, args?: object): Promise<unknown>;
+  listen(event: string, handler: (payload: unknown) => void): () => void;
+}
+
+declare global {
+  interface Window {
+    __QUORVELLA_IPC__?: QuorvellaIpc;
+  }
+}
+
+export type UnlistenFn = () => void;
+
+export interface BridgeEvent<T> {
+  event: string;
+  payload: T;
+}
+
+export interface LogicalSize {
+  width: number;
+  height: number;
+}
+
+export interface WindowPosition {
+  x: number;
+  y: number;
+}
+
+export interface DialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+export type MessageKind = 'info' | 'warning' | 'error';
+
+const missingBridgeMessage = '页面与程序的连接不可用';
+
+// Every refusal reaches the page as the plain message text, whatever form the transport used.
+export function bridgeErrorMessage(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+function transport(): QuorvellaIpc {
+  const ipc = typeof window === 'undefined' ? undefined : window.__QUORVELLA_IPC__;
+  if (!ipc) throw new Error(missingBridgeMessage);
+  return ipc;
+}
+
+/** Runs a program or shell command; resolves with its JSON answer, rejects with its message text. */
+export function invoke<T = unknown>(cmd: string, args?: object): Promise<T> {
+  try {
+    const ipc = transport();
+    const answer = args === undefined ? ipc.invoke(cmd) : ipc.invoke(cmd, args);
+    return Promise.resolve(answer).then(
+      (value) => value as T,
+      (error: unknown) => Promise.reject(bridgeErrorMessage(error)),
+    );
+  } catch (error) {
+    return Promise.reject(bridgeErrorMessage(error));
+  }
+}
+
+/** Subscribes to a program or shell event; resolves with the function that ends the subscription. */
+export function listen<T = unknown>(event: string, handler: (event: BridgeEvent<T>) => void): Promise<UnlistenFn> {
+  try {
+    let stopped = false;
+    // An event the transport had already queued when the page stopped listening is not delivered.
+    const stop = transport().listen(event, (payload) => {
+      if (!stopped) handler({ event, payload: payload as T });
+    });
+    return Promise.resolve(() => {
+      if (stopped) return;
+      stopped = true;
+      stop();
+    });
+  } catch (error) {
+    return Promise.reject(bridgeErrorMessage(error));
+  }
+}
+
+/** Operations on the window that shows this page. */
+export const currentWindow = {
+  startDragging: (): Promise<void> => invoke('plugin:window|start_dragging'),
+  minimize: (): Promise<void> => invoke('plugin:window|minimize'),
+  setSize: (size: LogicalSize): Promise<void> =>
+    invoke('plugin:window|set_size', { width: size.width, height: size.height }),
+  setMinSize: (size: LogicalSize | null): Promise<void> =>
+    invoke('plugin:window|set_min_size', { size: sizeArg(size) }),
+  setMaxSize: (size: LogicalSize | null): Promise<void> =>
+    invoke('plugin:window|set_max_size', { size: sizeArg(size) }),
+  onMoved: (handler: (event: BridgeEvent<WindowPosition>) => void): Promise<UnlistenFn> =>
+    listen<WindowPosition>('window-moved', handler),
+};
+
+function sizeArg(size: LogicalSize | null): LogicalSize | null {
+  return size === null ? null : { width: size.width, height: size.height };
+}
+
+export function getAppVersion(): Promise<string> {
+  return invoke<string>('plugin:app|version');
+}
+
+/** Opens a link in the system's browser. */
+export function openUrl(url: string): Promise<void> {
+  return invoke('plugin:opener|open_url', { url });
+}
+
+export interface OpenDialogOptions {
+  title?: string;
+  filters?: DialogFilter[];
+}
+
+export interface SaveDialogOptions extends OpenDialogOptions {
+  defaultPath?: string;
+}
+
+export interface MessageDialogOptions {
+  title?: string;
+  kind?: MessageKind;
+  buttons?: 'ok' | 'okCancel';
+}
+
+/** Asks the user for a file to read; null when the dialog was cancelled. */
+export function openFileDialog(options: OpenDialogOptions = {}): Promise<string | null> {
+  return invoke<string | null>('plugin:dialog|open', options);
+}
+
+/** Asks the user for a file to write; null when the dialog was cancelled. */
+export function saveFileDialog(options: SaveDialogOptions = {}): Promise<string | null> {
+  return invoke<string | null>('plugin:dialog|save', options);
+}
+
+/** Shows a message box; resolves true when the user pressed OK. */
+export function messageDialog(message: string, options: MessageDialogOptions = {}): Promise<boolean> {
+  return invoke<boolean>('plugin:dialog|message', { message, ...options });
+}
+
+/** Reads a file the user picked in a dialog during this run. */
+export function readTextFile(path: string): Promise<string> {
+  return invoke<string>('plugin:fs|read_text_file', { path });
+}
+
+/** Writes a file the user picked in a dialog during this run, replacing its contents. */
+export function writeTextFile(path: string, contents: string): Promise<void> {
+  return invoke('plugin:fs|write_text_file', { path, contents });
+}

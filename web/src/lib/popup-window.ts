@@ -1,0 +1,62 @@
+import { bridgeErrorMessage, currentWindow } from './bridge';
+
+export interface PopupBounds {
+  width: number;
+  minHeight: number;
+  maxHeight: number;
+}
+
+/** The window height that shows the whole card, with room for its shadow, within the pop-up's bounds. */
+export function popupWindowHeight(
+  card: Pick<HTMLElement, 'scrollHeight' | 'offsetHeight'>,
+  bounds: PopupBounds,
+): number {
+  const content = Math.max(card.scrollHeight, card.offsetHeight);
+  return Math.max(bounds.minHeight, Math.min(bounds.maxHeight, Math.ceil(content + 16)));
+}
+
+async function fixWindowSize(width: number, height: number): Promise<void> {
+  const size = { width, height };
+  // Bounds first, so the shell never clamps the new size to the old bounds.
+  await currentWindow.setMinSize(size);
+  await currentWindow.setMaxSize(size);
+  await currentWindow.setSize(size);
+}
+
+/**
+ * Fits the pop-up window to its card now and whenever the card changes size, one fit per animation frame (a
+ * hidden window runs no frames, so it fits when first shown). Call it again when the shown data changes. Returns
+ * the function that stops observing.
+ */
+export function fitPopupWindow(card: HTMLElement, bounds: PopupBounds, component: string): () => void {
+  let frame: number | null = null;
+  const cancelFrame = () => {
+    if (frame !== null) cancelAnimationFrame(frame);
+    frame = null;
+  };
+  const schedule = () => {
+    cancelFrame();
+    frame = requestAnimationFrame(() => {
+      frame = null;
+      fixWindowSize(bounds.width, popupWindowHeight(card, bounds)).catch((error: unknown) => {
+        console.error(`[${component}]`, '调整窗口大小失败:', bridgeErrorMessage(error));
+      });
+    });
+  };
+  const observer = new ResizeObserver(schedule);
+  observer.observe(card);
+  schedule();
+  return () => {
+    observer.disconnect();
+    cancelFrame();
+  };
+}
+
+/** Mouse-down handler of a pop-up's drag strip: the primary button outside any button drags the window. */
+export function startPopupDrag(event: { button: number; target: EventTarget | null }): void {
+  if (event.button !== 0) return;
+  if (event.target instanceof Element && event.target.closest('button')) return;
+  currentWindow.startDragging().catch(() => {
+    // Without a window manager the shell cannot move the window; the pop-up just stays where it is.
+  });
+}

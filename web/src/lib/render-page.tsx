@@ -1,0 +1,9 @@
+import type { ComponentType } from 'react';
+import { createRoot } from 'react-dom/client';
+
+/** Renders a page's root component once into its root element. */
+export function renderPage(rootId: string, Page: ComponentType): void {
+  const element = document.getElementById(rootId);
+  if (!element) throw new Error(`missing root element #${rootId}`);
+  createRoot(element).render(<Page />);
+}

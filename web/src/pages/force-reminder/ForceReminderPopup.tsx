@@ -1,0 +1,3 @@
+export function ForceReminderPopup() {
+  return null;
+}

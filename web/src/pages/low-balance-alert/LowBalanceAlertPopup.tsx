@@ -1,0 +1,3 @@
+export function LowBalanceAlertPopup() {
+  return null;
+}

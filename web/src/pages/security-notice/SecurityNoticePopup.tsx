@@ -1,0 +1,3 @@
+export function SecurityNoticePopup() {
+  return null;
+}

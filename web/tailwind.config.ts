@@ -1,0 +1,42 @@
+import type { Config } from 'tailwindcss';
+
+// The sheet's own keyframes live in src/styles/styles.css so that the motion classes can use them even when no
+// animation utility names them; the utilities below only refer to them by name.
+const entrance = 'cubic-bezier(.22,1,.36,1) both';
+
+export default {
+  content: ['./windows/*.html', './src/**/*.{ts,tsx}'],
+  theme: {
+    extend: {
+      colors: {
+        primary: {
+          50: '#eff6ff',
+          100: '#dbeafe',
+          200: '#bfdbfe',
+          300: '#93c5fd',
+          400: '#60a5fa',
+          500: '#007aff',
+          600: '#2563eb',
+          700: '#1d4ed8',
+        },
+      },
+      fontFamily: {
+        sans: ['"SF Pro Display"', '"SF Pro Text"', '"Helvetica Neue"', 'system-ui', '-apple-system', 'sans-serif'],
+      },
+      borderRadius: {
+        xl: '12px',
+        '2xl': '16px',
+      },
+      animation: {
+        'fade-up': `fade-up 0.55s ${entrance}`,
+        'pop-in': `pop-in 0.42s ${entrance}`,
+        'float-soft': 'float-soft 4.8s ease-in-out infinite',
+        'main-entrance': `main-entrance 0.62s ${entrance}`,
+        'page-in-left': `page-in-left 0.42s ${entrance}`,
+        'page-in-right': `page-in-right 0.42s ${entrance}`,
+        'spin-slow': 'spin 1.5s linear infinite',
+      },
+    },
+  },
+  plugins: [],
+} satisfies Config;
