@@ -24,8 +24,17 @@ export default defineConfig({
     rolldownOptions: {
       input: pages,
       output: {
-        // React, the bridge, the page helpers and the style sheet form the one module every page shares.
-        codeSplitting: { groups: [{ name: 'styles', test: /node_modules|[\\/]src[\\/](lib|styles)[\\/]/ }] },
+        // React, the bridge, the shared page helpers and the style sheet form the one module every page preloads;
+        // a helper or package that only one page uses stays with that page.
+        codeSplitting: {
+          groups: [
+            {
+              name: 'styles',
+              test: /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]|[\\/]src[\\/](lib|styles)[\\/]/,
+              minShareCount: 2,
+            },
+          ],
+        },
       },
     },
   },

@@ -117,7 +117,6 @@ public:
     if (url_.opaque_path) {
       url_.path = opaque_;
     } else {
-      url_.path.clear();
       for (const auto& segment : path_)
         url_.path += "/" + segment;
     }

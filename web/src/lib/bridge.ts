@@ -69,8 +69,11 @@ export function invoke<T = unknown>(cmd: string, args?: object): Promise<T> {
 /** Subscribes to a program or shell event; resolves with the function that ends the subscription. */
 export function listen<T = unknown>(event: string, handler: (event: BridgeEvent<T>) => void): Promise<UnlistenFn> {
   try {
-    const stop = transport().listen(event, (payload) => handler({ event, payload: payload as T }));
     let stopped = false;
+    // An event the transport had already queued when the page stopped listening is not delivered.
+    const stop = transport().listen(event, (payload) => {
+      if (!stopped) handler({ event, payload: payload as T });
+    });
     return Promise.resolve(() => {
       if (stopped) return;
       stopped = true;
@@ -87,8 +90,10 @@ export const currentWindow = {
   minimize: (): Promise<void> => invoke('plugin:window|minimize'),
   setSize: (size: LogicalSize): Promise<void> =>
     invoke('plugin:window|set_size', { width: size.width, height: size.height }),
-  setMinSize: (size: LogicalSize | null): Promise<void> => invoke('plugin:window|set_min_size', { size: sizeArg(size) }),
-  setMaxSize: (size: LogicalSize | null): Promise<void> => invoke('plugin:window|set_max_size', { size: sizeArg(size) }),
+  setMinSize: (size: LogicalSize | null): Promise<void> =>
+    invoke('plugin:window|set_min_size', { size: sizeArg(size) }),
+  setMaxSize: (size: LogicalSize | null): Promise<void> =>
+    invoke('plugin:window|set_max_size', { size: sizeArg(size) }),
   onMoved: (handler: (event: BridgeEvent<WindowPosition>) => void): Promise<UnlistenFn> =>
     listen<WindowPosition>('window-moved', handler),
 };

@@ -7,7 +7,10 @@ export interface PopupBounds {
 }
 
 /** The window height that shows the whole card, with room for its shadow, within the pop-up's bounds. */
-export function popupWindowHeight(card: Pick<HTMLElement, 'scrollHeight' | 'offsetHeight'>, bounds: PopupBounds): number {
+export function popupWindowHeight(
+  card: Pick<HTMLElement, 'scrollHeight' | 'offsetHeight'>,
+  bounds: PopupBounds,
+): number {
   const content = Math.max(card.scrollHeight, card.offsetHeight);
   return Math.max(bounds.minHeight, Math.min(bounds.maxHeight, Math.ceil(content + 16)));
 }

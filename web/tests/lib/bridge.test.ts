@@ -32,7 +32,13 @@ describe('commands sent through the bridge', () => {
     args: unknown[];
     answer: unknown;
   }[] = [
-    { name: 'program command without arguments', call: () => invoke('get_app_data'), cmd: 'get_app_data', args: [], answer: { stations: [] } },
+    {
+      name: 'program command without arguments',
+      call: () => invoke('get_app_data'),
+      cmd: 'get_app_data',
+      args: [],
+      answer: { stations: [] },
+    },
     {
       name: 'program command with arguments',
       call: () => invoke('refresh_station', { id: 's1' }),
@@ -40,7 +46,13 @@ describe('commands sent through the bridge', () => {
       args: [{ id: 's1' }],
       answer: { stations: [{ id: 's1' }] },
     },
-    { name: 'start dragging', call: () => currentWindow.startDragging(), cmd: 'plugin:window|start_dragging', args: [], answer: null },
+    {
+      name: 'start dragging',
+      call: () => currentWindow.startDragging(),
+      cmd: 'plugin:window|start_dragging',
+      args: [],
+      answer: null,
+    },
     { name: 'minimize', call: () => currentWindow.minimize(), cmd: 'plugin:window|minimize', args: [], answer: null },
     {
       name: 'set size',
@@ -85,7 +97,13 @@ describe('commands sent through the bridge', () => {
       args: [{ title: '导入配置', filters }],
       answer: '/home/u/a.json',
     },
-    { name: 'open dialog cancelled', call: () => openFileDialog(), cmd: 'plugin:dialog|open', args: [{}], answer: null },
+    {
+      name: 'open dialog cancelled',
+      call: () => openFileDialog(),
+      cmd: 'plugin:dialog|open',
+      args: [{}],
+      answer: null,
+    },
     {
       name: 'save dialog',
       call: () => saveFileDialog({ title: '导出配置', defaultPath: 'quorvella.json', filters }),
@@ -100,7 +118,13 @@ describe('commands sent through the bridge', () => {
       args: [{ message: '导入失败：坏文件', title: '导入失败', kind: 'error', buttons: 'okCancel' }],
       answer: false,
     },
-    { name: 'message box alone', call: () => messageDialog('完成'), cmd: 'plugin:dialog|message', args: [{ message: '完成' }], answer: true },
+    {
+      name: 'message box alone',
+      call: () => messageDialog('完成'),
+      cmd: 'plugin:dialog|message',
+      args: [{ message: '完成' }],
+      answer: true,
+    },
     {
       name: 'read text file',
       call: () => readTextFile('/home/u/a.json'),
@@ -177,13 +201,22 @@ describe('events', () => {
     expect(ipc.listenerCount('snapshot-updated')).toBe(0);
   });
 
-  it('stops the transport subscription once, however often the page stops it', async () => {
+  it('stops the transport subscription once and passes on nothing after it', async () => {
+    // A transport that keeps delivering after its stop function ran, as a queued event would.
+    let deliver: (payload: unknown) => void = () => {};
     const rawStop = vi.fn();
-    ipc.listen = () => rawStop;
-    const stop = await listen('settings-updated', () => {});
+    ipc.listen = (_event, handler) => {
+      deliver = handler;
+      return rawStop;
+    };
+    const handler = vi.fn();
+    const stop = await listen('settings-updated', handler);
+    deliver({ opacity: 0.9 });
     stop();
     stop();
+    deliver({ opacity: 0.5 });
     expect(rawStop).toHaveBeenCalledTimes(1);
+    expect(handler.mock.calls).toEqual([[{ event: 'settings-updated', payload: { opacity: 0.9 } }]]);
   });
 
   it('follows the window moves of its own window', async () => {

@@ -22,8 +22,18 @@ const pages = [
   { file: 'index.html', entry: 'main', rootId: 'root', htmlClasses: ['platform-desktop'] },
   { file: 'widget.html', entry: 'widget', rootId: 'widget-root', htmlClasses: ['widget-page'] },
   { file: 'update.html', entry: 'update', rootId: 'update-root', htmlClasses: ['update-page'] },
-  { file: 'security-notice.html', entry: 'securityNotice', rootId: 'security-notice-root', htmlClasses: ['security-notice-page'] },
-  { file: 'force-reminder.html', entry: 'forceReminder', rootId: 'force-reminder-root', htmlClasses: ['force-reminder-page'] },
+  {
+    file: 'security-notice.html',
+    entry: 'securityNotice',
+    rootId: 'security-notice-root',
+    htmlClasses: ['security-notice-page'],
+  },
+  {
+    file: 'force-reminder.html',
+    entry: 'forceReminder',
+    rootId: 'force-reminder-root',
+    htmlClasses: ['force-reminder-page'],
+  },
   {
     file: 'low-balance-alert.html',
     entry: 'lowBalanceAlert',

@@ -9,9 +9,17 @@ describe('applyForceMotion', () => {
   });
 
   const cases = [
-    { name: 'Windows', userAgent: 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 Chrome/102.0', forced: true },
+    {
+      name: 'Windows',
+      userAgent: 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 Chrome/102.0',
+      forced: true,
+    },
     { name: 'upper-case WINDOWS', userAgent: 'Something WINDOWS Something', forced: true },
-    { name: 'Linux', userAgent: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 QtWebEngine/6.4.2 Chrome/102.0', forced: false },
+    {
+      name: 'Linux',
+      userAgent: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 QtWebEngine/6.4.2 Chrome/102.0',
+      forced: false,
+    },
     { name: 'macOS', userAgent: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15', forced: false },
   ];
   for (const c of cases) {

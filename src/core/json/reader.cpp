@@ -1,0 +1,793 @@
+#include "core/json/reader.h"
+
+#include "core/text/fill.h"
+#include "core/text/unicode.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace quorvella::json {
+namespace {
+
+constexpr std::string_view kEofList = "EOF while parsing a list";
+constexpr std::string_view kEofObject = "EOF while parsing an object";
+constexpr std::string_view kEofString = "EOF while parsing a string";
+constexpr std::string_view kEofValue = "EOF while parsing a value";
+constexpr std::string_view kExpectedColon = "expected `:`";
+constexpr std::string_view kExpectedListEnd = "expected `,` or `]`";
+constexpr std::string_view kExpectedObjectEnd = "expected `,` or `}`";
+constexpr std::string_view kExpectedIdent = "expected ident";
+constexpr std::string_view kExpectedValue = "expected value";
+constexpr std::string_view kInvalidEscape = "invalid escape";
+constexpr std::string_view kInvalidNumber = "invalid number";
+constexpr std::string_view kOutOfRange = "number out of range";
+constexpr std::string_view kInvalidCodePoint = "invalid unicode code point";
+constexpr std::string_view kControl = "control character (\\u0000-\\u001F) found while parsing a string";
+constexpr std::string_view kKeyMustBeString = "key must be a string";
+constexpr std::string_view kLoneSurrogate = "lone leading surrogate in hex escape";
+constexpr std::string_view kTrailingComma = "trailing comma";
+constexpr std::string_view kTrailingCharacters = "trailing characters";
+constexpr std::string_view kEndOfHexEscape = "unexpected end of hex escape";
+constexpr std::string_view kRecursionLimit = "recursion limit exceeded";
+
+// Bytes that end the plain run of a string: the quote, the backslash and the control bytes.
+constexpr std::array<bool, 256> kStringStop = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 0x20; ++c)
+    t[c] = true;
+  t['"'] = true;
+  t['\\'] = true;
+  return t;
+}();
+
+bool is_digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool is_number_start(int c) {
+  return c == '-' || (c >= '0' && c <= '9');
+}
+bool is_literal_start(int c) {
+  return c == 'n' || c == 't' || c == 'f';
+}
+
+int hex_value(unsigned char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// The mantissa digits of a validated number text without leading and trailing zeros, and the
+// decimal order k of its value (10^(k-1) <= |value| < 10^k); false for a zero value.
+bool decimal_shape(std::string_view t, std::string& digits, long long& order) {
+  std::size_t i = t[0] == '-' ? 1 : 0;
+  long long int_digits = 0;
+  digits.clear();
+  long long leading = -1, count = 0;
+  auto take = [&](char c) {
+    if (leading < 0 && c != '0')
+      leading = count;
+    if (leading >= 0)
+      digits += c;
+    ++count;
+  };
+  for (; i < t.size() && is_digit(t[i]); ++i)
+    take(t[i]);
+  int_digits = count;
+  if (i < t.size() && t[i] == '.')
+    for (++i; i < t.size() && is_digit(t[i]); ++i)
+      take(t[i]);
+  long long exp = 0;
+  if (i < t.size()) {
+    ++i;
+    bool negative = false;
+    if (t[i] == '+' || t[i] == '-')
+      negative = t[i++] == '-';
+    for (; i < t.size(); ++i)
+      exp = std::min(exp * 10 + (t[i] - '0'), 1'000'000'000'000LL);
+    if (negative)
+      exp = -exp;
+  }
+  if (leading < 0)
+    return false;
+  while (!digits.empty() && digits.back() == '0')
+    digits.pop_back();
+  order = int_digits - leading + exp;
+  return true;
+}
+
+// The exact decimal value of the largest finite double.
+constexpr std::string_view kMaxDoubleDigits =
+    "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458"
+    "953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304"
+    "583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368";
+
+// A text that rounds to the largest double may still name a value beyond it; such a text is out of
+// range like one that rounds to infinity.
+bool exceeds_max_double(std::string_view t) {
+  std::string digits;
+  long long order = 0;
+  if (!decimal_shape(t, digits, order))
+    return false;
+  if (order != static_cast<long long>(kMaxDoubleDigits.size()))
+    return order > 309;
+  return std::string_view(digits) > kMaxDoubleDigits;
+}
+
+} // namespace
+
+std::string Reader::message() const {
+  const std::size_t point = std::min(error_point_, static_cast<std::size_t>(end_ - begin_));
+  std::size_t start = point;
+  while (start > 0 && begin_[start - 1] != '\n')
+    --start;
+  const auto line = 1 + std::count(begin_, begin_ + start, '\n');
+  return text::fill("{} at line {} column {}", {error_, std::to_string(line), std::to_string(point - start)});
+}
+
+bool Reader::fail_at(std::string text, std::size_t point) {
+  error_ = std::move(text);
+  error_point_ = point;
+  return false;
+}
+
+bool Reader::enter() {
+  if (--depth_left_ == 0)
+    return fail_peek(kRecursionLimit);
+  ++p_;
+  return true;
+}
+
+bool Reader::parse_ident(const char* rest) {
+  for (; *rest; ++rest) {
+    if (p_ == end_)
+      return fail_here(kEofValue);
+    if (*p_++ != static_cast<unsigned char>(*rest))
+      return fail_here(kExpectedIdent);
+  }
+  return true;
+}
+
+bool Reader::parse_literal(int first) {
+  ++p_;
+  return parse_ident(first == 'n' ? "ull" : first == 't' ? "rue" : "alse");
+}
+
+bool Reader::read_null(bool& is_null) {
+  is_null = peek_ws() == 'n';
+  return !is_null || parse_literal('n');
+}
+
+bool Reader::read_bool(bool& out) {
+  const int c = peek_ws();
+  if (c == 't' || c == 'f') {
+    out = c == 't';
+    return parse_literal(c);
+  }
+  if (c < 0)
+    return fail_peek(kEofValue);
+  return invalid_type("a boolean");
+}
+
+bool Reader::read_string(std::string& out) {
+  const int c = peek_ws();
+  if (c != '"')
+    return c < 0 ? fail_peek(kEofValue) : invalid_type("a string");
+  ++p_;
+  std::string_view view;
+  if (!parse_string(out, view))
+    return false;
+  if (view.data() != out.data())
+    out.assign(view);
+  return true;
+}
+
+bool Reader::parse_string(std::string& scratch, std::string_view& out) {
+  const unsigned char* start = p_;
+  unsigned char high = 0;
+  bool copied = false;
+  for (;;) {
+    const unsigned char* s = p_;
+    while (s < end_ && !kStringStop[*s])
+      high |= *s++;
+    p_ = s;
+    if (p_ == end_)
+      return fail_here(kEofString);
+    if (*p_ == '"') {
+      if (copied) {
+        scratch.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
+        out = scratch;
+      } else {
+        out = std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
+      }
+      ++p_;
+      // Escapes always produce valid sequences; raw bytes above 0x7F need the check.
+      if ((high & 0x80) && !text::is_valid_utf8(out))
+        return fail_here(kInvalidCodePoint);
+      return true;
+    }
+    if (*p_ == '\\') {
+      if (!copied) {
+        scratch.clear();
+        copied = true;
+      }
+      scratch.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
+      ++p_;
+      if (!parse_escape(scratch))
+        return false;
+      start = p_;
+      continue;
+    }
+    ++p_;
+    return fail_here(kControl);
+  }
+}
+
+bool Reader::parse_escape(std::string& out) {
+  if (p_ == end_)
+    return fail_here(kEofString);
+  switch (*p_++) {
+  case '"':
+    out += '"';
+    return true;
+  case '\\':
+    out += '\\';
+    return true;
+  case '/':
+    out += '/';
+    return true;
+  case 'b':
+    out += '\b';
+    return true;
+  case 'f':
+    out += '\f';
+    return true;
+  case 'n':
+    out += '\n';
+    return true;
+  case 'r':
+    out += '\r';
+    return true;
+  case 't':
+    out += '\t';
+    return true;
+  case 'u':
+    return parse_unicode_escape(out);
+  default:
+    return fail_here(kInvalidEscape);
+  }
+}
+
+bool Reader::decode_hex(std::uint32_t& n) {
+  if (end_ - p_ < 4) {
+    p_ = end_;
+    return fail_here(kEofString);
+  }
+  n = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int v = hex_value(*p_++);
+    if (v < 0)
+      return fail_here(kInvalidEscape);
+    n = n * 16 + static_cast<std::uint32_t>(v);
+  }
+  return true;
+}
+
+bool Reader::parse_unicode_escape(std::string& out) {
+  std::uint32_t high = 0;
+  if (!decode_hex(high))
+    return false;
+  if (high >= 0xDC00 && high <= 0xDFFF)
+    return fail_here(kLoneSurrogate);
+  if (high < 0xD800 || high > 0xDBFF) {
+    text::append_utf8(out, high);
+    return true;
+  }
+  for (const char expected : {'\\', 'u'}) {
+    if (p_ == end_)
+      return fail_here(kEofString);
+    if (*p_++ != expected)
+      return fail_here(kEndOfHexEscape);
+  }
+  std::uint32_t low = 0;
+  if (!decode_hex(low))
+    return false;
+  if (low < 0xDC00 || low > 0xDFFF)
+    return fail_here(kLoneSurrogate);
+  text::append_utf8(out, 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+  return true;
+}
+
+bool Reader::read_number_for(std::string_view expecting, Number& n) {
+  const int c = peek_ws();
+  if (is_number_start(c))
+    return parse_number(n);
+  if (c < 0)
+    return fail_peek(kEofValue);
+  return invalid_type(expecting);
+}
+
+bool Reader::read_f64(double& out) {
+  Number n;
+  if (!read_number_for("f64", n))
+    return false;
+  out = n.as_f64();
+  return true;
+}
+
+bool Reader::parse_number(Number& n) {
+  const unsigned char* start = p_;
+  const bool negative = *p_ == '-';
+  if (negative) {
+    ++p_;
+    if (p_ == end_)
+      return fail_here(kEofValue);
+  }
+  const unsigned char first = *p_++;
+  std::uint64_t magnitude = 0;
+  bool too_long = false;
+  if (first == '0') {
+    if (p_ < end_ && is_digit(*p_))
+      return fail_peek(kInvalidNumber);
+  } else if (is_digit(first)) {
+    magnitude = first - '0';
+    for (; p_ < end_ && is_digit(*p_); ++p_) {
+      const unsigned d = *p_ - '0';
+      if (too_long || magnitude > (UINT64_MAX - d) / 10) {
+        too_long = true;
+      } else {
+        magnitude = magnitude * 10 + d;
+      }
+    }
+  } else {
+    return fail_here(kInvalidNumber);
+  }
+  bool is_float = false;
+  bool mantissa_zero = magnitude == 0 && !too_long;
+  if (p_ < end_ && *p_ == '.') {
+    ++p_;
+    const unsigned char* digits = p_;
+    for (; p_ < end_ && is_digit(*p_); ++p_)
+      if (*p_ != '0')
+        mantissa_zero = false;
+    if (p_ == digits)
+      return fail_peek(p_ < end_ ? kInvalidNumber : kEofValue);
+    is_float = true;
+  }
+  if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+    ++p_;
+    bool negative_exp = false;
+    if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
+      negative_exp = *p_++ == '-';
+    if (p_ == end_)
+      return fail_here(kEofValue);
+    if (!is_digit(*p_++))
+      return fail_here(kInvalidNumber);
+    std::int32_t exp = p_[-1] - '0';
+    while (p_ < end_ && is_digit(*p_)) {
+      const int d = *p_++ - '0';
+      if (exp > (INT32_MAX - d) / 10) {
+        // An exponent beyond a 32-bit counter: infinite unless the value is zero or shrinks.
+        if (!mantissa_zero && !negative_exp)
+          return fail_here(kOutOfRange);
+        while (p_ < end_ && is_digit(*p_))
+          ++p_;
+        n.cls = Number::Class::f64;
+        n.f = negative ? -0.0 : 0.0;
+        return true;
+      }
+      exp = exp * 10 + d;
+    }
+    is_float = true;
+  }
+  if (!is_float && !too_long) {
+    if (!negative) {
+      n.cls = Number::Class::u64;
+      n.u = magnitude;
+      return true;
+    }
+    if (magnitude == 0) {
+      n.cls = Number::Class::f64;
+      n.f = -0.0;
+      return true;
+    }
+    if (magnitude <= (std::uint64_t{1} << 63)) {
+      n.cls = Number::Class::i64;
+      n.i = static_cast<std::int64_t>(~magnitude + 1);
+      return true;
+    }
+  }
+  return convert_float(start, mantissa_zero, n);
+}
+
+bool Reader::convert_float(const unsigned char* start, bool mantissa_zero, Number& n) {
+  const std::string_view t(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
+  double d = 0;
+  const auto result = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (result.ec == std::errc::result_out_of_range) {
+    std::string digits;
+    long long order = 0;
+    if (!mantissa_zero && decimal_shape(t, digits, order) && order > 0)
+      return fail_here(kOutOfRange);
+    d = t[0] == '-' ? -0.0 : 0.0;
+  } else if (std::fabs(d) == DBL_MAX && exceeds_max_double(t)) {
+    return fail_here(kOutOfRange);
+  }
+  n.cls = Number::Class::f64;
+  n.f = d;
+  return true;
+}
+
+bool Reader::invalid_type(std::string_view expecting) {
+  const int c = p_ < end_ ? *p_ : 0;
+  std::string found;
+  if (is_literal_start(c)) {
+    if (!parse_literal(c))
+      return false;
+    found = c == 'n' ? "null" : c == 't' ? "boolean `true`" : "boolean `false`";
+  } else if (is_number_start(c)) {
+    Number n;
+    if (!parse_number(n))
+      return false;
+    found = found_number(n);
+  } else if (c == '"') {
+    ++p_;
+    std::string_view s;
+    if (!parse_string(key_scratch_, s))
+      return false;
+    found = found_string(s);
+  } else if (c == '[' || c == '{') {
+    found = c == '[' ? "sequence" : "map";
+  } else {
+    return fail_peek(kExpectedValue);
+  }
+  return fail_at(invalid_type_text(found, expecting), index());
+}
+
+bool Reader::begin_list() {
+  const int c = peek_ws();
+  if (c == '[')
+    return enter();
+  return c < 0 ? fail_peek(kEofValue) : invalid_type("a sequence");
+}
+
+bool Reader::begin_record(std::string_view expecting, bool& is_array) {
+  const int c = peek_ws();
+  if (c == '[' || c == '{') {
+    is_array = c == '[';
+    return enter();
+  }
+  return c < 0 ? fail_peek(kEofValue) : invalid_type(expecting);
+}
+
+int Reader::after_separator(int closer, bool& first, std::string_view eof_text, std::string_view expected_text) {
+  int c = peek_ws();
+  if (c == closer)
+    return kAtCloser;
+  if (c == ',' && !first) {
+    ++p_;
+    return peek_ws();
+  }
+  if (c < 0) {
+    fail_peek(eof_text);
+    return kFailed;
+  }
+  if (!first) {
+    fail_peek(expected_text);
+    return kFailed;
+  }
+  first = false;
+  return c;
+}
+
+Reader::Next Reader::next_element(bool& first) {
+  const int c = after_separator(']', first, kEofList, kExpectedListEnd);
+  if (c == kAtCloser)
+    return Next::end;
+  if (c == kFailed)
+    return Next::failed;
+  if (c == ']' || c < 0) {
+    fail_peek(c == ']' ? kTrailingComma : kEofValue);
+    return Next::failed;
+  }
+  return Next::item;
+}
+
+Reader::Next Reader::next_key(bool& first, std::string_view& key) {
+  const int c = after_separator('}', first, kEofObject, kExpectedObjectEnd);
+  if (c == kAtCloser)
+    return Next::end;
+  if (c == kFailed)
+    return Next::failed;
+  if (c == '"') {
+    ++p_;
+    return parse_string(key_scratch_, key) ? Next::item : Next::failed;
+  }
+  fail_peek(c == '}' ? kTrailingComma : c < 0 ? kEofValue : kKeyMustBeString);
+  return Next::failed;
+}
+
+bool Reader::colon() {
+  const int c = peek_ws();
+  if (c == ':') {
+    ++p_;
+    return true;
+  }
+  return fail_peek(c < 0 ? kEofObject : kExpectedColon);
+}
+
+bool Reader::end_list() {
+  int c = peek_ws();
+  if (c == ']') {
+    ++p_;
+    ++depth_left_;
+    return true;
+  }
+  if (c == ',') {
+    ++p_;
+    c = peek_ws();
+    return fail_peek(c == ']' ? kTrailingComma : kTrailingCharacters);
+  }
+  return fail_peek(c < 0 ? kEofList : kTrailingCharacters);
+}
+
+bool Reader::end_object() {
+  const int c = peek_ws();
+  if (c == '}') {
+    ++p_;
+    ++depth_left_;
+    return true;
+  }
+  return fail_peek(c == ',' ? kTrailingComma : c < 0 ? kEofObject : kTrailingCharacters);
+}
+
+void Reader::fix_after_map() {
+  if (peek_ws() == '}')
+    ++p_;
+}
+
+bool Reader::fail_missing(std::string_view key) {
+  fix_after_map();
+  return fail_at(text::fill("missing field `{}`", {key}), index());
+}
+
+bool Reader::fail_duplicate(std::string_view key) {
+  std::string text = text::fill("duplicate field `{}`", {key});
+  fix_after_map();
+  return fail_at(std::move(text), index());
+}
+
+bool Reader::fail_length(std::size_t position, std::string_view expecting) {
+  if (peek_ws() == ']')
+    ++p_;
+  return fail_at(text::fill("invalid length {}, expected {}", {std::to_string(position), expecting}), index());
+}
+
+bool Reader::finish() {
+  return peek_ws() < 0 || fail_peek(kTrailingCharacters);
+}
+
+bool Reader::skip_string() {
+  for (;;) {
+    while (p_ < end_ && !kStringStop[*p_])
+      ++p_;
+    if (p_ == end_)
+      return fail_here(kEofString);
+    if (*p_ == '"') {
+      ++p_;
+      return true;
+    }
+    if (*p_ != '\\')
+      return fail_here(kControl);
+    ++p_;
+    if (p_ == end_)
+      return fail_here(kEofString);
+    switch (*p_++) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+      break;
+    case 'u': {
+      std::uint32_t ignored = 0;
+      if (!decode_hex(ignored))
+        return false;
+      break;
+    }
+    default:
+      return fail_here(kInvalidEscape);
+    }
+  }
+}
+
+bool Reader::skip_number() {
+  if (p_ == end_)
+    return fail_here(kInvalidNumber);
+  const unsigned char first = *p_++;
+  if (first == '0') {
+    if (p_ < end_ && is_digit(*p_))
+      return fail_peek(kInvalidNumber);
+  } else if (is_digit(first)) {
+    while (p_ < end_ && is_digit(*p_))
+      ++p_;
+  } else {
+    return fail_here(kInvalidNumber);
+  }
+  if (p_ < end_ && *p_ == '.') {
+    const unsigned char* digits = ++p_;
+    while (p_ < end_ && is_digit(*p_))
+      ++p_;
+    if (p_ == digits)
+      return fail_peek(kInvalidNumber);
+  }
+  if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+    ++p_;
+    if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
+      ++p_;
+    if (p_ == end_ || !is_digit(*p_)) {
+      if (p_ < end_)
+        ++p_;
+      return fail_here(kInvalidNumber);
+    }
+    while (p_ < end_ && is_digit(*p_))
+      ++p_;
+  }
+  return true;
+}
+
+bool Reader::skip_value() {
+  // The open brackets of the skipped value; its depth is bounded only by memory.
+  std::string& open = skip_stack_;
+  open.clear();
+  for (;;) {
+    const int c = peek_ws();
+    bool accept_comma = true;
+    if (c < 0) {
+      return fail_peek(kEofValue);
+    } else if (is_literal_start(c)) {
+      if (!parse_literal(c))
+        return false;
+    } else if (is_number_start(c)) {
+      if (c == '-')
+        ++p_;
+      if (!skip_number())
+        return false;
+    } else if (c == '"') {
+      ++p_;
+      if (!skip_string())
+        return false;
+    } else if (c == '[' || c == '{') {
+      open += static_cast<char>(c);
+      ++p_;
+      accept_comma = false;
+    } else {
+      return fail_peek(kExpectedValue);
+    }
+    if (open.empty())
+      return true;
+    for (;;) {
+      const int d = peek_ws();
+      const char frame = open.back();
+      if (d == ',' && accept_comma) {
+        ++p_;
+        break;
+      }
+      if ((d == ']' && frame == '[') || (d == '}' && frame == '{')) {
+        ++p_;
+        open.pop_back();
+        if (open.empty())
+          return true;
+        accept_comma = true;
+        continue;
+      }
+      if (d < 0)
+        return fail_peek(frame == '[' ? kEofList : kEofObject);
+      if (accept_comma)
+        return fail_peek(frame == '[' ? kExpectedListEnd : kExpectedObjectEnd);
+      break;
+    }
+    if (open.back() == '{') {
+      const int k = peek_ws();
+      if (k != '"')
+        return fail_peek(k < 0 ? kEofObject : kKeyMustBeString);
+      ++p_;
+      if (!skip_string() || !colon())
+        return false;
+    }
+  }
+}
+
+bool Reader::read_value(Value& out) {
+  const int c = peek_ws();
+  if (c < 0)
+    return fail_peek(kEofValue);
+  if (is_literal_start(c)) {
+    if (c == 'n') {
+      out = Value();
+    } else {
+      out = Value(c == 't');
+    }
+    return parse_literal(c);
+  }
+  if (is_number_start(c)) {
+    Number n;
+    if (!parse_number(n))
+      return false;
+    if (n.cls == Number::Class::u64) {
+      out = Value(n.u);
+    } else if (n.cls == Number::Class::i64) {
+      out = Value(n.i);
+    } else {
+      out = Value(n.f);
+    }
+    return true;
+  }
+  if (c == '"') {
+    ++p_;
+    std::string s;
+    std::string_view view;
+    if (!parse_string(s, view))
+      return false;
+    if (view.data() != s.data())
+      s.assign(view);
+    out = Value(std::move(s));
+    return true;
+  }
+  if (c == '[') {
+    if (!enter())
+      return false;
+    Value::Array items;
+    bool first = true;
+    for (;;) {
+      const Next next = next_element(first);
+      if (next == Next::failed)
+        return false;
+      if (next == Next::end)
+        break;
+      if (!read_value(items.emplace_back()))
+        return false;
+    }
+    if (!end_list())
+      return false;
+    out = Value(std::move(items));
+    return true;
+  }
+  if (c == '{') {
+    if (!enter())
+      return false;
+    Value::Object members;
+    bool first = true;
+    for (;;) {
+      std::string_view key_view;
+      const Next next = next_key(first, key_view);
+      if (next == Next::failed)
+        return false;
+      if (next == Next::end)
+        break;
+      std::string key(key_view);
+      Value member;
+      if (!colon() || !read_value(member))
+        return false;
+      members.insert_or_assign(std::move(key), std::move(member));
+    }
+    if (!end_object())
+      return false;
+    out = Value(std::move(members));
+    return true;
+  }
+  return fail_peek(kExpectedValue);
+}
+
+} // namespace quorvella::json

@@ -1,0 +1,111 @@
+#pragma once
+// The single-pass pull reader over JSON bytes. It tracks only a byte index; the line and column of a
+// failure are worked out from that index when the message is made. Record, list and any-value
+// readers (record.h) drive it; every primitive returns false after recording the first failure.
+#include "core/json/number.h"
+#include "core/json/value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvella::json {
+
+class Reader {
+public:
+  explicit Reader(std::string_view text)
+      : begin_(reinterpret_cast<const unsigned char*>(text.data())), p_(begin_), end_(begin_ + text.size()) {}
+
+  // The failure with its " at line {} column {}" suffix.
+  std::string message() const;
+  const std::string& failure_text() const { return error_; }
+
+  // Scalars and any-JSON values, each after leading whitespace.
+  bool read_string(std::string& out);
+  bool read_bool(bool& out);
+  bool read_f64(double& out);
+  template <class I> bool read_integer(I& out) {
+    Number n;
+    if (!read_number_for(integer_kind_name<I>(), n))
+      return false;
+    std::string text;
+    if (number_to_integer(n, out, text))
+      return true;
+    return fail_at(std::move(text), index());
+  }
+  bool read_value(Value& out);
+
+  // True with `is_null` set when the next value is the literal null (consumed); otherwise nothing
+  // is consumed but whitespace.
+  bool read_null(bool& is_null);
+
+  // Opens a list ('[' only) or a record ('[' or '{'); anything else fails with the invalid-type text.
+  bool begin_list();
+  bool begin_record(std::string_view expecting, bool& is_array);
+
+  enum class Next : std::uint8_t { item, end, failed };
+  // Before each element of an array: handles the comma, stops at ']' (not consumed).
+  Next next_element(bool& first);
+  // Before each member of an object: handles the comma and reads the key; stops at '}' (not consumed).
+  Next next_key(bool& first, std::string_view& key);
+  bool colon();
+  // Skips the value of an unknown key: syntax only, iterative, no depth limit.
+  bool skip_value();
+  bool end_list();
+  bool end_object();
+
+  // Data failures of a record; the point is where the record reader gives up.
+  bool fail_missing(std::string_view key);
+  bool fail_duplicate(std::string_view key);
+  bool fail_length(std::size_t position, std::string_view expecting);
+
+  // After the top-level value: only whitespace may follow.
+  bool finish();
+
+private:
+  std::size_t index() const { return static_cast<std::size_t>(p_ - begin_); }
+  std::size_t peek_index() const { return p_ < end_ ? index() + 1 : index(); }
+  int peek_ws() {
+    while (p_ < end_ && is_ws(*p_))
+      ++p_;
+    return p_ < end_ ? *p_ : -1;
+  }
+  static bool is_ws(unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+  bool fail_at(std::string text, std::size_t point);
+  bool fail_peek(std::string_view text) { return fail_at(std::string(text), peek_index()); }
+  bool fail_here(std::string_view text) { return fail_at(std::string(text), index()); }
+
+  bool read_number_for(std::string_view expecting, Number& n);
+  bool parse_number(Number& n);
+  bool convert_float(const unsigned char* start, bool mantissa_zero, Number& n);
+  bool parse_ident(const char* rest);
+  // Reads null, true or false, whose first byte `first` is next.
+  bool parse_literal(int first);
+  // The opening quote is consumed; reads to the closing quote into `out` (or a view into the input).
+  bool parse_string(std::string& scratch, std::string_view& out);
+  bool parse_escape(std::string& out);
+  bool parse_unicode_escape(std::string& out);
+  bool decode_hex(std::uint32_t& n);
+  bool skip_string();
+  bool skip_number();
+  bool invalid_type(std::string_view expecting);
+  bool enter();
+  // Handles the comma before an element or member: gives the byte after it, kAtCloser when the
+  // container's closer comes next (not consumed), or kFailed.
+  static constexpr int kAtCloser = -2, kFailed = -3;
+  int after_separator(int closer, bool& first, std::string_view eof_text, std::string_view expected_text);
+  void fix_after_map();
+
+  const unsigned char* begin_;
+  const unsigned char* p_;
+  const unsigned char* end_;
+  int depth_left_ = 128;
+  std::string error_;
+  std::size_t error_point_ = 0;
+  std::string key_scratch_;
+  std::string skip_stack_;
+};
+
+} // namespace quorvella::json

@@ -1,0 +1,400 @@
+#pragma once
+// Field tables and the one generic reader and writer that serve every record.
+//
+// A record is a plain struct whose members are spelled as their JSON keys, declared once as a table:
+//
+//   template <> struct json::Record<Station> {
+//     static constexpr std::string_view name = "Station";          // "struct Station" in messages
+//     static inline const auto fields = std::tuple{
+//         json::field("id", &Station::id),                          // required
+//         json::field("authMode", &Station::authMode, ""),          // defaulted when missing
+//         ...};
+//   };
+//
+// The kind of a field follows from its member type: std::string (text), bool, double (f64),
+// std::int64_t, std::int32_t, std::uint64_t, std::uint32_t, std::optional<X> (null or missing is
+// absent), std::vector<X> (a list), json::Value (any JSON, required, null kept) and other records.
+#include "core/json/reader.h"
+#include "core/json/value.h"
+#include "core/json/writer.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace quorvella::json {
+
+template <class T> struct Record;
+
+template <class R, class M> struct Field {
+  std::string_view key;
+  M R::*member;
+  std::optional<M> fallback; // the value a missing key (or a missing trailing array element) takes
+};
+
+template <class R, class M> Field<R, M> field(std::string_view key, M R::*member) {
+  return {key, member, std::nullopt};
+}
+
+template <class R, class M, class D> Field<R, M> field(std::string_view key, M R::*member, D&& fallback) {
+  return {key, member, M(std::forward<D>(fallback))};
+}
+
+namespace detail {
+
+template <class T> struct is_optional : std::false_type {};
+template <class T> struct is_optional<std::optional<T>> : std::true_type {};
+template <class T> struct is_vector : std::false_type {};
+template <class T> struct is_vector<std::vector<T>> : std::true_type {};
+template <class T>
+concept record = requires {
+  Record<T>::name;
+};
+
+template <class T>
+constexpr bool is_integer = std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::int32_t> ||
+                            std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::uint32_t>;
+
+template <class R> using FieldTuple = std::remove_cvref_t<decltype(Record<R>::fields)>;
+template <class R> constexpr std::size_t field_count = std::tuple_size_v<FieldTuple<R>>;
+
+std::string length_text(std::string_view name, std::size_t fields);
+std::string missing_field_text(std::string_view key);
+std::string length_error_text(std::size_t position, std::string_view expecting);
+std::string found_text(const Value& v);
+
+template <class M> bool read_kind(Reader& r, M& out);
+template <class M> bool from_kind(const Value& v, M& out, std::string& error);
+template <class M> void write_kind(Writer& w, const M& v);
+
+// The per-record tables the generic code runs on: keys, and one function per field for reading,
+// for reading from a parsed value and for settling a missing field.
+template <class R> struct Table {
+  static constexpr std::size_t count = field_count<R>;
+  static_assert(count <= 64, "the seen-field mask holds 64 fields");
+  using ReadFn = bool (*)(Reader&, R&);
+  using FromFn = bool (*)(const Value&, R&, std::string&);
+  using SettleFn = bool (*)(R&, bool);
+
+  template <std::size_t I> static bool read_one(Reader& r, R& out) {
+    return read_kind(r, out.*(std::get<I>(Record<R>::fields).member));
+  }
+  template <std::size_t I> static bool from_one(const Value& v, R& out, std::string& error) {
+    return from_kind(v, out.*(std::get<I>(Record<R>::fields).member), error);
+  }
+  // A missing field takes its fallback; a missing key of an optional field leaves it absent (its
+  // array element is still needed). False when the field cannot be left out.
+  template <std::size_t I> static bool settle_one(R& out, bool key_missing) {
+    const auto& f = std::get<I>(Record<R>::fields);
+    using M = std::remove_cvref_t<decltype(out.*(f.member))>;
+    if (f.fallback) {
+      out.*(f.member) = *f.fallback;
+      return true;
+    }
+    if constexpr (is_optional<M>::value) {
+      (out.*(f.member)).reset();
+      return key_missing;
+    } else {
+      return false;
+    }
+  }
+
+  template <std::size_t... I> static Table make(std::index_sequence<I...>) {
+    return Table{{std::get<I>(Record<R>::fields).key...},
+                 {&read_one<I>...},
+                 {&from_one<I>...},
+                 {&settle_one<I>...},
+                 "struct " + std::string(Record<R>::name),
+                 length_text(Record<R>::name, count)};
+  }
+  static const Table& get() {
+    static const Table table = make(std::make_index_sequence<count>{});
+    return table;
+  }
+
+  // Fields usually come in declaration order, so the search starts after the last match.
+  std::size_t find(std::string_view key, std::size_t hint) const {
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t i = hint + k < count ? hint + k : hint + k - count;
+      if (keys[i] == key)
+        return i;
+    }
+    return count;
+  }
+
+  std::array<std::string_view, count> keys;
+  std::array<ReadFn, count> read;
+  std::array<FromFn, count> from;
+  std::array<SettleFn, count> settle;
+  std::string expecting;        // "struct Station"
+  std::string expecting_length; // "struct Station with 15 elements"
+};
+
+template <class R> bool read_record(Reader& r, R& out) {
+  const auto& t = Table<R>::get();
+  constexpr std::size_t n = Table<R>::count;
+  bool is_array = false;
+  if (!r.begin_record(t.expecting, is_array))
+    return false;
+  bool first = true;
+  if (is_array) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto next = r.next_element(first);
+      if (next == Reader::Next::failed)
+        return false;
+      if (next == Reader::Next::end) {
+        for (std::size_t j = i; j < n; ++j)
+          if (!t.settle[j](out, false))
+            return r.fail_length(j, t.expecting_length);
+        break;
+      }
+      if (!t.read[i](r, out))
+        return false;
+    }
+    return r.end_list();
+  }
+  std::uint64_t seen = 0;
+  std::size_t hint = 0;
+  for (;;) {
+    std::string_view key;
+    const auto next = r.next_key(first, key);
+    if (next == Reader::Next::failed)
+      return false;
+    if (next == Reader::Next::end)
+      break;
+    const std::size_t i = t.find(key, hint);
+    if (i == n) {
+      if (!r.colon() || !r.skip_value())
+        return false;
+      continue;
+    }
+    if (seen & (std::uint64_t{1} << i))
+      return r.fail_duplicate(key);
+    seen |= std::uint64_t{1} << i;
+    hint = i + 1;
+    if (!r.colon() || !t.read[i](r, out))
+      return false;
+  }
+  for (std::size_t j = 0; j < n; ++j)
+    if (!(seen & (std::uint64_t{1} << j)) && !t.settle[j](out, true))
+      return r.fail_missing(t.keys[j]);
+  return r.end_object();
+}
+
+template <class R> bool record_from_value(const Value& v, R& out, std::string& error) {
+  const auto& t = Table<R>::get();
+  constexpr std::size_t n = Table<R>::count;
+  if (const auto* items = v.if_array()) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i < items->size()) {
+        if (!t.from[i]((*items)[i], out, error))
+          return false;
+        continue;
+      }
+      for (std::size_t j = i; j < n; ++j) {
+        if (!t.settle[j](out, false)) {
+          error = length_error_text(j, t.expecting_length);
+          return false;
+        }
+      }
+      break;
+    }
+    if (items->size() > n) {
+      error = length_error_text(items->size(), "fewer elements in array");
+      return false;
+    }
+    return true;
+  }
+  if (const auto* members = v.if_object()) {
+    std::uint64_t seen = 0;
+    std::size_t hint = 0;
+    for (const auto& [key, member] : *members) {
+      const std::size_t i = t.find(key, hint);
+      if (i == n)
+        continue;
+      seen |= std::uint64_t{1} << i;
+      hint = i + 1;
+      if (!t.from[i](member, out, error))
+        return false;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      if (!(seen & (std::uint64_t{1} << j)) && !t.settle[j](out, true)) {
+        error = missing_field_text(t.keys[j]);
+        return false;
+      }
+    }
+    return true;
+  }
+  error = invalid_type_text(found_text(v), t.expecting);
+  return false;
+}
+
+template <class M> bool read_kind(Reader& r, M& out) {
+  if constexpr (std::is_same_v<M, std::string>) {
+    return r.read_string(out);
+  } else if constexpr (std::is_same_v<M, bool>) {
+    return r.read_bool(out);
+  } else if constexpr (std::is_same_v<M, double>) {
+    return r.read_f64(out);
+  } else if constexpr (is_integer<M>) {
+    return r.read_integer(out);
+  } else if constexpr (std::is_same_v<M, Value>) {
+    return r.read_value(out);
+  } else if constexpr (is_optional<M>::value) {
+    bool is_null = false;
+    if (!r.read_null(is_null))
+      return false;
+    if (is_null) {
+      out.reset();
+      return true;
+    }
+    return read_kind(r, out.emplace());
+  } else if constexpr (is_vector<M>::value) {
+    if (!r.begin_list())
+      return false;
+    out.clear();
+    bool first = true;
+    for (;;) {
+      const auto next = r.next_element(first);
+      if (next == Reader::Next::failed)
+        return false;
+      if (next == Reader::Next::end)
+        break;
+      if (!read_kind(r, out.emplace_back()))
+        return false;
+    }
+    return r.end_list();
+  } else {
+    static_assert(record<M>, "a field's type must be a JSON kind or a record with a table");
+    return read_record(r, out);
+  }
+}
+
+bool text_from_value(const Value& v, std::string& out, std::string& error);
+bool bool_from_value(const Value& v, bool& out, std::string& error);
+bool number_from_value(const Value& v, std::string_view expecting, Number& n, std::string& error);
+
+template <class M> bool from_kind(const Value& v, M& out, std::string& error) {
+  if constexpr (std::is_same_v<M, std::string>) {
+    return text_from_value(v, out, error);
+  } else if constexpr (std::is_same_v<M, bool>) {
+    return bool_from_value(v, out, error);
+  } else if constexpr (std::is_same_v<M, double>) {
+    Number n;
+    if (!number_from_value(v, "f64", n, error))
+      return false;
+    out = n.as_f64();
+    return true;
+  } else if constexpr (is_integer<M>) {
+    Number n;
+    return number_from_value(v, integer_kind_name<M>(), n, error) && number_to_integer(n, out, error);
+  } else if constexpr (std::is_same_v<M, Value>) {
+    out = v;
+    return true;
+  } else if constexpr (is_optional<M>::value) {
+    if (v.is_null()) {
+      out.reset();
+      return true;
+    }
+    return from_kind(v, out.emplace(), error);
+  } else if constexpr (is_vector<M>::value) {
+    const auto* items = v.if_array();
+    if (items == nullptr) {
+      error = invalid_type_text(found_text(v), "a sequence");
+      return false;
+    }
+    out.clear();
+    out.reserve(items->size());
+    for (const auto& item : *items)
+      if (!from_kind(item, out.emplace_back(), error))
+        return false;
+    return true;
+  } else {
+    static_assert(record<M>, "a field's type must be a JSON kind or a record with a table");
+    return record_from_value(v, out, error);
+  }
+}
+
+template <class R, std::size_t... I> void write_fields(Writer& w, const R& v, std::index_sequence<I...>) {
+  (
+      [&] {
+        const auto& f = std::get<I>(Record<R>::fields);
+        w.item(I == 0);
+        w.record_key(f.key);
+        write_kind(w, v.*(f.member));
+      }(),
+      ...);
+}
+
+template <class M> void write_kind(Writer& w, const M& v) {
+  if constexpr (std::is_same_v<M, std::string>) {
+    w.string(v);
+  } else if constexpr (std::is_same_v<M, bool>) {
+    w.boolean(v);
+  } else if constexpr (std::is_same_v<M, double>) {
+    w.f64(v);
+  } else if constexpr (std::is_same_v<M, std::int64_t> || std::is_same_v<M, std::int32_t>) {
+    w.i64(v);
+  } else if constexpr (std::is_same_v<M, std::uint64_t> || std::is_same_v<M, std::uint32_t>) {
+    w.u64(v);
+  } else if constexpr (std::is_same_v<M, Value>) {
+    w.value(v);
+  } else if constexpr (is_optional<M>::value) {
+    if (v) {
+      write_kind(w, *v);
+    } else {
+      w.null();
+    }
+  } else if constexpr (is_vector<M>::value) {
+    w.open('[');
+    bool first = true;
+    for (const auto& item : v) {
+      w.item(first);
+      first = false;
+      write_kind(w, item);
+    }
+    w.close(']', v.empty());
+  } else {
+    static_assert(record<M>, "a field's type must be a JSON kind or a record with a table");
+    w.open('{');
+    write_fields(w, v, std::make_index_sequence<field_count<M>>{});
+    w.close('}', field_count<M> == 0);
+  }
+}
+
+} // namespace detail
+
+// Reads one JSON document (only whitespace around it) into T; the error carries the position.
+template <class T> std::expected<T, std::string> read(std::string_view text) {
+  Reader reader(text);
+  T out{};
+  if (!detail::read_kind(reader, out) || !reader.finish())
+    return std::unexpected(reader.message());
+  return out;
+}
+
+// Reads T from an already parsed value (a command argument): keys in ascending byte order, errors
+// without position, longer arrays refused with "fewer elements in array".
+template <class T> std::expected<T, std::string> from_value(const Value& v) {
+  T out{};
+  std::string error;
+  if (!detail::from_kind(v, out, error))
+    return std::unexpected(std::move(error));
+  return out;
+}
+
+template <class T> std::string write(const T& v, Form form) {
+  Writer writer(form);
+  detail::write_kind(writer, v);
+  return writer.take();
+}
+
+} // namespace quorvella::json

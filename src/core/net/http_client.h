@@ -1,0 +1,72 @@
+#pragma once
+// The HTTP client every station operation builds for itself and drops at its end. Built on libcurl,
+// with our own redirect loop so credentials and bodies never leave the origin they were meant for.
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvella::net {
+
+enum class Method { get, post };
+
+// Sent in the order given; a name given twice is sent twice. A sensitive header is also dropped
+// when a redirect leaves the request's origin.
+struct Header {
+  std::string name;
+  std::string value;
+  bool sensitive = false;
+};
+
+struct HttpRequest {
+  Method method = Method::get;
+  std::string url;
+  std::vector<Header> headers;
+  std::optional<std::string> body;
+};
+
+struct HttpReply {
+  int status = 0;
+  std::vector<std::string> set_cookies; // of the final reply, in order, raw bytes
+  std::string content_type;
+  std::string body; // raw bytes
+  // The body as UTF-8 text (charset of the Content-Type, U+FFFD for what does not decode).
+  std::string text() const;
+};
+
+struct HttpClientOptions {
+  // From sending to the end of the body, across every redirect of one request.
+  std::chrono::milliseconds total_timeout{20'000};
+  // A cookie store that lives as long as the client (one operation).
+  bool cookie_store = false;
+  // A PEM file of further trusted roots, added to the system's; set by tests only.
+  std::string extra_ca_file;
+};
+
+inline constexpr std::size_t max_body_bytes = 16u << 20;
+inline constexpr int max_redirects = 10;
+
+class HttpClient {
+public:
+  static std::expected<HttpClient, std::string> build(const HttpClientOptions& options);
+
+  HttpClient(HttpClient&&) noexcept;
+  HttpClient& operator=(HttpClient&&) noexcept;
+  ~HttpClient();
+
+  // Sends the request, follows redirects and reads the whole body. Fails with one of the client's
+  // failure texts; a reply of any status is a success here.
+  std::expected<HttpReply, std::string> send(const HttpRequest& request);
+
+private:
+  struct Impl;
+  explicit HttpClient(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+std::expected<HttpClient, std::string> build_http_client(const HttpClientOptions& options = {});
+
+} // namespace quorvella::net

@@ -1,0 +1,28 @@
+#pragma once
+// The client's failure texts. Each starts with a fixed prefix, names the address when one belongs to
+// the failure, and ends with a cause worded so the refresh engine's user-message rules recognise it
+// (time-out, name lookup, connection, TLS).
+#include <string>
+#include <string_view>
+
+namespace quorvella::net {
+
+inline constexpr std::string_view builder_error = "builder error";
+inline constexpr std::string_view sending_error = "error sending request";
+inline constexpr std::string_view redirect_error = "error following redirect";
+inline constexpr std::string_view body_error = "request or response body error";
+
+// prefix + " for url (" + url + ")" when url is not empty, then ": " + cause when cause is not empty.
+std::string failure_text(std::string_view prefix, std::string_view url, std::string_view cause = {});
+
+// What one failed libcurl transfer left behind.
+struct TransferFailure {
+  int curl_code = 0;
+  bool final_headers_seen = false; // the final reply's headers had arrived when it failed
+  long os_errno = 0;               // CURLINFO_OS_ERRNO
+  std::string curl_message;        // libcurl's error buffer, possibly empty
+};
+
+std::string describe_transfer_failure(const TransferFailure& failure, std::string_view url);
+
+} // namespace quorvella::net

@@ -1,0 +1,113 @@
+// The writer's number and text forms and its two layouts.
+#include "core/json/record.h"
+#include "core/json/shapes.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace quorvella::json {
+namespace {
+
+TEST(Writer, FloatsUseShortestDigitsWithAFractionOrExponent) {
+  const struct {
+    double value;
+    std::string text;
+  } cases[] = {
+      {5.0, "5.0"},
+      {0.82, "0.82"},
+      {-0.0, "-0.0"},
+      {0.0, "0.0"},
+      {500000.0, "500000.0"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e16"},
+      {1e20, "1e20"},
+      {18446744073709551616.0, "1.8446744073709552e19"},
+      {0.00001, "0.00001"},
+      {0.000015, "0.000015"},
+      {1e-6, "1e-6"},
+      {1.234e-6, "1.234e-6"},
+      {5e-324, "5e-324"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {-123.456, "-123.456"},
+      {1.7976931348623157e308, "1.7976931348623157e308"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(write(c.value, Form::answer), c.text);
+    EXPECT_EQ(write(c.value, Form::store), c.text);
+    // What is written reads back to the same double.
+    EXPECT_EQ(read<double>(c.text).value(), c.value) << c.text;
+  }
+}
+
+TEST(Writer, NonFiniteFloatsAreNullInAnswersAndZeroInTheStore) {
+  for (const double d : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(write(d, Form::answer), "null");
+    EXPECT_EQ(write(d, Form::store), "0.0");
+  }
+}
+
+TEST(Writer, TextsEscapeOnlyQuotesBackslashesAndControls) {
+  const struct {
+    std::string value;
+    std::string text;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"a\"b\\c/d", R"("a\"b\\c/d")"},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+      {std::string("\0\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
+      {"\x7f", "\"\x7f\""},
+      {"\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80", "\"\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\""},
+      {"\xE2\x80\xA8", "\"\xE2\x80\xA8\""},
+      // Invalid UTF-8 never leaves the writer: each bad sequence becomes U+FFFD.
+      {"a\xFF"
+       "b",
+       "\"a\xEF\xBF\xBD"
+       "b\""},
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"\xE4\xB8", "\"\xEF\xBF\xBD\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(write(c.value, Form::answer), c.text);
+}
+
+TEST(Writer, IntegersAndLayouts) {
+  EXPECT_EQ(write(std::int64_t{-9223372036854775807 - 1}, Form::answer), "-9223372036854775808");
+  EXPECT_EQ(write(std::uint64_t{18446744073709551615u}, Form::answer), "18446744073709551615");
+  EXPECT_EQ(write(std::int32_t{-5}, Form::answer), "-5");
+
+  const test::V<std::vector<std::optional<std::string>>> v{{std::string("a"), std::nullopt}};
+  EXPECT_EQ(write(v, Form::answer), R"({"v":["a",null]})");
+  EXPECT_EQ(write(v, Form::store), "{\n  \"v\": [\n    \"a\",\n    null\n  ]\n}");
+  const test::V<std::vector<double>> empty;
+  EXPECT_EQ(write(empty, Form::store), "{\n  \"v\": []\n}");
+  EXPECT_EQ(write(test::DefMid{1, 2, 3, 4}, Form::answer), R"({"a":1,"b":2,"c":3,"d":4})");
+
+  const Value tree = *parse_value(R"({"b":[1,{"z":null,"a":-0}],"a":"\u00e9"})");
+  EXPECT_EQ(to_json(tree), "{\"a\":\"\xC3\xA9\",\"b\":[1,{\"a\":-0.0,\"z\":null}]}");
+  EXPECT_EQ(write(tree, Form::store),
+            "{\n  \"a\": \"\xC3\xA9\",\n  \"b\": [\n    1,\n    {\n      \"a\": -0.0,\n      \"z\": null\n    }\n  "
+            "]\n}");
+  EXPECT_EQ(to_json(Value(Value::Object{})), "{}");
+}
+
+TEST(Value, PointerFollowsKeysAndIndexes) {
+  const Value tree = *parse_value(R"({"a":{"b":[10,{"c/d":1,"e~f":2}]},"":3})");
+  const struct {
+    std::string path;
+    std::string found; // compact text, or "none"
+  } cases[] = {
+      {"", to_json(tree)}, {"/a/b/0", "10"},   {"/a/b/1/c~1d", "1"}, {"/a/b/1/e~0f", "2"},
+      {"/", "3"},          {"/a/b/2", "none"}, {"/a/b/01", "none"},  {"/a/b/-", "none"},
+      {"a", "none"},       {"/x", "none"},     {"/a/b/0/x", "none"},
+  };
+  for (const auto& c : cases) {
+    const Value* v = pointer(tree, c.path);
+    EXPECT_EQ(v ? to_json(*v) : "none", c.found) << c.path;
+  }
+}
+
+} // namespace
+} // namespace quorvella::json
