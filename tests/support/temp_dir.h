@@ -5,15 +5,15 @@ namespace quorvella::testing {
 
 // A fresh folder under the system temporary folder, removed with everything in it at the end.
 class TempDir {
- public:
+public:
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
- private:
+private:
   std::filesystem::path path_;
 };
 
-}  // namespace quorvella::testing
+} // namespace quorvella::testing

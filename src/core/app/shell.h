@@ -1,0 +1,76 @@
+#pragma once
+// What the core needs of the desktop: window operations by label, events to the application windows,
+// work on the main thread, dialogs, the tray and exit. The Qt shell implements it; tests use a headless one.
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvella::app {
+
+using Status = std::expected<void, std::string>;
+
+enum class WindowOp { show, hide, minimize, unminimize, center, set_focus };
+
+// A tray icon event as the shell reports it.
+struct TrayIconEvent {
+  enum class Kind { click, double_click, other } kind = Kind::other;
+  enum class Button { left, right, middle } button = Button::left;
+  bool released = false;
+};
+
+struct TrayMenuItem {
+  std::string id;
+  std::string text;
+};
+
+struct TraySpec {
+  std::string id;
+  std::string icon_file; // relative to the program's resource folder
+  std::vector<TrayMenuItem> items;
+  std::function<void(const TrayIconEvent&)> on_icon_event;
+  std::function<void(std::string_view item_id)> on_menu_item;
+};
+
+// A modal message box with two buttons; the answer is true for the first (OK) button.
+struct MessageDialog {
+  enum class Kind { info, warning, error } kind = Kind::info;
+  std::string title;
+  std::string message;
+  std::string ok_text;     // empty: the system's own text
+  std::string cancel_text; // empty with `with_cancel`: the system's own text
+  bool with_cancel = false;
+};
+
+class Shell {
+public:
+  virtual ~Shell() = default;
+
+  // Window operations. Any thread may call them: on the main thread they run at once; from another thread
+  // they are handed to the event loop and fail only when it no longer runs.
+  virtual bool has_window(std::string_view label) const = 0;
+  virtual std::expected<bool, std::string> is_visible(std::string_view label) const = 0;
+  virtual Status window_op(std::string_view label, WindowOp op) = 0;
+  virtual Status set_always_on_top(std::string_view label, bool on) = 0;
+
+  // Sends an event with its JSON payload to the six application windows (never to console windows).
+  virtual Status emit_to_app_windows(std::string_view event, std::string payload_json) = 0;
+
+  // Runs `work` on the main thread, later, in the order posted; `post_after` waits `delay` first
+  // without blocking the event loop.
+  virtual Status post(std::function<void()> work) = 0;
+  virtual Status post_after(std::chrono::milliseconds delay, std::function<void()> work) = 0;
+
+  // Blocks the calling thread until the user answers; must not be called on the main thread.
+  virtual std::expected<bool, std::string> message_dialog(const MessageDialog& dialog) = 0;
+
+  // Builds the tray icon with its menu; a missing tray host is no failure (the program runs without it).
+  virtual Status build_tray(TraySpec spec) = 0;
+
+  // Ends the event loop; the process exits with `code`.
+  virtual void exit(int code) = 0;
+};
+
+} // namespace quorvella::app

@@ -1,0 +1,33 @@
+#include "core/app/tray.h"
+
+#include "core/app/window_routines.h"
+
+namespace quorvella::app {
+
+Status build_tray_menu(Shell& shell) {
+  TraySpec spec;
+  spec.id = "menu-bar";
+  spec.icon_file = tray_icon_file;
+  spec.items = {{"show_main", "打开主界面"}, {"quit", "退出"}};
+  spec.on_icon_event = [&shell](const TrayIconEvent& event) { on_tray_icon_event(shell, event); };
+  spec.on_menu_item = [&shell](std::string_view id) { on_tray_menu_event(shell, id); };
+  return shell.build_tray(std::move(spec));
+}
+
+void on_tray_icon_event(Shell& shell, const TrayIconEvent& event) {
+  if (event.kind == TrayIconEvent::Kind::click && event.button == TrayIconEvent::Button::left && event.released)
+    (void)main_window_bring_to_front(shell);
+}
+
+void on_tray_menu_event(Shell& shell, std::string_view item_id) {
+  if (item_id == "quit")
+    shell.exit(0);
+  else if (item_id == "show_main")
+    (void)main_window_bring_to_front(shell);
+}
+
+void on_second_instance(Shell& shell) {
+  (void)main_window_bring_to_front(shell);
+}
+
+} // namespace quorvella::app

@@ -1,0 +1,23 @@
+#include "core/commands/dispatcher.h"
+
+#include "core/text/fill.h"
+
+namespace quorvella::commands {
+
+std::string unknown_command_text(std::string_view name) {
+  return text::fill("Command {} not found", {name});
+}
+
+std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason) {
+  return text::fill("invalid args `{}` for command `{}`: {}", {key, command, reason});
+}
+
+std::string missing_key_text(std::string_view command, std::string_view key) {
+  return text::fill("command {} missing required key {}", {command, key});
+}
+
+std::string not_an_object_text(std::string_view command) {
+  return text::fill("invalid args for command `{}`: the arguments are not a JSON object", {command});
+}
+
+} // namespace quorvella::commands

@@ -1,0 +1,114 @@
+#include "shell/app_window.h"
+
+#include "shell/app_page.h"
+#include "shell/page_bridge.h"
+
+#include <QGuiApplication>
+#include <QMoveEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineView>
+#include <QWindow>
+
+namespace quorvella::shell {
+namespace {
+
+QSize to_size(const context::LogicalSize& s) {
+  return {static_cast<int>(s.width), static_cast<int>(s.height)};
+}
+
+} // namespace
+
+AppWindow::AppWindow(const context::WindowDefinition& def, QWebEngineProfile* profile)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           (def.taskbar_button ? Qt::WindowFlags() : Qt::WindowFlags(Qt::Tool))),
+      label_(def.label) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setWindowTitle(QString::fromUtf8(def.title.data(), static_cast<qsizetype>(def.title.size())));
+  if (def.min_size)
+    setMinimumSize(to_size(*def.min_size));
+  if (def.max_size)
+    setMaximumSize(to_size(*def.max_size));
+  resize(to_size(def.size));
+
+  page_ = new AppPage(profile, this);
+  view_ = new QWebEngineView(this);
+  view_->setPage(page_);
+  view_->setAttribute(Qt::WA_TranslucentBackground);
+  view_->setStyleSheet("background: transparent");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+
+  if (def.position)
+    move(static_cast<int>(def.position->x), static_cast<int>(def.position->y));
+  else if (def.centered)
+    center_on_screen();
+
+  drag_timer_.setInterval(8);
+  connect(&drag_timer_, &QTimer::timeout, this, [this] {
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+      drag_timer_.stop();
+      return;
+    }
+    move(QCursor::pos() - drag_offset_);
+  });
+}
+
+AppWindow::~AppWindow() {
+  // The view goes before its page, and both before the profile they use.
+  delete view_;
+  delete page_;
+}
+
+void AppWindow::set_bridge(PageBridge* bridge, QWebChannel* channel) {
+  bridge_ = bridge;
+  page_->setWebChannel(channel);
+}
+
+void AppWindow::load(const QUrl& url) {
+  view_->setUrl(url);
+}
+
+void AppWindow::center_on_screen() {
+  QScreen* screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const QRect area = screen->availableGeometry();
+  move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void AppWindow::set_always_on_top(bool on) {
+  if (QWindow* handle = windowHandle())
+    handle->setFlag(Qt::WindowStaysOnTopHint, on);
+  else
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void AppWindow::start_dragging() {
+  if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+    return;
+  if (windowHandle() && windowHandle()->startSystemMove())
+    return;
+  drag_offset_ = QCursor::pos() - pos();
+  drag_timer_.start();
+}
+
+void AppWindow::showEvent(QShowEvent* event) {
+  visible_ = true;
+  QWidget::showEvent(event);
+}
+
+void AppWindow::hideEvent(QHideEvent* event) {
+  visible_ = false;
+  QWidget::hideEvent(event);
+}
+
+void AppWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  const qreal ratio = devicePixelRatioF();
+  emit moved(QPoint(qRound(event->pos().x() * ratio), qRound(event->pos().y() * ratio)));
+}
+
+} // namespace quorvella::shell

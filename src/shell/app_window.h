@@ -1,0 +1,57 @@
+#pragma once
+// One frameless, translucent application window with its web view, built from its definition.
+#include "core/context/app_config.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+
+class QWebEngineView;
+class QWebEngineProfile;
+class QWebChannel;
+
+namespace quorvella::shell {
+
+class AppPage;
+class PageBridge;
+
+class AppWindow : public QWidget {
+  Q_OBJECT
+public:
+  AppWindow(const context::WindowDefinition& definition, QWebEngineProfile* profile);
+  ~AppWindow() override;
+
+  const std::string& label() const { return label_; }
+  bool visible_now() const { return visible_.load(); }
+  AppPage* page() const { return page_; }
+  PageBridge* bridge() const { return bridge_; }
+
+  // Load the page, then move as the definition says and show when it is visible at start.
+  void load(const QUrl& url);
+  void center_on_screen();
+  void set_always_on_top(bool on);
+  // Follows the pointer until the left button is released; moves by hand where no window manager helps.
+  void start_dragging();
+
+  void set_bridge(PageBridge* bridge, QWebChannel* channel);
+
+signals:
+  void moved(QPoint physical);
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+private:
+  std::string label_;
+  std::atomic<bool> visible_{false};
+  QWebEngineView* view_ = nullptr;
+  AppPage* page_ = nullptr;
+  PageBridge* bridge_ = nullptr;
+  QTimer drag_timer_;
+  QPoint drag_offset_;
+};
+
+} // namespace quorvella::shell

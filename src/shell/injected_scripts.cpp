@@ -1,0 +1,54 @@
+#include "shell/injected_scripts.h"
+
+#include "core/context/app_config.h"
+#include "shell/embedded.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+
+namespace quorvella::shell {
+namespace {
+
+std::string web_channel_client() {
+  QFile file(":/qtwebchannel/qwebchannel.js");
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return file.readAll().toStdString();
+}
+
+std::string quoted(std::string_view label) {
+  const QByteArray array =
+      QJsonDocument(QJsonArray{QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()))})
+          .toJson(QJsonDocument::Compact);
+  return array.mid(1, array.size() - 2).toStdString();
+}
+
+} // namespace
+
+std::vector<InjectedScript> injected_scripts(std::string_view label) {
+  static const std::string client = web_channel_client();
+  if (client.empty())
+    return {};
+  std::string bootstrap(embedded_script("bootstrap.js"));
+  const std::string placeholder = "__QUORVELLA_LABEL__";
+  if (auto at = bootstrap.find(placeholder); at != std::string::npos)
+    bootstrap.replace(at, placeholder.size(), quoted(label));
+  return {
+      {"qwebchannel", client},
+      {"bootstrap", bootstrap},
+      {"opener", std::string(embedded_script("opener.js"))},
+  };
+}
+
+std::vector<std::string> all_injected_script_texts() {
+  std::vector<std::string> texts;
+  for (const auto& window : context::window_definitions())
+    for (auto& script : injected_scripts(window.label))
+      if (std::ranges::find(texts, script.text) == texts.end())
+        texts.push_back(std::move(script.text));
+  return texts;
+}
+
+} // namespace quorvella::shell

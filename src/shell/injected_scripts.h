@@ -1,0 +1,21 @@
+#pragma once
+// The scripts put into every application window before its page runs: the web channel client, the bridge
+// bootstrap (with the window's label) and the link opener. The page policy carries their hashes.
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace quorvella::shell {
+
+struct InjectedScript {
+  QString name;
+  std::string text;
+};
+
+// Fails (empty list) when the web channel client is missing from Qt's resources.
+std::vector<InjectedScript> injected_scripts(std::string_view label);
+
+// The texts of every window's scripts, each once.
+std::vector<std::string> all_injected_script_texts();
+
+} // namespace quorvella::shell

@@ -1,0 +1,31 @@
+#pragma once
+// The object one page sees on its web channel. It carries calls in and answers and events out; what a call
+// may do is decided by the shell's access check, never by the page.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace quorvella::shell {
+
+class PageBridge : public QObject {
+  Q_OBJECT
+public:
+  using Handler = std::function<void(PageBridge& bridge, const QString& id, const QString& name, const QString& args)>;
+  PageBridge(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+
+  // Answers one call: `text` is the JSON of the value when `ok`, else the message.
+  void answer(const QString& id, bool ok, const QString& text) { emit reply(id, ok, text); }
+  void send_event(const QString& name, const QString& payload_json) { emit appEvent(name, payload_json); }
+
+public slots:
+  void invoke(const QString& id, const QString& name, const QString& args_json);
+
+signals:
+  void reply(const QString& id, bool ok, const QString& text);
+  void appEvent(const QString& name, const QString& payload_json);
+
+private:
+  Handler handler_;
+};
+
+} // namespace quorvella::shell

@@ -1,0 +1,317 @@
+#include "shell/qt_shell.h"
+
+#include "core/text/fill.h"
+#include "shell/app_page.h"
+#include "shell/app_window.h"
+#include "shell/injected_scripts.h"
+#include "shell/page_bridge.h"
+#include "shell/scheme_handler.h"
+#include "shell/shell_commands.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWindow>
+#include <future>
+
+namespace quorvella::shell {
+namespace {
+
+QString qstr(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string origin_of(const QUrl& url) {
+  std::string origin = url.scheme().toStdString() + "://" + url.host(QUrl::FullyEncoded).toStdString();
+  if (url.port() != -1)
+    origin += ":" + std::to_string(url.port());
+  return origin;
+}
+
+constexpr std::string_view loop_ended = "the event loop is no longer running";
+
+} // namespace
+
+QtShell::QtShell(const context::GeneratedContext& context, commands::Dispatcher& dispatcher, std::string storage_dir)
+    : context_(context), dispatcher_(dispatcher), main_thread_(std::this_thread::get_id()) {
+  // One named, persistent profile for the six windows: their page storage is shared and kept.
+  profile_ = new QWebEngineProfile(QStringLiteral("quorvella"), this);
+  profile_->setPersistentStoragePath(QString::fromStdString(storage_dir));
+  profile_->setCachePath(QString::fromStdString(storage_dir) + "/cache");
+  scheme_handler_ = new SchemeHandler(context_, this);
+  profile_->installUrlSchemeHandler(QByteArray(context::app_scheme.data(), context::app_scheme.size()),
+                                    scheme_handler_);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { loop_running_ = false; });
+}
+
+QtShell::~QtShell() {
+  // Windows (with their views and pages) go before the profile.
+  for (AppWindow* w : ordered_)
+    delete w;
+  delete profile_;
+}
+
+void QtShell::create_windows() {
+  for (const auto& def : context::window_definitions()) {
+    auto* window = new AppWindow(def, profile_);
+    auto* channel = new QWebChannel(window);
+    auto* bridge = new PageBridge([this, window](PageBridge& b, const QString& id, const QString& name,
+                                                 const QString& args) { handle_call(*window, b, id, name, args); },
+                                  window);
+    channel->registerObject(QStringLiteral("ipc"), bridge);
+    window->set_bridge(bridge, channel);
+    for (const auto& script : injected_scripts(def.label)) {
+      QWebEngineScript s;
+      s.setName(script.name);
+      s.setSourceCode(QString::fromStdString(script.text));
+      s.setInjectionPoint(QWebEngineScript::DocumentCreation);
+      s.setWorldId(QWebEngineScript::MainWorld);
+      s.setRunsOnSubFrames(false);
+      window->page()->scripts().insert(s);
+    }
+    connect(window, &AppWindow::moved, bridge, [bridge](QPoint p) {
+      bridge->send_event(QStringLiteral("window-moved"), QString("{\"x\":%1,\"y\":%2}").arg(p.x()).arg(p.y()));
+    });
+    {
+      std::lock_guard lock(windows_mutex_);
+      windows_.emplace(std::string(def.label), window);
+    }
+    ordered_.push_back(window);
+    window->load(QUrl(qstr(context::app_origin) + qstr(def.page)));
+    if (def.visible_at_start)
+      window->show();
+  }
+}
+
+AppWindow* QtShell::window(std::string_view label) const {
+  std::lock_guard lock(windows_mutex_);
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+void QtShell::handle_call(AppWindow& window, PageBridge& bridge, const QString& id, const QString& qname,
+                          const QString& args) {
+  const std::string name = qname.toStdString();
+  const std::string origin = origin_of(window.page()->url());
+  // The web channel lives in the main world of the top frame only (no sub-frame gets the transport).
+  const context::Caller caller{window.label(), origin, true};
+  if (auto allowed = context::check_access(*context_.access, caller, name); !allowed) {
+    bridge.answer(id, false, QString::fromStdString(allowed.error()));
+    return;
+  }
+  QPointer<PageBridge> target(&bridge);
+  auto reply = [this, target, id](commands::Answer answer) {
+    auto deliver = [target, id, answer = std::move(answer)] {
+      if (!target)
+        return;
+      if (answer)
+        target->answer(id, true, QString::fromStdString(*answer));
+      else
+        target->answer(id, false, QString::fromStdString(answer.error()));
+    };
+    if (on_main_thread())
+      deliver();
+    else
+      (void)post(std::move(deliver));
+  };
+  if (name.starts_with(context::shell_command_prefix)) {
+    run_shell_command(*this, window, name, args, std::move(reply));
+    return;
+  }
+  if (!QJsonDocument::fromJson(args.toUtf8()).isObject()) {
+    reply(std::unexpected(commands::not_an_object_text(name)));
+    return;
+  }
+  commands::CommandCall call{name, args.toStdString(), window.label(), reply};
+  if (!dispatcher_.dispatch(call))
+    reply(std::unexpected(commands::unknown_command_text(name)));
+}
+
+app::Status QtShell::now_or_posted(std::function<void()> work) {
+  if (!on_main_thread())
+    return post(std::move(work));
+  work();
+  return {};
+}
+
+bool QtShell::has_window(std::string_view label) const {
+  return window(label) != nullptr;
+}
+
+std::expected<bool, std::string> QtShell::is_visible(std::string_view label) const {
+  if (auto* w = window(label))
+    return w->visible_now();
+  return std::unexpected(text::fill("window {} not found", {label}));
+}
+
+app::Status QtShell::window_op(std::string_view label, app::WindowOp op) {
+  auto run = [this, label = std::string(label), op] {
+    AppWindow* w = window(label);
+    if (!w)
+      return;
+    switch (op) {
+    case app::WindowOp::show:
+      w->show();
+      break;
+    case app::WindowOp::hide:
+      w->hide();
+      break;
+    case app::WindowOp::minimize:
+      w->showMinimized();
+      break;
+    case app::WindowOp::unminimize:
+      if (w->isMinimized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+      break;
+    case app::WindowOp::center:
+      w->center_on_screen();
+      break;
+    case app::WindowOp::set_focus:
+      w->raise();
+      w->activateWindow();
+      break;
+    }
+  };
+  return now_or_posted(std::move(run));
+}
+
+app::Status QtShell::set_always_on_top(std::string_view label, bool on) {
+  auto run = [this, label = std::string(label), on] {
+    if (AppWindow* w = window(label))
+      w->set_always_on_top(on);
+  };
+  return now_or_posted(std::move(run));
+}
+
+app::Status QtShell::emit_to_app_windows(std::string_view event, std::string payload_json) {
+  auto run = [this, name = qstr(event), payload = QString::fromStdString(payload_json)] {
+    for (AppWindow* w : ordered_)
+      w->bridge()->send_event(name, payload);
+  };
+  return now_or_posted(std::move(run));
+}
+
+app::Status QtShell::post(std::function<void()> work) {
+  if (!loop_running_)
+    return std::unexpected(std::string(loop_ended));
+  if (!QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection))
+    return std::unexpected(std::string(loop_ended));
+  return {};
+}
+
+app::Status QtShell::post_after(std::chrono::milliseconds delay, std::function<void()> work) {
+  auto arm = [this, delay, work = std::move(work)] { QTimer::singleShot(delay, this, work); };
+  if (!on_main_thread())
+    return post(std::move(arm));
+  if (!loop_running_)
+    return std::unexpected(std::string(loop_ended));
+  arm();
+  return {};
+}
+
+void QtShell::open_message_box(const app::MessageDialog& dialog, QWidget* parent, std::function<void(bool)> done) {
+  const auto icon = dialog.kind == app::MessageDialog::Kind::error     ? QMessageBox::Critical
+                    : dialog.kind == app::MessageDialog::Kind::warning ? QMessageBox::Warning
+                                                                       : QMessageBox::Information;
+  auto* box = new QMessageBox(icon, QString::fromStdString(dialog.title), QString::fromStdString(dialog.message),
+                              QMessageBox::NoButton, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowFlag(Qt::WindowStaysOnTopHint);
+  QPushButton* ok = box->addButton(QMessageBox::Ok);
+  if (!dialog.ok_text.empty())
+    ok->setText(QString::fromStdString(dialog.ok_text));
+  if (dialog.with_cancel) {
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    if (!dialog.cancel_text.empty())
+      cancel->setText(QString::fromStdString(dialog.cancel_text));
+  }
+  connect(box, &QMessageBox::finished, box,
+          [box, ok, done = std::move(done)](int) { done(box->clickedButton() == ok); });
+  box->open();
+}
+
+std::expected<bool, std::string> QtShell::message_dialog(const app::MessageDialog& dialog) {
+  if (on_main_thread())
+    return std::unexpected(std::string("a waiting dialog cannot run on the main thread"));
+  auto answer = std::make_shared<std::promise<bool>>();
+  auto future = answer->get_future();
+  if (auto posted = post(
+          [this, dialog, answer] { open_message_box(dialog, nullptr, [answer](bool ok) { answer->set_value(ok); }); });
+      !posted)
+    return std::unexpected(posted.error());
+  return future.get();
+}
+
+app::Status QtShell::build_tray(app::TraySpec spec) {
+  auto menu = std::make_unique<QMenu>();
+  for (const auto& item : spec.items) {
+    QAction* action = menu->addAction(QString::fromStdString(item.text));
+    connect(action, &QAction::triggered, this, [handler = spec.on_menu_item, id = item.id] { handler(id); });
+  }
+  const QString path = QCoreApplication::applicationDirPath() + "/" + QString::fromStdString(spec.icon_file);
+  if (!QFileInfo(path).isFile())
+    return std::unexpected(text::fill("tray icon file {} not found", {path.toStdString()}));
+  QImage image;
+  if (!image.load(path, "PNG"))
+    return std::unexpected(text::fill("tray icon file {} is not a readable PNG image", {path.toStdString()}));
+
+  auto tray = std::make_unique<QSystemTrayIcon>(QIcon(QPixmap::fromImage(image)));
+  tray->setObjectName(QString::fromStdString(spec.id));
+  tray->setContextMenu(menu.get()); // opens on the right button only
+  connect(tray.get(), &QSystemTrayIcon::activated, this, [handler = spec.on_icon_event](auto reason) {
+    app::TrayIconEvent event;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+      event = {app::TrayIconEvent::Kind::click, app::TrayIconEvent::Button::left, true};
+      break;
+    case QSystemTrayIcon::MiddleClick:
+      event = {app::TrayIconEvent::Kind::click, app::TrayIconEvent::Button::middle, true};
+      break;
+    case QSystemTrayIcon::Context:
+      event = {app::TrayIconEvent::Kind::click, app::TrayIconEvent::Button::right, true};
+      break;
+    case QSystemTrayIcon::DoubleClick:
+      event.kind = app::TrayIconEvent::Kind::double_click;
+      break;
+    default:
+      break;
+    }
+    handler(event);
+  });
+  // Without a tray host (bare X servers, some desktops) the program runs on without the icon.
+  if (QSystemTrayIcon::isSystemTrayAvailable())
+    tray->show();
+  tray_menu_ = std::move(menu);
+  tray_ = std::move(tray);
+  return {};
+}
+
+void QtShell::exit(int code) {
+  if (on_main_thread()) {
+    QCoreApplication::exit(code);
+    return;
+  }
+  if (!post([code] { QCoreApplication::exit(code); }))
+    std::exit(code);
+}
+
+void QtShell::allow_path(const QString& path) {
+  std::lock_guard lock(paths_mutex_);
+  allowed_paths_.insert(path);
+}
+
+bool QtShell::path_allowed(const QString& path) const {
+  std::lock_guard lock(paths_mutex_);
+  return allowed_paths_.contains(path);
+}
+
+} // namespace quorvella::shell

@@ -1,0 +1,76 @@
+#pragma once
+// The desktop side of the core's Shell: the six application windows on one web profile, the bridge with its
+// access check, events, main-thread posting, dialogs and the tray.
+#include "core/app/shell.h"
+#include "core/commands/dispatcher.h"
+#include "core/context/generated_context.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+class QWebEngineProfile;
+class QMenu;
+
+namespace quorvella::shell {
+
+class AppWindow;
+class PageBridge;
+class SchemeHandler;
+
+class QtShell final : public QObject, public app::Shell {
+  Q_OBJECT
+public:
+  QtShell(const context::GeneratedContext& context, commands::Dispatcher& dispatcher, std::string storage_dir);
+  ~QtShell() override;
+
+  // Creates the six windows in the configuration's order; only the widget is shown.
+  void create_windows();
+  AppWindow* window(std::string_view label) const;
+
+  bool has_window(std::string_view label) const override;
+  std::expected<bool, std::string> is_visible(std::string_view label) const override;
+  app::Status window_op(std::string_view label, app::WindowOp op) override;
+  app::Status set_always_on_top(std::string_view label, bool on) override;
+  app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override;
+  app::Status post(std::function<void()> work) override;
+  app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
+  std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override;
+  app::Status build_tray(app::TraySpec spec) override;
+  void exit(int code) override;
+
+  // Paths the user picked in an open or save dialog during this run: the only files pages may read or write.
+  void allow_path(const QString& path);
+  bool path_allowed(const QString& path) const;
+
+  // Shows a message box without blocking the event loop; `done` gets true for the OK button.
+  void open_message_box(const app::MessageDialog& dialog, QWidget* parent, std::function<void(bool)> done);
+
+private:
+  void handle_call(AppWindow& window, PageBridge& bridge, const QString& id, const QString& name, const QString& args);
+  // Runs `work` at once on the main thread, else hands it to the event loop.
+  app::Status now_or_posted(std::function<void()> work);
+  bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+  const context::GeneratedContext& context_;
+  commands::Dispatcher& dispatcher_;
+  std::thread::id main_thread_;
+  std::atomic<bool> loop_running_{true};
+  QWebEngineProfile* profile_ = nullptr;
+  SchemeHandler* scheme_handler_ = nullptr;
+  mutable std::mutex windows_mutex_;
+  std::map<std::string, AppWindow*, std::less<>> windows_;
+  std::vector<AppWindow*> ordered_;
+  mutable std::mutex paths_mutex_;
+  std::set<QString> allowed_paths_;
+  std::unique_ptr<QMenu> tray_menu_;
+  std::unique_ptr<QSystemTrayIcon> tray_;
+};
+
+} // namespace quorvella::shell

@@ -1,0 +1,113 @@
+#include "shell/run_app.h"
+
+#include "core/app/tray.h"
+#include "core/commands/dispatcher.h"
+#include "core/context/generated_context.h"
+#include "platform/platform_factory.h"
+#include "shell/embedded.h"
+#include "shell/injected_scripts.h"
+#include "shell/qt_shell.h"
+#include "shell/scheme_handler.h"
+#include "shell/single_instance.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace quorvella::shell {
+namespace {
+
+constexpr std::size_t context_stack_size = 8 * 1024 * 1024;
+
+struct ContextJob {
+  std::vector<std::string> scripts;
+  std::optional<std::expected<context::GeneratedContext, std::string>> result;
+};
+
+void* context_thread_main(void* arg) {
+  auto* job = static_cast<ContextJob*>(arg);
+  context::ConnectOrigins origins{QUORVELLA_SERVICE_ORIGIN, {}};
+  job->result = context::build_generated_context(context::AssetTable(embedded_assets()), origins, job->scripts);
+  return nullptr;
+}
+
+// The Chromium flags go after --webEngineArgs: one renderer for the six pages of one site, and no sandbox
+// where the engine refuses it (as root).
+std::vector<std::string> engine_arguments(const char* program) {
+  std::vector<std::string> args{program, "--webEngineArgs", "--process-per-site"};
+  if (geteuid() == 0)
+    args.emplace_back("--no-sandbox");
+  return args;
+}
+
+} // namespace
+
+int run_app(int, char** argv) {
+  SchemeHandler::register_scheme();
+
+  ContextJob job{all_injected_script_texts(), std::nullopt};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, context_stack_size);
+  pthread_t thread;
+  if (int err = pthread_create(&thread, &attr, context_thread_main, &job); err != 0) {
+    std::cerr << "unable to create thread with 8MiB stack: " << std::strerror(err) << '\n';
+    std::abort();
+  }
+  pthread_attr_destroy(&attr);
+  pthread_join(thread, nullptr);
+  if (!job.result || !*job.result) {
+    std::cerr << "the generated context failed during creation: " << (job.result ? job.result->error() : "") << '\n';
+    return 101;
+  }
+  const context::GeneratedContext context = std::move(**job.result);
+
+  static std::vector<std::string> arg_text = engine_arguments(argv[0]);
+  static std::vector<char*> arg_ptrs;
+  for (auto& a : arg_text)
+    arg_ptrs.push_back(a.data());
+  static int arg_count = static_cast<int>(arg_ptrs.size());
+  QApplication app(arg_count, arg_ptrs.data());
+  QApplication::setApplicationName(QStringLiteral("quorvella"));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  auto platform = platform::make_platform();
+  auto data_dir = platform->app_data_dir();
+  if (!data_dir) {
+    std::cerr << "failed to run the application: " << data_dir.error() << '\n';
+    return 1;
+  }
+  const QString folder = QString::fromStdString(data_dir->string());
+
+  commands::NoCommands dispatcher;
+  std::optional<QtShell> shell;
+  std::unique_ptr<SingleInstance> instance;
+  auto role = SingleInstance::claim(folder, instance, [&shell] {
+    if (shell)
+      app::on_second_instance(*shell);
+  });
+  if (!role) {
+    std::cerr << "failed to run the application: " << role.error() << '\n';
+    return 1;
+  }
+  if (*role == SingleInstance::Role::handed_over)
+    return 0;
+
+  shell.emplace(context, dispatcher, (data_dir->string() + "/webview"));
+  QTimer::singleShot(0, &app, [&shell] {
+    shell->create_windows();
+    if (auto tray = app::build_tray_menu(*shell); !tray) {
+      std::cerr << "error while running the setup hook: " << tray.error() << '\n';
+      QCoreApplication::exit(1);
+    }
+  });
+  const int code = app.exec();
+  shell.reset();
+  return code;
+}
+
+} // namespace quorvella::shell

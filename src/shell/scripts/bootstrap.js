@@ -1,0 +1,79 @@
+// Injected at document creation into the six application windows, before any page script: the page side of
+// the bridge. The shell replaces the label placeholder with the window's label as a JSON string.
+(function () {
+  'use strict';
+  if (window.__QUORVELLA_IPC__) return;
+  var label = __QUORVELLA_LABEL__;
+  var nextId = 1;
+  var pending = new Map();
+  var listeners = new Map();
+  var queued = [];
+  var bridge = null;
+
+  function invoke(cmd, args) {
+    return new Promise(function (resolve, reject) {
+      var argsJson;
+      try {
+        argsJson = JSON.stringify(args === undefined || args === null ? {} : args);
+      } catch (e) {
+        reject(String(e));
+        return;
+      }
+      var id = String(nextId++);
+      pending.set(id, { resolve: resolve, reject: reject });
+      if (bridge) bridge.invoke(id, String(cmd), argsJson);
+      else queued.push([id, String(cmd), argsJson]);
+    });
+  }
+
+  function listen(event, handler) {
+    var set = listeners.get(event);
+    if (!set) listeners.set(event, (set = new Set()));
+    var entry = { handler: handler };
+    set.add(entry);
+    return function () {
+      set.delete(entry);
+    };
+  }
+
+  function onReply(id, ok, text) {
+    var call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    if (!ok) return call.reject(text);
+    try {
+      call.resolve(JSON.parse(text));
+    } catch (e) {
+      call.reject(String(e));
+    }
+  }
+
+  function onEvent(name, payloadJson) {
+    var set = listeners.get(name);
+    if (!set || set.size === 0) return;
+    var payload = JSON.parse(payloadJson);
+    Array.from(set).forEach(function (entry) {
+      try {
+        entry.handler(payload);
+      } catch (e) {
+        console.error('[bridge] listener of ' + name + ' failed', e);
+      }
+    });
+  }
+
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge = channel.objects.ipc;
+    bridge.reply.connect(onReply);
+    bridge.appEvent.connect(onEvent);
+    queued.splice(0).forEach(function (call) {
+      bridge.invoke(call[0], call[1], call[2]);
+    });
+  });
+
+  Object.defineProperty(window, '__QUORVELLA_IPC__', {
+    value: Object.freeze({ label: label, invoke: invoke, listen: listen }),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();

@@ -1,0 +1,138 @@
+// Starts the real program in its own Xvfb with a temporary HOME and the DevTools endpoint on a free port,
+// and stops everything again. Every wait has a deadline, so a broken program fails the test instead of hanging.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
+import puppeteer from 'puppeteer-core';
+
+const run = promisify(execFile);
+export const programPath = resolve(process.env.QUORVELLA_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella'));
+
+export function sleep(ms) {
+  return new Promise((r) => setTimeout(r, ms));
+}
+
+export async function until(what, probe, timeoutMs = 15000, everyMs = 100) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < deadline) {
+    try {
+      last = await probe();
+      if (last) return last;
+    } catch (e) {
+      last = e;
+    }
+    await sleep(everyMs);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function startXvfb() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const display = await new Promise((resolveDisplay, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10000);
+    xvfb.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (out.includes('\n')) {
+        clearTimeout(timer);
+        resolveDisplay(`:${out.trim()}`);
+      }
+    });
+    xvfb.once('exit', () => reject(new Error('Xvfb exited')));
+  });
+  return { xvfb, display };
+}
+
+function environment(home, display, port) {
+  const env = { ...process.env, HOME: home, DISPLAY: display, XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local/share'), XDG_RUNTIME_DIR: home,
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` };
+  delete env.WAYLAND_DISPLAY;
+  return env;
+}
+
+// One running program. `start()` resolves once all six pages are listed on the DevTools endpoint.
+export class Program {
+  async start() {
+    this.home = mkdtempSync(join(tmpdir(), 'quorvella-e2e-'));
+    ({ xvfb: this.xvfb, display: this.display } = await startXvfb());
+    this.port = await freePort();
+    this.env = environment(this.home, this.display, this.port);
+    this.output = '';
+    this.startedAt = Date.now();
+    this.child = spawn(programPath, [], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });
+    this.exited = new Promise((r) => this.child.once('exit', (code, signal) => r({ code, signal })));
+    for (const stream of [this.child.stdout, this.child.stderr]) stream.on('data', (d) => (this.output += d));
+    await until('six pages on the DevTools endpoint', async () => {
+      const res = await fetch(`http://127.0.0.1:${this.port}/json`);
+      const targets = (await res.json()).filter((t) => t.type === 'page');
+      return targets.length === 6 && targets;
+    }, 30000, 200);
+    this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${this.port}`, defaultViewport: null });
+    return this;
+  }
+
+  // The page whose URL ends with `path` (e.g. "/windows/widget.html").
+  async page(path) {
+    return until(`page ${path}`, async () => (await this.browser.pages()).find((p) => p.url().endsWith(path)));
+  }
+
+  // A second start of the program with the same user; resolves with its exit code.
+  async startAgain() {
+    const second = spawn(programPath, [], { env: { ...this.env, QTWEBENGINE_REMOTE_DEBUGGING: '' }, stdio: 'ignore' });
+    const timer = setTimeout(() => second.kill('SIGKILL'), 15000);
+    const code = await new Promise((r) => second.once('exit', (c) => r(c)));
+    clearTimeout(timer);
+    return code;
+  }
+
+  // Visible top-level windows by title: {title: {x, y, width, height}}.
+  async visibleWindows() {
+    const env = { ...process.env, DISPLAY: this.display };
+    let ids;
+    try {
+      ids = (await run('xdotool', ['search', '--onlyvisible', '--name', '^Quorvella'], { env })).stdout.split(/\s+/).filter(Boolean);
+    } catch {
+      return {};  // xdotool exits 1 when nothing matches
+    }
+    const windows = {};
+    for (const id of ids) {
+      const name = (await run('xdotool', ['getwindowname', id], { env })).stdout.trim();
+      const geometry = (await run('xdotool', ['getwindowgeometry', '--shell', id], { env })).stdout;
+      const value = (key) => Number(new RegExp(`${key}=(-?\\d+)`).exec(geometry)[1]);
+      windows[name] = { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+    }
+    return windows;
+  }
+
+  async stop() {
+    try {
+      await this.browser?.disconnect();
+    } catch {}
+    if (this.child && this.child.exitCode === null) {
+      this.child.kill('SIGTERM');
+      const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
+      await this.exited;
+      clearTimeout(timer);
+    }
+    this.xvfb?.kill('SIGKILL');
+    if (this.home) rmSync(this.home, { recursive: true, force: true });
+  }
+}

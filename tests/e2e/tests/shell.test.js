@@ -1,0 +1,134 @@
+// The real program in Xvfb: windows at start, the page policy, shared page storage, the bridge and its
+// refusals, and the single-instance hand-over.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { Program, until } from '../lib/program.js';
+
+const pages = {
+  widget: '/windows/widget.html',
+  main: '/windows/index.html',
+  update: '/windows/update.html',
+  securityNotice: '/windows/security-notice.html',
+  forceReminder: '/windows/force-reminder.html',
+  lowBalanceAlert: '/windows/low-balance-alert.html',
+};
+
+const invoke = (page, cmd, args) =>
+  page.evaluate(
+    (c, a) =>
+      window.__QUORVELLA_IPC__.invoke(c, a).then(
+        (value) => ({ ok: true, value }),
+        (error) => ({ ok: false, error }),
+      ),
+    cmd,
+    args,
+  );
+
+describe('the window shell', { timeout: 120000 }, () => {
+  const program = new Program();
+  before(() => program.start());
+  after(() => program.stop());
+
+  it('shows only the widget, at its size and place, with the five other pages loaded', async () => {
+    const windows = await until('the widget on screen', async () => {
+      const w = await program.visibleWindows();
+      return w['Quorvella · 摘要'] && w;
+    });
+    assert.deepEqual(Object.keys(windows), ['Quorvella · 摘要']);
+    assert.deepEqual(windows['Quorvella · 摘要'], { x: 20, y: 100, width: 210, height: 180 });
+
+    for (const [name, path] of Object.entries(pages)) {
+      const page = await program.page(path);
+      const state = await until(`${name} loaded`, () =>
+        page.evaluate(() => document.readyState === 'complete' && {
+          visibility: document.visibilityState,
+          label: window.__QUORVELLA_IPC__.label,
+          // createRoot marks its container: the page's entry module ran.
+          rendered: [...document.querySelectorAll('body > div')].some((el) => Object.keys(el).some((k) => k.startsWith('__reactContainer'))),
+        }),
+      );
+      assert.equal(state.visibility, name === 'widget' ? 'visible' : 'hidden', name);
+      assert.ok(state.rendered, `${name} rendered its root component`);
+    }
+    const labels = await Promise.all(Object.values(pages).map(async (p) => (await program.page(p)).evaluate(() => window.__QUORVELLA_IPC__.label)));
+    assert.deepEqual(labels, ['widget', 'main', 'update', 'security-notice', 'force-reminder', 'low-balance-alert']);
+  });
+
+  it('refuses an inline script by the page policy', async () => {
+    const page = await program.page(pages.main);
+    const outcome = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          window.__inlineRan = false;
+          document.addEventListener('securitypolicyviolation', (e) => resolve({ directive: e.effectiveDirective, ran: window.__inlineRan }), { once: true });
+          const script = document.createElement('script');
+          script.textContent = 'window.__inlineRan = true;';
+          document.head.appendChild(script);
+          setTimeout(() => resolve({ directive: null, ran: window.__inlineRan }), 2000);
+        }),
+    );
+    assert.deepEqual(outcome, { directive: 'script-src-elem', ran: false });
+    const policy = await page.evaluate(() => document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
+    assert.match(policy, /^default-src 'self'; script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')+; style-src/);
+  });
+
+  it('shares page storage between windows, live', async () => {
+    const widget = await program.page(pages.widget);
+    const main = await program.page(pages.main);
+    await main.evaluate(() => {
+      window.__storageEvents = [];
+      window.addEventListener('storage', (e) => window.__storageEvents.push([e.key, e.newValue]));
+    });
+    await widget.evaluate(() => localStorage.setItem('quorvella.e2e', 'from the widget'));
+    assert.equal(await main.evaluate(() => localStorage.getItem('quorvella.e2e')), 'from the widget');
+    await until('the storage event in main', () => main.evaluate(() => window.__storageEvents.length > 0));
+    assert.deepEqual(await main.evaluate(() => window.__storageEvents), [['quorvella.e2e', 'from the widget']]);
+  });
+
+  it('hands program commands to the dispatcher and shell commands to the shell, with their refusals', async () => {
+    const main = await program.page(pages.main);
+    const cases = [
+      ['a program command reaches the dispatcher', 'get_app_data', undefined, { ok: false, error: 'Command get_app_data not found' }],
+      ['the application version', 'plugin:app|version', undefined, { ok: true, value: '0.3.24' }],
+      ['a shell command that is not granted', 'plugin:window|set_position', { x: 1, y: 1 }, { ok: false, error: 'Command plugin:window|set_position not found' }],
+      ['a missing argument', 'plugin:opener|open_url', {}, { ok: false,
+        error: 'invalid args `url` for command `plugin:opener|open_url`: command plugin:opener|open_url missing required key url' }],
+      ['an argument of the wrong type', 'plugin:window|set_min_size', { size: 5 }, { ok: false,
+        error: 'invalid args `size` for command `plugin:window|set_min_size`: invalid type: integer `5`, expected struct LogicalSize' }],
+      ['a link outside the opener scope', 'plugin:opener|open_url', { url: 'file:///etc/passwd' }, { ok: false,
+        error: 'link file:///etc/passwd refused: only http, https, mailto and tel links can be opened' }],
+      ['a file no dialog returned', 'plugin:fs|read_text_file', { path: '/etc/hostname' }, { ok: false,
+        error: 'path /etc/hostname refused: only files chosen in a file dialog during this run can be used' }],
+    ];
+    for (const [name, cmd, args, expected] of cases) assert.deepEqual(await invoke(main, cmd, args), expected, name);
+  });
+
+  it('lets a page size its own window within its bounds', async () => {
+    const page = await program.page(pages.widget);
+    for (const [cmd, args] of [
+      ['plugin:window|set_min_size', { size: { width: 150, height: 90 } }],
+      ['plugin:window|set_max_size', { size: { width: 300, height: 200 } }],
+      ['plugin:window|set_size', { width: 320, height: 150 }],
+    ])
+      assert.deepEqual(await invoke(page, cmd, args), { ok: true, value: null }, cmd);
+    await until('the new size', () => page.evaluate(() => window.innerWidth === 300 && window.innerHeight === 150));
+    assert.deepEqual((await program.visibleWindows())['Quorvella · 摘要'], { x: 20, y: 100, width: 300, height: 150 });
+  });
+
+  it('brings the main window up on a second start, with "main-window-shown" only when it was hidden', async () => {
+    const main = await program.page(pages.main);
+    await main.evaluate(() => {
+      window.__shown = 0;
+      window.__QUORVELLA_IPC__.listen('main-window-shown', () => window.__shown++);
+    });
+    assert.equal(await program.startAgain(), 0);
+    await until('main visible', () => main.evaluate(() => document.visibilityState === 'visible'));
+    assert.equal(await main.evaluate(() => window.__shown), 1);
+    assert.ok((await program.visibleWindows())['Quorvella']);
+
+    assert.equal(await program.startAgain(), 0);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await main.evaluate(() => window.__shown), 1, 'no event for a visible main window');
+    assert.equal(program.child.exitCode, null, 'the first instance runs on');
+  });
+});

@@ -1,0 +1,90 @@
+#include "support/fake_newapi.h"
+
+#include "core/json/value.h"
+
+#include <mutex>
+
+namespace quorvella::testing {
+
+const char* const FakeNewApiStation::default_user_data =
+    R"({"id":7,"username":"alice","display_name":"Alice","quota":1000000,"used_quota":250000,"request_count":42})";
+const char* const FakeNewApiStation::default_status_data =
+    R"({"quota_per_unit":500000,"quota_display_type":"USD","system_name":"Fake NewAPI"})";
+const char* const FakeNewApiStation::default_usage_data =
+    R"([{"model_name":"gpt-4o","token_used":1000,"count":2,"quota":1500,"created_at":1700000000},)"
+    R"({"model_name":"gpt-4o-mini","token_used":300,"count":1,"quota":30,"created_at":1700000100}])";
+
+struct FakeNewApiStation::State {
+  std::mutex mutex;
+  FakeNewApiAccount account;
+  std::string user = default_user_data;
+  std::string status = default_status_data;
+  std::string usage = default_usage_data;
+  int sessions = 0;
+};
+
+FakeNewApiStation::FakeNewApiStation(FakeNewApiAccount account) : state_(std::make_shared<State>()) {
+  state_->account = std::move(account);
+  install();
+}
+
+void FakeNewApiStation::install() {
+  auto state = state_;
+  server_.route("POST", "/api/user/login", [state](const RecordedRequest& r) {
+    const auto body = json::parse_value(r.body);
+    const json::Value* user = body ? body->find("username") : nullptr;
+    const json::Value* pass = body ? body->find("password") : nullptr;
+    std::lock_guard lock(state->mutex);
+    const bool match = user != nullptr && pass != nullptr && user->if_string() != nullptr &&
+                       pass->if_string() != nullptr && *user->if_string() == state->account.username &&
+                       *pass->if_string() == state->account.password;
+    if (!match)
+      return FakeReply::json(R"({"success":false,"message":"用户名或密码错误"})");
+    return FakeReply::json(R"({"success":true,"message":"","data":{"id":)" + state->account.user_id +
+                           R"(,"username":")" + state->account.username + R"(","display_name":"Alice"}})")
+        .set_cookie("session=" + state->account.session + "; Path=/; Max-Age=2592000; HttpOnly; SameSite=Strict");
+  });
+  auto guarded = [state](std::string State::*payload) {
+    return [state, payload](const RecordedRequest& r) {
+      std::lock_guard lock(state->mutex);
+      if (r.header("cookie") != "session=" + state->account.session ||
+          r.header("new-api-user") != state->account.user_id) {
+        return FakeReply::json(R"({"success":false,"message":"无权进行此操作，未登录且未提供 access token"})", 401);
+      }
+      return FakeReply::json(R"({"success":true,"message":"","data":)" + (*state).*payload + "}");
+    };
+  };
+  server_.route("GET", "/api/user/self", guarded(&State::user));
+  server_.route("GET", "/api/status", [state](const RecordedRequest&) {
+    std::lock_guard lock(state->mutex);
+    return FakeReply::json(R"({"success":true,"message":"","data":)" + state->status + "}");
+  });
+  server_.route("GET", "/api/data/self", guarded(&State::usage));
+}
+
+void FakeNewApiStation::set_user_data(std::string json) {
+  std::lock_guard lock(state_->mutex);
+  state_->user = std::move(json);
+}
+
+void FakeNewApiStation::set_status_data(std::string json) {
+  std::lock_guard lock(state_->mutex);
+  state_->status = std::move(json);
+}
+
+void FakeNewApiStation::set_usage_data(std::string json) {
+  std::lock_guard lock(state_->mutex);
+  state_->usage = std::move(json);
+}
+
+void FakeNewApiStation::expire_session() {
+  std::lock_guard lock(state_->mutex);
+  state_->account.session += "-" + std::to_string(++state_->sessions);
+}
+
+std::string FakeNewApiStation::session_cookie() const {
+  std::lock_guard lock(state_->mutex);
+  return "session=" + state_->account.session;
+}
+
+} // namespace quorvella::testing

@@ -1,0 +1,51 @@
+#pragma once
+// A Shell without a desktop: windows are names with a visible flag, every call is written to a journal,
+// posted work waits in a queue until the test runs it, and any operation can be made to fail.
+#include "core/app/shell.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvella::testing {
+
+class HeadlessShell : public app::Shell {
+public:
+  // Journal entries: "show main", "hide widget", "on-top main true", "visible? main", "event stations-changed null",
+  // "post", "post 60ms", "dialog", "tray menu-bar", "exit 0".
+  mutable std::vector<std::string> journal;
+  std::map<std::string, bool, std::less<>> windows; // label -> visible
+  // Faults by journal entry without arguments ("show main", "on-top widget", "visible? main", "event",
+  // "post", "tray", "dialog"): the call fails with the mapped text.
+  std::map<std::string, std::string, std::less<>> faults;
+  std::deque<std::function<void()>> posted;
+  std::optional<app::TraySpec> tray;
+  std::optional<int> exit_code;
+  bool dialog_answer = true;
+
+  // The six application windows, only the widget visible.
+  static HeadlessShell with_app_windows();
+
+  // Runs the posted work, including work posted while running, in order.
+  void run_posted();
+
+  bool has_window(std::string_view label) const override;
+  std::expected<bool, std::string> is_visible(std::string_view label) const override;
+  app::Status window_op(std::string_view label, app::WindowOp op) override;
+  app::Status set_always_on_top(std::string_view label, bool on) override;
+  app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override;
+  app::Status post(std::function<void()> work) override;
+  app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
+  std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override;
+  app::Status build_tray(app::TraySpec spec) override;
+  void exit(int code) override;
+
+private:
+  app::Status record(std::string key, std::string args = {}) const;
+};
+
+} // namespace quorvella::testing
