@@ -1,0 +1,21 @@
+#include "core/model/station.h"
+
+namespace quorvella {
+
+std::expected<Station, std::string> deserialize_station(std::string_view text) {
+  return json::read<Station>(text);
+}
+
+std::expected<std::vector<Station>, std::string> deserialize_station_list(std::string_view text) {
+  return json::read<std::vector<Station>>(text);
+}
+
+std::expected<Station, std::string> station_from_value(const json::Value& value) {
+  return json::from_value<Station>(value);
+}
+
+std::expected<std::vector<Station>, std::string> station_list_from_value(const json::Value& value) {
+  return json::from_value<std::vector<Station>>(value);
+}
+
+} // namespace quorvella

@@ -1,0 +1,65 @@
+#pragma once
+// One registered relay station. The four credential fields are plain text in memory and in
+// command answers; the store encrypts them.
+#include "core/json/record.h"
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvella {
+
+struct Station {
+  std::string id;
+  std::string name;
+  std::string baseUrl;
+  std::string cookie;
+  std::string newApiUser;
+  std::string authMode;
+  std::string loginUsername;
+  std::string loginPassword;
+  std::string stationType;
+  bool enabled = false;
+  std::uint64_t refreshIntervalSec = 0;
+  double lowBalanceThreshold = 0;
+  double changeThreshold = 0;
+  std::int64_t createdAt = 0;
+  std::int64_t updatedAt = 0;
+
+  friend bool operator==(const Station&, const Station&) = default;
+};
+
+std::expected<Station, std::string> deserialize_station(std::string_view text);
+std::expected<std::vector<Station>, std::string> deserialize_station_list(std::string_view text);
+// Command arguments: an object by key or an array by position.
+std::expected<Station, std::string> station_from_value(const json::Value& value);
+std::expected<std::vector<Station>, std::string> station_list_from_value(const json::Value& value);
+inline Station station_clone(const Station& station) {
+  return station;
+}
+
+} // namespace quorvella
+
+template <> struct quorvella::json::Record<quorvella::Station> {
+  using T = Station;
+  static constexpr std::string_view name = "Station";
+  static inline const auto fields = std::tuple{
+      field("id", &T::id),
+      field("name", &T::name),
+      field("baseUrl", &T::baseUrl),
+      field("cookie", &T::cookie),
+      field("newApiUser", &T::newApiUser),
+      field("authMode", &T::authMode, ""),
+      field("loginUsername", &T::loginUsername, ""),
+      field("loginPassword", &T::loginPassword, ""),
+      field("stationType", &T::stationType),
+      field("enabled", &T::enabled),
+      field("refreshIntervalSec", &T::refreshIntervalSec),
+      field("lowBalanceThreshold", &T::lowBalanceThreshold),
+      field("changeThreshold", &T::changeThreshold),
+      field("createdAt", &T::createdAt),
+      field("updatedAt", &T::updatedAt),
+  };
+};
