@@ -1,11 +1,10 @@
 #include "shell/injected_scripts.h"
 
 #include "core/context/app_config.h"
+#include "core/json/value.h"
 #include "shell/embedded.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 
 namespace quorvella::shell {
@@ -19,10 +18,7 @@ std::string web_channel_client() {
 }
 
 std::string quoted(std::string_view label) {
-  const QByteArray array =
-      QJsonDocument(QJsonArray{QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()))})
-          .toJson(QJsonDocument::Compact);
-  return array.mid(1, array.size() - 2).toStdString();
+  return json::to_json(json::Value(label));
 }
 
 } // namespace

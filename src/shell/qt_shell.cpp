@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonDocument>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -123,15 +122,16 @@ void QtShell::handle_call(AppWindow& window, PageBridge& bridge, const QString& 
     else
       (void)post(std::move(deliver));
   };
-  if (name.starts_with(context::shell_command_prefix)) {
-    run_shell_command(*this, window, name, args, std::move(reply));
-    return;
-  }
-  if (!QJsonDocument::fromJson(args.toUtf8()).isObject()) {
+  auto parsed = json::parse_value(args.toStdString());
+  if (!parsed || !parsed->if_object()) {
     reply(std::unexpected(commands::not_an_object_text(name)));
     return;
   }
-  commands::CommandCall call{name, args.toStdString(), window.label(), reply};
+  if (name.starts_with(context::shell_command_prefix)) {
+    run_shell_command(*this, window, name, *parsed, std::move(reply));
+    return;
+  }
+  commands::CommandCall call{name, std::move(*parsed), window.label(), reply};
   if (!dispatcher_.dispatch(call))
     reply(std::unexpected(commands::unknown_command_text(name)));
 }

@@ -1,7 +1,9 @@
 #include "shell/shell_commands.h"
 
+#include "core/commands/command_args.h"
 #include "core/context/access_list.h"
 #include "core/context/app_config.h"
+#include "core/json/record.h"
 #include "core/text/fill.h"
 #include "shell/app_window.h"
 #include "shell/qt_shell.h"
@@ -9,9 +11,6 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <QUrl>
 #include <cmath>
@@ -19,277 +18,217 @@
 #include <optional>
 
 namespace quorvella::shell {
+
+// Argument records of the shell's commands.
+struct LogicalSizeArg {
+  double width = 0;
+  double height = 0;
+};
+
+struct DialogFilterArg {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
+} // namespace quorvella::shell
+
+template <> struct quorvella::json::Record<quorvella::shell::LogicalSizeArg> {
+  static constexpr std::string_view name = "LogicalSize";
+  static inline const auto fields = std::tuple{json::field("width", &shell::LogicalSizeArg::width),
+                                               json::field("height", &shell::LogicalSizeArg::height)};
+};
+
+template <> struct quorvella::json::Record<quorvella::shell::DialogFilterArg> {
+  static constexpr std::string_view name = "DialogFilter";
+  static inline const auto fields = std::tuple{json::field("name", &shell::DialogFilterArg::name),
+                                               json::field("extensions", &shell::DialogFilterArg::extensions)};
+};
+
+namespace quorvella::shell {
 namespace {
 
 using commands::Answer;
+using commands::nullable_arg;
+using commands::optional_arg;
+using commands::required_arg;
 
+QString qstr(const std::string& s) {
+  return QString::fromStdString(s);
+}
 std::string json_string(const QString& s) {
-  const QByteArray array = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-  return array.mid(1, array.size() - 2).toStdString();
+  return json::to_json(json::Value(s.toStdString()));
 }
 
-std::string describe(const QJsonValue& v) {
-  switch (v.type()) {
-  case QJsonValue::Null:
-    return "null";
-  case QJsonValue::Bool:
-    return v.toBool() ? "boolean `true`" : "boolean `false`";
-  case QJsonValue::Double: {
-    const double d = v.toDouble();
-    if (std::floor(d) == d && std::fabs(d) < 9.0e15)
-      return text::fill("integer `{}`", {std::to_string(static_cast<long long>(d))});
-    return text::fill("floating point `{}`", {QString::number(d).toStdString()});
-  }
-  case QJsonValue::String:
-    return "string " + json_string(v.toString());
-  case QJsonValue::Array:
-    return "sequence";
-  case QJsonValue::Object:
-    return "map";
-  default:
-    return "unit value";
-  }
+QSize to_qsize(const LogicalSizeArg& s) {
+  return {static_cast<int>(std::lround(s.width)), static_cast<int>(std::lround(s.height))};
 }
 
-// Reads the arguments of one shell command with the shell's refusal texts.
-class Args {
-public:
-  Args(const std::string& command, QJsonObject object) : command_(command), object_(std::move(object)) {}
+struct Call {
+  QtShell& shell;
+  AppWindow& window;
+  const std::string& name;
+  const json::Value& args;
+  std::function<void(Answer)>& reply;
 
-  std::expected<QJsonValue, std::string> required(const char* key) const {
-    if (!object_.contains(key))
-      return std::unexpected(invalid(key, commands::missing_key_text(command_, key)));
-    return object_.value(key);
-  }
-  std::expected<QString, std::string> string(const char* key) const {
-    auto v = required(key);
-    if (!v)
-      return std::unexpected(v.error());
-    if (!v->isString())
-      return std::unexpected(mismatch(key, *v, "a string"));
-    return v->toString();
-  }
-  std::expected<std::optional<QString>, std::string> optional_string(const char* key) const {
-    const QJsonValue v = object_.value(key);
-    if (v.isUndefined() || v.isNull())
-      return std::nullopt;
-    if (!v.isString())
-      return std::unexpected(mismatch(key, v, "a string"));
-    return v.toString();
-  }
-  std::expected<QSize, std::string> size_of(const char* key, const QJsonValue& v) const {
-    if (!v.isObject())
-      return std::unexpected(mismatch(key, v, "struct LogicalSize"));
-    const QJsonObject o = v.toObject();
-    double wh[2];
-    const char* names[] = {"width", "height"};
-    for (int i = 0; i < 2; ++i) {
-      if (!o.contains(names[i]))
-        return std::unexpected(invalid(key, text::fill("missing field `{}`", {names[i]})));
-      const QJsonValue n = o.value(names[i]);
-      if (!n.isDouble() || !std::isfinite(n.toDouble()) || n.toDouble() < 0)
-        return std::unexpected(mismatch(key, n, "a non-negative number"));
-      wh[i] = n.toDouble();
-    }
-    return QSize(static_cast<int>(std::lround(wh[0])), static_cast<int>(std::lround(wh[1])));
-  }
-  // A filter list: [{name, extensions: [..]}] as Qt name filters.
-  std::expected<QStringList, std::string> filters() const {
-    const QJsonValue v = object_.value("filters");
-    QStringList out;
-    if (v.isUndefined() || v.isNull())
-      return out;
-    if (!v.isArray())
-      return std::unexpected(mismatch("filters", v, "a sequence of filters"));
-    for (const auto& f : v.toArray()) {
-      const QJsonObject o = f.toObject();
-      if (!f.isObject() || !o.value("name").isString() || !o.value("extensions").isArray())
-        return std::unexpected(mismatch("filters", f, "struct DialogFilter"));
-      QStringList patterns;
-      for (const auto& e : o.value("extensions").toArray()) {
-        if (!e.isString())
-          return std::unexpected(mismatch("filters", e, "a string"));
-        patterns << (e.toString() == "*" ? QStringLiteral("*") : "*." + e.toString());
-      }
-      out << o.value("name").toString() + " (" + patterns.join(' ') + ")";
-    }
-    return out;
-  }
-
-  std::string invalid(std::string_view key, std::string_view reason) const {
-    return commands::invalid_args_text(key, command_, reason);
-  }
-  std::string mismatch(std::string_view key, const QJsonValue& found, std::string_view expected) const {
-    return invalid(key, text::fill("invalid type: {}, expected {}", {describe(found), expected}));
-  }
-
-private:
-  const std::string& command_;
-  QJsonObject object_;
+  void refuse(std::string text) const { reply(std::unexpected(std::move(text))); }
+  void done() const { reply(std::string("null")); }
 };
 
-using Reply = std::function<void(Answer)>;
-using Command = void (*)(QtShell&, AppWindow&, const Args&, Reply&);
+using Command = void (*)(const Call&);
 
-const Answer null_answer = std::string("null");
-
-void app_version(QtShell&, AppWindow&, const Args&, Reply& reply) {
-  reply(json_string(QString::fromUtf8(context::app_version.data(), context::app_version.size())));
+void app_version(const Call& c) {
+  c.reply(json::to_json(json::Value(context::app_version)));
 }
 
-void start_dragging(QtShell&, AppWindow& w, const Args&, Reply& reply) {
-  w.start_dragging();
-  reply(null_answer);
+void start_dragging(const Call& c) {
+  c.window.start_dragging();
+  c.done();
 }
 
-void minimize(QtShell&, AppWindow& w, const Args&, Reply& reply) {
-  w.showMinimized();
-  reply(null_answer);
+void minimize(const Call& c) {
+  c.window.showMinimized();
+  c.done();
 }
 
-void set_size(QtShell&, AppWindow& w, const Args& args, Reply& reply) {
-  QJsonObject both;
-  auto width = args.required("width");
+void set_size(const Call& c) {
+  auto width = required_arg<double>(c.args, c.name, "width");
   if (!width)
-    return reply(std::unexpected(width.error()));
-  auto height = args.required("height");
+    return c.refuse(width.error());
+  auto height = required_arg<double>(c.args, c.name, "height");
   if (!height)
-    return reply(std::unexpected(height.error()));
-  both["width"] = *width;
-  both["height"] = *height;
-  auto size = args.size_of("width", both);
+    return c.refuse(height.error());
+  c.window.resize(to_qsize({*width, *height}));
+  c.done();
+}
+
+template <bool Minimum> void set_bound(const Call& c) {
+  auto size = nullable_arg<LogicalSizeArg>(c.args, c.name, "size");
   if (!size)
-    return reply(std::unexpected(size.error()));
-  w.resize(*size);
-  reply(null_answer);
-}
-
-template <bool Minimum> void set_bound(QtShell&, AppWindow& w, const Args& args, Reply& reply) {
-  auto value = args.required("size");
-  if (!value)
-    return reply(std::unexpected(value.error()));
-  QSize size = Minimum ? QSize(0, 0) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  if (!value->isNull()) {
-    auto given = args.size_of("size", *value);
-    if (!given)
-      return reply(std::unexpected(given.error()));
-    size = *given;
-  }
+    return c.refuse(size.error());
+  // No size lifts the bound.
   if (Minimum)
-    w.setMinimumSize(size);
+    c.window.setMinimumSize(*size ? to_qsize(**size) : QSize(0, 0));
   else
-    w.setMaximumSize(size);
-  reply(null_answer);
+    c.window.setMaximumSize(*size ? to_qsize(**size) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  c.done();
 }
 
-template <bool Save> void file_dialog(QtShell& shell, AppWindow& w, const Args& args, Reply& reply) {
-  auto title = args.optional_string("title");
+template <bool Save> void file_dialog(const Call& c) {
+  auto title = optional_arg<std::string>(c.args, c.name, "title");
   if (!title)
-    return reply(std::unexpected(title.error()));
-  auto filters = args.filters();
+    return c.refuse(title.error());
+  auto filters = optional_arg<std::vector<DialogFilterArg>>(c.args, c.name, "filters");
   if (!filters)
-    return reply(std::unexpected(filters.error()));
-  std::optional<QString> default_path;
+    return c.refuse(filters.error());
+  std::optional<std::string> default_path;
   if constexpr (Save) {
-    auto given = args.optional_string("defaultPath");
+    auto given = optional_arg<std::string>(c.args, c.name, "defaultPath");
     if (!given)
-      return reply(std::unexpected(given.error()));
+      return c.refuse(given.error());
     default_path = *given;
   }
-  auto* dialog = new QFileDialog(&w, title->value_or(QString()));
+  QStringList name_filters;
+  for (const auto& f : filters->value_or(std::vector<DialogFilterArg>{})) {
+    QStringList patterns;
+    for (const auto& e : f.extensions)
+      patterns << (e == "*" ? QStringLiteral("*") : "*." + qstr(e));
+    name_filters << qstr(f.name) + " (" + patterns.join(' ') + ")";
+  }
+  auto* dialog = new QFileDialog(&c.window, qstr(title->value_or("")));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
   dialog->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!filters->isEmpty())
-    dialog->setNameFilters(*filters);
-  if (default_path && !default_path->isEmpty())
-    dialog->selectFile(*default_path);
+  if (!name_filters.isEmpty())
+    dialog->setNameFilters(name_filters);
+  if (default_path && !default_path->empty())
+    dialog->selectFile(qstr(*default_path));
   auto answered = std::make_shared<bool>(false);
-  QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [&shell, reply, answered](const QString& path) {
-    *answered = true;
-    shell.allow_path(path);
-    reply(json_string(path));
-  });
-  QObject::connect(dialog, &QFileDialog::finished, dialog, [reply, answered](int) {
+  QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                   [&shell = c.shell, reply = c.reply, answered](const QString& path) {
+                     *answered = true;
+                     shell.allow_path(path);
+                     reply(json_string(path));
+                   });
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [reply = c.reply, answered](int) {
     if (!*answered)
-      reply(null_answer);
+      reply(std::string("null"));
   });
   dialog->open();
 }
 
-void message(QtShell& shell, AppWindow& w, const Args& args, Reply& reply) {
-  auto text = args.string("message");
+void message(const Call& c) {
+  auto text = required_arg<std::string>(c.args, c.name, "message");
   if (!text)
-    return reply(std::unexpected(text.error()));
-  auto title = args.optional_string("title");
+    return c.refuse(text.error());
+  auto title = optional_arg<std::string>(c.args, c.name, "title");
   if (!title)
-    return reply(std::unexpected(title.error()));
-  auto kind = args.optional_string("kind");
+    return c.refuse(title.error());
+  auto kind = optional_arg<std::string>(c.args, c.name, "kind");
   if (!kind)
-    return reply(std::unexpected(kind.error()));
-  auto buttons = args.optional_string("buttons");
+    return c.refuse(kind.error());
+  auto buttons = optional_arg<std::string>(c.args, c.name, "buttons");
   if (!buttons)
-    return reply(std::unexpected(buttons.error()));
+    return c.refuse(buttons.error());
   app::MessageDialog dialog;
-  dialog.message = text->toStdString();
-  dialog.title = title->value_or(QString()).toStdString();
-  const QString k = kind->value_or("info");
+  dialog.message = *text;
+  dialog.title = title->value_or("");
+  const std::string k = kind->value_or("info");
   dialog.kind = k == "error"     ? app::MessageDialog::Kind::error
                 : k == "warning" ? app::MessageDialog::Kind::warning
                                  : app::MessageDialog::Kind::info;
   dialog.with_cancel = buttons->value_or("ok") == "okCancel";
-  shell.open_message_box(dialog, &w, [reply](bool ok) { reply(std::string(ok ? "true" : "false")); });
+  c.shell.open_message_box(dialog, &c.window,
+                           [reply = c.reply](bool ok) { reply(std::string(ok ? "true" : "false")); });
 }
 
-std::expected<QString, std::string> picked_path(QtShell& shell, const Args& args) {
-  auto path = args.string("path");
-  if (path && !shell.path_allowed(*path))
-    return std::unexpected(text::fill("path {} refused: only files chosen in a file dialog during this run can be used",
-                                      {path->toStdString()}));
-  return path;
-}
-
-void read_text_file(QtShell& shell, AppWindow&, const Args& args, Reply& reply) {
-  auto path = picked_path(shell, args);
+std::expected<QString, std::string> picked_path(const Call& c) {
+  auto path = required_arg<std::string>(c.args, c.name, "path");
   if (!path)
-    return reply(std::unexpected(path.error()));
+    return std::unexpected(path.error());
+  if (!c.shell.path_allowed(qstr(*path)))
+    return std::unexpected(
+        text::fill("path {} refused: only files chosen in a file dialog during this run can be used", {*path}));
+  return qstr(*path);
+}
+
+void read_text_file(const Call& c) {
+  auto path = picked_path(c);
+  if (!path)
+    return c.refuse(path.error());
   QFile file(*path);
   if (!file.open(QIODevice::ReadOnly))
-    return reply(
-        std::unexpected(text::fill("failed to read {}: {}", {path->toStdString(), file.errorString().toStdString()})));
-  reply(json_string(QString::fromUtf8(file.readAll())));
+    return c.refuse(text::fill("failed to read {}: {}", {path->toStdString(), file.errorString().toStdString()}));
+  c.reply(json_string(QString::fromUtf8(file.readAll())));
 }
 
-void write_text_file(QtShell& shell, AppWindow&, const Args& args, Reply& reply) {
-  auto path = picked_path(shell, args);
+void write_text_file(const Call& c) {
+  auto path = picked_path(c);
   if (!path)
-    return reply(std::unexpected(path.error()));
-  auto contents = args.string("contents");
+    return c.refuse(path.error());
+  auto contents = required_arg<std::string>(c.args, c.name, "contents");
   if (!contents)
-    return reply(std::unexpected(contents.error()));
+    return c.refuse(contents.error());
   QSaveFile file(*path);
-  const QByteArray bytes = contents->toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return reply(
-        std::unexpected(text::fill("failed to write {}: {}", {path->toStdString(), file.errorString().toStdString()})));
-  reply(null_answer);
+  const auto size = static_cast<qint64>(contents->size());
+  if (!file.open(QIODevice::WriteOnly) || file.write(contents->data(), size) != size || !file.commit())
+    return c.refuse(text::fill("failed to write {}: {}", {path->toStdString(), file.errorString().toStdString()}));
+  c.done();
 }
 
-void open_url(QtShell&, AppWindow&, const Args& args, Reply& reply) {
-  auto url = args.string("url");
+void open_url(const Call& c) {
+  auto url = required_arg<std::string>(c.args, c.name, "url");
   if (!url)
-    return reply(std::unexpected(url.error()));
-  const std::string text = url->toStdString();
-  if (auto allowed = context::check_opener_url(context::default_access_list(), text); !allowed)
-    return reply(std::unexpected(allowed.error()));
-  const QUrl parsed(*url, QUrl::StrictMode);
+    return c.refuse(url.error());
+  if (auto allowed = context::check_opener_url(context::default_access_list(), *url); !allowed)
+    return c.refuse(allowed.error());
+  const QUrl parsed(qstr(*url), QUrl::StrictMode);
   if (!parsed.isValid())
-    return reply(std::unexpected(text::fill("link {} is not a valid address", {text})));
+    return c.refuse(text::fill("link {} is not a valid address", {*url}));
   if (!QDesktopServices::openUrl(parsed))
-    return reply(std::unexpected(text::fill("failed to open link {}: no handler answered", {text})));
-  reply(null_answer);
+    return c.refuse(text::fill("failed to open link {}: no handler answered", {*url}));
+  c.done();
 }
 
 const std::map<std::string, Command, std::less<>>& command_table() {
@@ -312,16 +251,12 @@ const std::map<std::string, Command, std::less<>>& command_table() {
 
 } // namespace
 
-void run_shell_command(QtShell& shell, AppWindow& window, const std::string& name, const QString& args_json,
+void run_shell_command(QtShell& shell, AppWindow& window, const std::string& name, const json::Value& args,
                        std::function<void(commands::Answer)> reply) {
   auto command = command_table().find(name);
   if (command == command_table().end())
     return reply(std::unexpected(commands::unknown_command_text(name)));
-  const QJsonDocument doc = QJsonDocument::fromJson(args_json.toUtf8());
-  if (!doc.isObject())
-    return reply(std::unexpected(commands::not_an_object_text(name)));
-  Args args(name, doc.object());
-  command->second(shell, window, args, reply);
+  command->second(Call{shell, window, name, args, reply});
 }
 
 } // namespace quorvella::shell

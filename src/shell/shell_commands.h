@@ -1,17 +1,18 @@
 #pragma once
 // The shell's own commands ("plugin:<group>|<name>") that the access list grants to the application windows.
-#include "core/commands/dispatcher.h"
-
-#include <QString>
 #include <functional>
 #include <string>
+
+#include "core/commands/dispatcher.h"
+#include "core/json/value.h"
 
 namespace quorvella::shell {
 
 class QtShell;
 class AppWindow;
 
-void run_shell_command(QtShell& shell, AppWindow& window, const std::string& name, const QString& args_json,
+// `args` is the call's argument object.
+void run_shell_command(QtShell& shell, AppWindow& window, const std::string& name, const json::Value& args,
                        std::function<void(commands::Answer)> reply);
 
-} // namespace quorvella::shell
+}  // namespace quorvella::shell

@@ -1,6 +1,8 @@
 #pragma once
 // Where the bridge hands the program's own commands. The shell has already checked the caller against the
-// access list and that the arguments are one JSON object.
+// access list and parsed the arguments, which are one JSON object.
+#include "core/json/value.h"
+
 #include <expected>
 #include <functional>
 #include <string>
@@ -13,7 +15,7 @@ using Answer = std::expected<std::string, std::string>;
 
 struct CommandCall {
   std::string name;
-  std::string args_json;             // a JSON object
+  json::Value args;                  // the argument object, parsed by the shell
   std::string window_label;          // the calling window
   std::function<void(Answer)> reply; // call exactly once, from any thread
 };

@@ -1,0 +1,103 @@
+#pragma once
+// Replies of a NewAPI station's web API. Only read, never written.
+#include "core/json/record.h"
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvella {
+
+struct NewApiLoginData {
+  std::int64_t id = 0;
+  std::optional<std::string> username;
+  std::optional<std::string> display_name;
+};
+
+struct NewApiLoginEnvelope {
+  bool success = false;
+  std::string message;
+  std::optional<NewApiLoginData> data;
+};
+
+// The envelope of every other reply; the station's own flag and message beside `data` are skipped.
+template <class Data> struct NewApiEnvelope { Data data{}; };
+
+struct UserData {
+  std::optional<std::string> username;
+  std::optional<std::string> display_name;
+  double quota = 0;
+  double used_quota = 0;
+  double request_count = 0;
+};
+
+struct StatusData {
+  std::optional<double> quota_per_unit;
+  std::optional<std::string> quota_display_type;
+  std::optional<std::string> custom_currency_symbol;
+  std::optional<std::string> system_name;
+};
+
+struct NewApiModelUsage {
+  std::string model_name;
+  double token_used = 0;
+  double count = 0;
+  double quota = 0;
+  std::int64_t created_at = 0;
+};
+
+std::expected<NewApiLoginEnvelope, std::string> deserialize_newapi_login_envelope(std::string_view body);
+std::expected<NewApiEnvelope<UserData>, std::string> deserialize_newapi_user_reply(std::string_view body);
+std::expected<NewApiEnvelope<StatusData>, std::string> deserialize_newapi_status_reply(std::string_view body);
+std::expected<NewApiEnvelope<std::vector<NewApiModelUsage>>, std::string>
+deserialize_newapi_usage_reply(std::string_view body);
+// `data` kept as any JSON value, null included.
+std::expected<NewApiEnvelope<json::Value>, std::string> deserialize_newapi_value_reply(std::string_view body);
+
+} // namespace quorvella
+
+template <> struct quorvella::json::Record<quorvella::NewApiLoginData> {
+  using T = NewApiLoginData;
+  static constexpr std::string_view name = "LoginData";
+  static inline const auto fields =
+      std::tuple{field("id", &T::id), field("username", &T::username), field("display_name", &T::display_name)};
+};
+
+template <> struct quorvella::json::Record<quorvella::NewApiLoginEnvelope> {
+  using T = NewApiLoginEnvelope;
+  static constexpr std::string_view name = "LoginEnvelope";
+  static inline const auto fields =
+      std::tuple{field("success", &T::success), field("message", &T::message), field("data", &T::data)};
+};
+
+template <class Data> struct quorvella::json::Record<quorvella::NewApiEnvelope<Data>> {
+  static constexpr std::string_view name = "ApiEnvelope";
+  static inline const auto fields = std::tuple{field("data", &NewApiEnvelope<Data>::data)};
+};
+
+template <> struct quorvella::json::Record<quorvella::UserData> {
+  using T = UserData;
+  static constexpr std::string_view name = "UserData";
+  static inline const auto fields =
+      std::tuple{field("username", &T::username), field("display_name", &T::display_name), field("quota", &T::quota),
+                 field("used_quota", &T::used_quota), field("request_count", &T::request_count)};
+};
+
+template <> struct quorvella::json::Record<quorvella::StatusData> {
+  using T = StatusData;
+  static constexpr std::string_view name = "StatusData";
+  static inline const auto fields =
+      std::tuple{field("quota_per_unit", &T::quota_per_unit), field("quota_display_type", &T::quota_display_type),
+                 field("custom_currency_symbol", &T::custom_currency_symbol), field("system_name", &T::system_name)};
+};
+
+template <> struct quorvella::json::Record<quorvella::NewApiModelUsage> {
+  using T = NewApiModelUsage;
+  static constexpr std::string_view name = "NewApiModelUsage";
+  static inline const auto fields =
+      std::tuple{field("model_name", &T::model_name), field("token_used", &T::token_used), field("count", &T::count),
+                 field("quota", &T::quota), field("created_at", &T::created_at)};
+};
