@@ -12,7 +12,7 @@ std::unexpected<store::FileError> failure(int code) {
 } // namespace
 
 void FaultyFileSystem::fail_call(FileOp op, int nth, int code) {
-  nth_faults_[op] = {nth, code};
+  nth_faults_[op] = {op_calls_[op] + nth, code};
 }
 
 void FaultyFileSystem::fail_path(FileOp op, const std::filesystem::path& path, int code) {
@@ -21,10 +21,16 @@ void FaultyFileSystem::fail_path(FileOp op, const std::filesystem::path& path, i
 
 void FaultyFileSystem::fail_from(int nth, int code) {
   fail_from_ = nth;
-  fail_from_code_ = code;
+  fail_code_ = code;
+}
+
+void FaultyFileSystem::fail_only(int nth, int code) {
+  fail_only_ = nth;
+  fail_code_ = code;
 }
 
 void FaultyFileSystem::clear_faults() {
+  fail_only_ = 0;
   nth_faults_.clear();
   path_faults_.clear();
   fail_from_ = 0;
@@ -35,7 +41,7 @@ int FaultyFileSystem::fault(FileOp op, const std::filesystem::path& path) {
   log_.push_back(op);
   const int nth = ++op_calls_[op];
   if (fail_from_ > 0 && calls_ >= fail_from_)
-    return fail_from_code_;
+    return fail_code_;
   if (auto it = nth_faults_.find(op); it != nth_faults_.end() && it->second.first == nth)
     return it->second.second;
   if (auto it = path_faults_.find({op, path}); it != path_faults_.end())

@@ -25,12 +25,15 @@ class FaultyFileSystem : public store::FileSystem {
 public:
   explicit FaultyFileSystem(store::FileSystem& inner = store::real_file_system()) : inner_(inner) {}
 
-  // The n-th call (from 1) of `op` fails with `code`. A failing write leaves half its bytes behind.
+  // The n-th call (from 1, counted from now) of `op` fails with `code`. A failing write leaves half
+  // its bytes behind.
   void fail_call(FileOp op, int nth, int code = EIO);
   // Every call of `op` on `path` fails with `code`.
   void fail_path(FileOp op, const std::filesystem::path& path, int code = EACCES);
   // The n-th call (from 1, all operations counted) and every later one fail: the program stopped there.
   void fail_from(int nth, int code = EIO);
+  // Only the n-th call (from 1, all operations counted) fails.
+  void fail_only(int nth, int code = EIO);
   void clear_faults();
 
   int calls() const { return calls_; }
@@ -59,7 +62,8 @@ private:
   std::map<FileOp, std::pair<int, int>> nth_faults_; // op -> (n, code)
   std::map<std::pair<FileOp, std::filesystem::path>, int> path_faults_;
   int fail_from_ = 0;
-  int fail_from_code_ = EIO;
+  int fail_only_ = 0;
+  int fail_code_ = EIO;
 };
 
 } // namespace quorvella::testing

@@ -1,0 +1,163 @@
+#include "core/store/normalize.h"
+
+#include "core/crypto/random.h"
+#include "core/input/cleaners.h"
+#include "core/providers/station_address.h"
+#include "core/text/unicode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace quorvella::store {
+namespace {
+
+constexpr std::size_t kMaxReadReminderMarks = 100;
+constexpr std::uint64_t kLeastRefreshIntervalSecs = 15;
+
+std::uint64_t clamp_concurrency(std::uint64_t value) {
+  return std::clamp<std::uint64_t>(value, 1, 10);
+}
+
+void drop_history_before(std::vector<BalanceHistoryPoint>& history, std::int64_t cutoff) {
+  std::erase_if(history, [&](const BalanceHistoryPoint& p) { return p.fetchedAt < cutoff; });
+}
+
+void tidy_read_reminder_marks(std::vector<std::string>& marks) {
+  std::erase_if(marks, [](const std::string& m) { return text::is_blank(m); });
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+  if (marks.size() > kMaxReadReminderMarks)
+    marks.erase(marks.begin(), marks.end() - static_cast<std::ptrdiff_t>(kMaxReadReminderMarks));
+}
+
+AppSettings import_settings(AppSettings s) {
+  s.globalRefreshIntervalSec = std::max(s.globalRefreshIntervalSec, kLeastRefreshIntervalSecs);
+  s.refreshConcurrency = clamp_concurrency(s.refreshConcurrency);
+  s.statsRangeHours = std::max<std::uint64_t>(s.statsRangeHours, 1);
+  // NaN compares false both ways, so it ends at the lower bound rather than slipping through.
+  s.opacity = std::min(1.0, std::max(0.58, std::isnan(s.opacity) ? 0.58 : s.opacity));
+  if (text::is_blank(s.defaultTime))
+    s.defaultTime = "hour";
+  return s;
+}
+
+std::expected<void, std::string> import_station(Station& s, std::int64_t now) {
+  auto kind = input::normalize_station_type(s.stationType);
+  if (!kind)
+    return std::unexpected(kind.error());
+  s.stationType = std::move(*kind);
+  auto base = providers::normalize_base_url(s.baseUrl);
+  if (!base)
+    return std::unexpected(base.error());
+  s.baseUrl = std::move(*base);
+  s.cookie =
+      s.stationType == "deepseek" ? input::normalize_token_input(s.cookie) : input::normalize_cookie_input(s.cookie);
+  s.newApiUser = text::trim_copy(s.newApiUser);
+  s.name = text::trim_copy(s.name);
+  s.authMode = text::trim(s.authMode) == "manual" ? "manual" : "login";
+  s.loginUsername = text::trim_copy(s.loginUsername);
+  s.loginPassword = text::trim_copy(s.loginPassword);
+  s.refreshIntervalSec = std::max(s.refreshIntervalSec, kLeastRefreshIntervalSecs);
+  if (!std::isfinite(s.lowBalanceThreshold))
+    s.lowBalanceThreshold = 0;
+  if (!std::isfinite(s.changeThreshold))
+    s.changeThreshold = 0;
+  if (text::is_blank(s.id))
+    s.id = crypto::uuid_v4();
+  if (s.createdAt <= 0)
+    s.createdAt = now;
+  s.updatedAt = now;
+  return {};
+}
+
+void import_review(LocalStationReviewRecord& r, std::int64_t now) {
+  r.stationId = text::trim_copy(r.stationId);
+  r.stationName = text::trim_copy(r.stationName);
+  r.baseUrl = providers::station_origin(r.baseUrl);
+  r.stationType = text::trim_copy(r.stationType);
+  r.content = text::trim_copy(r.content);
+  r.rating = std::clamp(r.rating, 1, 5);
+  if (r.submittedAt <= 0)
+    r.submittedAt = now;
+}
+
+} // namespace
+
+std::int64_t history_cutoff(const time::Clock& clock) {
+  return time::unix_now_secs(clock) - kHistoryMaxAgeSecs;
+}
+
+AppData normalize_app_data(AppData data, const time::Clock& clock) {
+  for (auto& station : data.stations) {
+    if (station.stationType.empty())
+      station.stationType = "newapi";
+    if (station.authMode.empty())
+      station.authMode = text::is_blank(station.loginUsername) ? "manual" : "login";
+  }
+  data.settings.refreshConcurrency = clamp_concurrency(data.settings.refreshConcurrency);
+  prune_balance_history(data.balanceHistory, history_cutoff(clock), kHistoryMaxPointsPerStation);
+  tidy_read_reminder_marks(data.readForceReminderUpdatedAts);
+  return data;
+}
+
+std::expected<AppData, std::string> import_app_data_impl(AppDataImport input, const time::Clock& clock) {
+  const std::int64_t now = time::unix_now_secs(clock);
+  AppData out = default_app_data();
+  out.settings = import_settings(std::move(input.settings));
+
+  // Station ids must stay unique: every other record and the console windows find a station by id.
+  std::unordered_set<std::string> seen;
+  for (auto& station : input.stations) {
+    if (auto cleaned = import_station(station, now); !cleaned)
+      return std::unexpected(cleaned.error());
+    while (!seen.insert(station.id).second)
+      station.id = crypto::uuid_v4();
+  }
+  out.stations = std::move(input.stations);
+
+  for (auto& review : input.localStationReviews)
+    import_review(review, now);
+  std::erase_if(input.localStationReviews, [](const LocalStationReviewRecord& r) {
+    return r.stationId.empty() || r.baseUrl.empty() || r.content.empty();
+  });
+  out.localStationReviews = std::move(input.localStationReviews);
+  return out;
+}
+
+void prune_balance_history(std::vector<BalanceHistoryPoint>& history, std::int64_t cutoff,
+                           std::size_t max_per_station) {
+  drop_history_before(history, cutoff);
+  // Walk from the newest end: the last `max_per_station` points of each station in list order stay.
+  std::unordered_map<std::string_view, std::size_t> seen;
+  std::vector<bool> marked(history.size(), false);
+  for (std::size_t i = history.size(); i-- > 0;)
+    marked[i] = ++seen[history[i].stationId] > max_per_station;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    if (marked[i])
+      continue;
+    if (kept != i)
+      history[kept] = std::move(history[i]);
+    ++kept;
+  }
+  history.resize(kept);
+}
+
+void remove_station_record(std::vector<Station>& stations, std::string_view id) {
+  std::erase_if(stations, [&](const Station& s) { return s.id == id; });
+}
+
+void remove_station_snapshot(std::vector<BalanceSnapshot>& snapshots, std::string_view id) {
+  std::erase_if(snapshots, [&](const BalanceSnapshot& s) { return s.stationId == id; });
+}
+
+void remove_station_history(std::vector<BalanceHistoryPoint>& history, std::string_view id) {
+  std::erase_if(history, [&](const BalanceHistoryPoint& p) { return p.stationId == id; });
+}
+
+void remove_station_reviews(std::vector<LocalStationReviewRecord>& reviews, std::string_view id) {
+  std::erase_if(reviews, [&](const LocalStationReviewRecord& r) { return r.stationId == id; });
+}
+
+} // namespace quorvella::store

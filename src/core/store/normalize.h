@@ -1,0 +1,40 @@
+#pragma once
+// The canonical shape of a document: on every load (normalize_app_data) and on import, which builds
+// a whole new document. The history is kept to seven days and 3,000 points per station.
+#include "core/model/app_data.h"
+#include "core/model/command_inputs.h"
+#include "core/time/clock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvella::store {
+
+inline constexpr std::int64_t kHistoryMaxAgeSecs = 604'800;
+inline constexpr std::size_t kHistoryMaxPointsPerStation = 3'000;
+
+// now - 604800: points fetched before it are dropped.
+std::int64_t history_cutoff(const time::Clock& clock);
+
+// Fills empty kinds and sign-in modes, clamps refreshConcurrency to 1..10, prunes the history and tidies
+// the read-reminder marks. Never fails.
+AppData normalize_app_data(AppData data, const time::Clock& clock);
+
+// A new document from an import: every setting, station and review cleaned, everything else empty.
+// The first refused station (kind or address) fails the whole import with the cleaner's text.
+std::expected<AppData, std::string> import_app_data_impl(AppDataImport input, const time::Clock& clock);
+
+// Drops points older than `cutoff`, then keeps the last `max_per_station` points of each station in list order.
+void prune_balance_history(std::vector<BalanceHistoryPoint>& history, std::int64_t cutoff, std::size_t max_per_station);
+
+// Each removes every element of the station `id` (compared byte for byte), keeping the others' order.
+void remove_station_record(std::vector<Station>& stations, std::string_view id);
+void remove_station_snapshot(std::vector<BalanceSnapshot>& snapshots, std::string_view id);
+void remove_station_history(std::vector<BalanceHistoryPoint>& history, std::string_view id);
+void remove_station_reviews(std::vector<LocalStationReviewRecord>& reviews, std::string_view id);
+
+} // namespace quorvella::store

@@ -1,0 +1,255 @@
+#include "core/store/store_file.h"
+
+#include "core/crypto/random.h"
+#include "core/store/credentials.h"
+#include "core/store/normalize.h"
+#include "core/store/store_paths.h"
+#include "core/text/fill.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace quorvella::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBackups = 3;
+// Far more than a second's worth of damaged stores; a bound keeps a broken folder from looping forever.
+constexpr int kMaxKeptCopyAttempts = 1000;
+
+std::unexpected<std::string> io_failure(const FileError& e) {
+  return std::unexpected(e.message);
+}
+
+std::string local_time_stamp(const time::Clock& clock) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(clock.now());
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// "<store>.corrupt-<local time>", then "-1", "-2", ... for copies kept within the same second.
+// `place` creates the copy at the given name without replacing anything, or fails with EEXIST.
+template <typename Place>
+std::expected<fs::path, FileError> keep_aside(const StoreContext& context, const fs::path& store, Place place) {
+  const std::string base = "corrupt-" + local_time_stamp(context.clock);
+  for (int attempt = 0;; ++attempt) {
+    const fs::path name = sibling_store_path(store, attempt == 0 ? base : base + "-" + std::to_string(attempt));
+    auto placed = place(name);
+    if (placed)
+      return name;
+    if (placed.error().code != EEXIST || attempt + 1 >= kMaxKeptCopyAttempts)
+      return std::unexpected(placed.error());
+  }
+}
+
+std::expected<fs::path, FileError> move_store_aside(const StoreContext& context, const fs::path& store) {
+  return keep_aside(context, store, [&](const fs::path& name) { return context.files.rename_no_replace(store, name); });
+}
+
+// A copy of the store beside it, before a save replaces a store this run could not use.
+std::expected<void, FileError> keep_store_copy(const StoreContext& context, const fs::path& store) {
+  auto present = context.files.exists(store);
+  if (!present)
+    return std::unexpected(present.error());
+  if (!*present)
+    return {};
+  auto bytes = context.files.read_file(store);
+  if (!bytes)
+    return std::unexpected(bytes.error());
+  auto kept = keep_aside(context, store, [&](const fs::path& name) {
+    return context.files.write_file(name, *bytes, CreateMode::exclusive);
+  });
+  if (!kept)
+    return std::unexpected(kept.error());
+  return context.files.sync_directory(store.parent_path());
+}
+
+// Backups move up one place (the oldest is replaced) and the current store is copied to backup 1.
+// Renames replace their target atomically, so no backup is deleted before its successor exists, and
+// the copy is written aside first, so backup 1 is never a torn file.
+std::expected<void, FileError> rotate_backups(const StoreContext& context, const fs::path& store) {
+  for (int n = kBackups - 1; n >= 1; --n) {
+    const fs::path from = backup_path(store, n);
+    // A backup whose presence cannot be told is left alone, as if absent.
+    if (auto present = context.files.exists(from); present && *present) {
+      if (auto moved = context.files.rename(from, backup_path(store, n + 1)); !moved)
+        return moved;
+    }
+  }
+  auto bytes = context.files.read_file(store);
+  if (!bytes)
+    return std::unexpected(bytes.error());
+  const fs::path copy = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
+  auto copied = context.files.write_file(copy, *bytes, CreateMode::exclusive);
+  if (copied)
+    copied = context.files.rename(copy, backup_path(store, 1));
+  if (!copied)
+    (void)context.files.remove(copy);
+  return copied;
+}
+
+std::expected<void, FileError> write_and_replace(const StoreContext& context, const fs::path& store,
+                                                 const fs::path& tmp, std::string_view bytes) {
+  const fs::path dir = store.parent_path();
+  if (auto written = context.files.write_file(tmp, bytes, CreateMode::exclusive); !written)
+    return written;
+  if (auto synced = context.files.sync_directory(dir); !synced)
+    return synced;
+  // A store whose presence cannot be told is not replaced blind: it might be the only copy of the data.
+  auto present = context.files.exists(store);
+  if (!present)
+    return std::unexpected(present.error());
+  if (*present) {
+    if (auto rotated = rotate_backups(context, store); !rotated)
+      return rotated;
+  }
+  if (auto renamed = context.files.rename(tmp, store); !renamed)
+    return renamed;
+  return context.files.sync_directory(dir);
+}
+
+// Parse, decipher and normalise the bytes of one store file.
+std::expected<AppData, StoreReadError> read_store_bytes(const StoreContext& context, const fs::path& path,
+                                                        std::string_view bytes) {
+  auto doc = quorvella::deserialize_app_data(bytes);
+  if (!doc)
+    return std::unexpected(
+        StoreReadError{StoreReadError::Kind::parse, text::fill("解析配置文件失败: {}", {doc.error()})});
+  if (auto plain = decrypt_station_credentials(doc->stations, context, path.parent_path()); !plain)
+    return std::unexpected(
+        StoreReadError{StoreReadError::Kind::credentials, describe_credential_decrypt_error(plain.error())});
+  return normalize_app_data(std::move(*doc), context.clock);
+}
+
+// The store as it is, with every station disabled and its credentials and snapshots gone: usable, and
+// nothing undecipherable is carried into the next save.
+AppData without_credentials(const StoreContext& context, std::string_view bytes) {
+  auto doc = quorvella::deserialize_app_data(bytes);
+  if (!doc)
+    return default_app_data();
+  for (auto& station : doc->stations) {
+    station.cookie.clear();
+    station.newApiUser.clear();
+    station.loginUsername.clear();
+    station.loginPassword.clear();
+    station.enabled = false;
+  }
+  doc->snapshots.clear();
+  return normalize_app_data(std::move(*doc), context.clock);
+}
+
+PersistenceNotice error_notice(std::string message) {
+  return {"error", std::move(message)};
+}
+
+std::string unreadable_store_message() {
+  return "读取本地数据失败，请重启应用后重试。";
+}
+
+std::expected<LoadedAppData, std::string> recover_from_backups(const StoreContext& context, const fs::path& store,
+                                                               const std::string& main_error) {
+  std::string kept = unknown_path_text();
+  auto moved = move_store_aside(context, store);
+  if (moved)
+    kept = path_display_text(*moved);
+  else if (moved.error().code != ENOENT)
+    return std::unexpected(text::fill("保留损坏配置文件失败: {}；原始原因: {}", {moved.error().message, main_error}));
+
+  LoadedAppData out{default_app_data(), std::nullopt, false, {}};
+  std::optional<std::string> backup_error;
+  for (int n = 1; n <= kBackups; ++n) {
+    const fs::path backup = backup_path(store, n);
+    if (auto present = context.files.exists(backup); !present || !*present)
+      continue;
+    auto doc = read_store_file(context, backup);
+    if (doc) {
+      out.data = std::move(*doc);
+      out.notice = PersistenceNotice{"warning", text::fill("主配置文件读取失败，已保留为 `{}`，并从备份 `{}` 恢复。",
+                                                           {kept, path_display_text(backup)})};
+      out.save_now = true;
+      return out;
+    }
+    if (!backup_error)
+      backup_error = doc.error().text;
+  }
+  out.notice = error_notice(
+      backup_error
+          ? text::fill("主配置文件和备份均读取失败。主文件已保留为 `{}`。主文件错误：{}；备份错误：{}",
+                       {kept, main_error, *backup_error})
+          : text::fill("主配置文件读取失败，且没有可用备份。原文件已保留为 `{}`。错误：{}", {kept, main_error}));
+  return out;
+}
+
+} // namespace
+
+std::expected<AppData, StoreReadError> read_store_file(const StoreContext& context, const fs::path& path) {
+  auto bytes = context.files.read_file(path);
+  if (!bytes)
+    return std::unexpected(StoreReadError{StoreReadError::Kind::io, bytes.error().message});
+  return read_store_bytes(context, path, *bytes);
+}
+
+std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& context, const fs::path& store) {
+  LoadedAppData out{default_app_data(), std::nullopt, false, {}};
+  // A store that cannot be seen or read is still the user's data: it is kept before any save replaces it.
+  auto present = context.files.exists(store);
+  if (!present) {
+    out.notice = error_notice(unreadable_store_message());
+    out.session.keep_store_before_save = true;
+    return out;
+  }
+  if (!*present)
+    return out;
+
+  auto bytes = context.files.read_file(store);
+  if (!bytes) {
+    out.notice = error_notice(unreadable_store_message());
+    out.session.keep_store_before_save = true;
+    return out;
+  }
+  auto doc = read_store_bytes(context, store, *bytes);
+  if (doc) {
+    out.data = std::move(*doc);
+    return out;
+  }
+  if (doc.error().kind == StoreReadError::Kind::parse)
+    return recover_from_backups(context, store, doc.error().text);
+
+  out.data = without_credentials(context, *bytes);
+  out.notice = error_notice(text::fill(
+      "{} 已自动停用所有中转站；可在设置中“配置文件转移”导入备份恢复，或删除站点后重新登录。原文件未被修改。",
+      {doc.error().text}));
+  out.session.keep_store_before_save = true;
+  return out;
+}
+
+std::expected<void, std::string> save_app_data(const StoreContext& context, const fs::path& store, const AppData& data,
+                                               StoreSession& session) {
+  const fs::path dir = store.parent_path();
+  if (auto made = context.files.create_directories(dir); !made)
+    return io_failure(made.error());
+
+  AppData sealed = data;
+  if (auto enciphered = encrypt_station_credentials(sealed.stations, context, dir); !enciphered)
+    return std::unexpected(text::fill("加密配置文件失败: {}", {enciphered.error()}));
+  const std::string bytes = write_store_json(sealed);
+
+  if (session.keep_store_before_save) {
+    if (auto kept = keep_store_copy(context, store); !kept)
+      return io_failure(kept.error());
+    session.keep_store_before_save = false;
+  }
+
+  const fs::path tmp = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
+  if (auto replaced = write_and_replace(context, store, tmp, bytes); !replaced) {
+    (void)context.files.remove(tmp);
+    return io_failure(replaced.error());
+  }
+  return {};
+}
+
+} // namespace quorvella::store
