@@ -103,6 +103,21 @@ describe('the window shell', { timeout: 120000 }, () => {
     for (const [name, cmd, args, expected] of cases) assert.deepEqual(await invoke(main, cmd, args), expected, name);
   });
 
+  it('gives a sub-frame no way to the bridge', async () => {
+    const main = await program.page(pages.main);
+    const frame = await main.evaluate(async () => {
+      const f = document.createElement('iframe');
+      f.src = '/windows/widget.html';
+      document.body.appendChild(f);
+      await new Promise((resolve) => f.addEventListener('load', resolve));
+      const w = f.contentWindow;
+      const seen = { transport: typeof w.qt, bridge: typeof w.__QUORVELLA_IPC__ };
+      f.remove();
+      return seen;
+    });
+    assert.deepEqual(frame, { transport: 'undefined', bridge: 'undefined' });
+  });
+
   it('lets a page size its own window within its bounds', async () => {
     const page = await program.page(pages.widget);
     for (const [cmd, args] of [
