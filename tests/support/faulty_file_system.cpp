@@ -38,7 +38,6 @@ void FaultyFileSystem::clear_faults() {
 
 int FaultyFileSystem::fault(FileOp op, const std::filesystem::path& path) {
   ++calls_;
-  log_.push_back(op);
   const int nth = ++op_calls_[op];
   if (fail_from_ > 0 && calls_ >= fail_from_)
     return fail_code_;

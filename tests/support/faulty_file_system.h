@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <vector>
 
 namespace quorvella::testing {
 
@@ -37,7 +36,6 @@ public:
   void clear_faults();
 
   int calls() const { return calls_; }
-  const std::vector<FileOp>& log() const { return log_; }
 
   std::expected<void, store::FileError> create_directories(const std::filesystem::path& dir) override;
   std::expected<std::string, store::FileError> read_file(const std::filesystem::path& path) override;
@@ -57,7 +55,6 @@ private:
 
   store::FileSystem& inner_;
   int calls_ = 0;
-  std::vector<FileOp> log_;
   std::map<FileOp, int> op_calls_;
   std::map<FileOp, std::pair<int, int>> nth_faults_; // op -> (n, code)
   std::map<std::pair<FileOp, std::filesystem::path>, int> path_faults_;
