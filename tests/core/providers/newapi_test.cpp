@@ -356,3 +356,28 @@ TEST(SortModelsByQuota, LargestFirstStableNanLast) {
 
 } // namespace
 } // namespace quorvella::providers
+
+namespace quorvella::providers {
+namespace {
+
+// A station that sends its API elsewhere never gets the session or the password carried there.
+TEST_F(NewApi, RedirectsElsewhereCarryNeitherSessionNorPassword) {
+  testing::FakeStation elsewhere;
+  elsewhere.route("GET", "/api/user/self", FakeReply::json(R"({"data":{"quota":1,"used_quota":0,"request_count":0}})"));
+  fake.server().route("GET", "/api/user/self", FakeReply::redirect(302, elsewhere.url("/api/user/self")));
+  fake.server().route("POST", "/api/user/login", FakeReply::redirect(307, elsewhere.url("/api/user/login")));
+
+  auto fetched = fetch_newapi_info(context, signed_in(), settings);
+  ASSERT_TRUE(fetched) << fetched.error();
+  const auto seen = elsewhere.requests_to("/api/user/self");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].has_header("cookie"));
+  EXPECT_FALSE(seen[0].has_header("new-api-user"));
+
+  EXPECT_EQ(login_error(), "error following redirect for url (" + fake.origin() +
+                               "/api/user/login?turnstile=): redirect with a request body to another origin refused");
+  EXPECT_TRUE(elsewhere.requests_to("/api/user/login").empty());
+}
+
+} // namespace
+} // namespace quorvella::providers
