@@ -146,4 +146,21 @@ describe('the window shell', { timeout: 120000 }, () => {
     assert.equal(await main.evaluate(() => window.__shown), 1, 'no event for a visible main window');
     assert.equal(program.child.exitCode, null, 'the first instance runs on');
   });
+  it('reloads the pages when their renderer dies', async () => {
+    const widget = await program.page(pages.widget);
+    await widget.evaluate(() => (window.__beforeCrash = true));
+    const session = await widget.createCDPSession();
+    await session.send('Page.crash').catch(() => {});  // the answer dies with the renderer
+    await until('the widget page again', async () => {
+      for (const page of await program.browser.pages()) {
+        if (!page.url().endsWith(pages.widget)) continue;
+        const fresh = await page
+          .evaluate(() => document.readyState === 'complete' && window.__beforeCrash === undefined && !!window.__QUORVELLA_IPC__)
+          .catch(() => false);
+        if (fresh) return true;
+      }
+      return false;
+    }, 20000, 250);
+    assert.equal(program.child.exitCode, null, 'the program runs on');
+  });
 });
