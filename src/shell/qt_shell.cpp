@@ -21,6 +21,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWindow>
 #include <future>
+#include <utility>
 
 namespace quorvella::shell {
 namespace {
@@ -85,10 +86,26 @@ void QtShell::create_windows() {
       windows_.emplace(std::string(def.label), window);
     }
     ordered_.push_back(window);
-    window->load(QUrl(qstr(context::app_origin) + qstr(def.page)));
     if (def.visible_at_start)
       window->show();
+    if (ordered_.size() == 1)
+      window->load(page_url(0)); // before the other views are built
   }
+  // The six pages share one renderer, whose main thread runs their scripts one after another: the visible
+  // widget loads alone first, the hidden pages when it is done (or after a while if it never finishes).
+  AppWindow* first = ordered_.front();
+  auto load_rest = [this, done = std::make_shared<bool>(false)] {
+    if (std::exchange(*done, true))
+      return;
+    for (std::size_t i = 1; i < ordered_.size(); ++i)
+      ordered_[i]->load(page_url(i));
+  };
+  connect(first->page(), &QWebEnginePage::loadFinished, this, load_rest, Qt::SingleShotConnection);
+  QTimer::singleShot(std::chrono::seconds(3), this, load_rest);
+}
+
+QUrl QtShell::page_url(std::size_t index) const {
+  return QUrl(qstr(context::app_origin) + qstr(context::window_definitions()[index].page));
 }
 
 AppWindow* QtShell::window(std::string_view label) const {

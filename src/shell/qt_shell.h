@@ -53,6 +53,7 @@ public:
   void open_message_box(const app::MessageDialog& dialog, QWidget* parent, std::function<void(bool)> done);
 
 private:
+  QUrl page_url(std::size_t index) const;
   void handle_call(AppWindow& window, PageBridge& bridge, const QString& id, const QString& name, const QString& args);
   // Runs `work` at once on the main thread, else hands it to the event loop.
   app::Status now_or_posted(std::function<void()> work);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
@@ -15,6 +16,7 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <set>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
@@ -184,12 +186,13 @@ struct FakeStation::Impl {
   bool stopping = false;
   std::vector<Route> routes;
   std::vector<RecordedRequest> recorded;
-  struct Worker {
-    int fd;
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::vector<Worker> workers;
+  // Connections are served by a pool that grows when every worker is busy (a test may hold one in a
+  // long delay), so a benchmark does not pay for a new thread per connection.
+  std::condition_variable work_cv;
+  std::deque<int> pending;
+  std::size_t idle = 0;
+  std::set<int> open_fds; // closed under the mutex, so stop() never shuts down a reused number
+  std::vector<std::thread> workers;
   std::thread acceptor;
 
   // Waits `d` or until the server stops; false when it stopped.
@@ -269,15 +272,22 @@ struct FakeStation::Impl {
     return conn.write_all(std::string_view(reply.body).substr(half));
   }
 
-  // Called under the mutex; keeps long runs (benchmarks) from piling up threads and descriptors.
-  void reap_finished_workers() {
-    std::erase_if(workers, [](Worker& w) {
-      if (!*w.done)
-        return false;
-      w.thread.join();
-      ::close(w.fd);
-      return true;
-    });
+  void work() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      ++idle;
+      work_cv.wait(lock, [&] { return stopping || !pending.empty(); });
+      --idle;
+      if (stopping)
+        return;
+      const int fd = pending.front();
+      pending.pop_front();
+      lock.unlock();
+      serve(fd);
+      lock.lock();
+      open_fds.erase(fd);
+      ::close(fd);
+    }
   }
 
   void accept_loop() {
@@ -287,24 +297,25 @@ struct FakeStation::Impl {
         continue;
       if ((fds[1].revents & POLLIN) != 0)
         return;
-      const int fd = ::accept(listen_fd, nullptr, nullptr);
+      const int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0)
         continue;
+      // A reply may go out in pieces (head and half a body, then the rest); without this the second
+      // piece waits for the client's delayed acknowledgement.
+      const int one = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       std::lock_guard lock(mutex);
       if (stopping) {
         ::close(fd);
         return;
       }
-      reap_finished_workers();
-      auto done = std::make_shared<std::atomic<bool>>(false);
-      workers.push_back({fd, std::thread([this, fd, done] {
-                           serve(fd);
-                           // The descriptor is closed by whoever joins this thread, so stop() never
-                           // shuts down a number that was already reused.
-                           ::shutdown(fd, SHUT_RDWR);
-                           *done = true;
-                         }),
-                         done});
+      open_fds.insert(fd);
+      pending.push_back(fd);
+      if (pending.size() > idle) {
+        workers.emplace_back([this] { work(); });
+      } else {
+        work_cv.notify_one();
+      }
     }
   }
 
@@ -330,16 +341,17 @@ struct FakeStation::Impl {
     {
       std::lock_guard lock(mutex);
       stopping = true;
-      for (auto& w : workers)
-        ::shutdown(w.fd, SHUT_RDWR);
+      for (int fd : open_fds)
+        ::shutdown(fd, SHUT_RDWR);
     }
     stop_cv.notify_all();
+    work_cv.notify_all();
     [[maybe_unused]] const auto n = ::write(wake[1], "x", 1);
     acceptor.join();
-    for (auto& w : workers) {
-      w.thread.join();
-      ::close(w.fd);
-    }
+    for (auto& w : workers)
+      w.join();
+    for (int fd : pending)
+      ::close(fd);
     ::close(listen_fd);
     ::close(wake[0]);
     ::close(wake[1]);

@@ -1,7 +1,8 @@
 #pragma once
 // A loopback HTTP/1.1 server that plays a station: each test scripts its routes (status, body,
 // headers, Set-Cookie, delays, dropped connections, redirects to another fake) and reads back the
-// raw requests it received, headers in the order they came. Optionally speaks TLS.
+// raw requests it received, headers in the order they came. Optionally speaks TLS. Request bodies
+// are read by their Content-Length (libcurl always sends one); replies carry one unless scripted.
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -38,7 +38,6 @@ void FaultyFileSystem::clear_faults() {
 
 int FaultyFileSystem::fault(FileOp op, const std::filesystem::path& path) {
   ++calls_;
-  log_.push_back(op);
   const int nth = ++op_calls_[op];
   if (fail_from_ > 0 && calls_ >= fail_from_)
     return fail_code_;
@@ -75,6 +74,18 @@ std::expected<void, store::FileError> FaultyFileSystem::write_file(const std::fi
     return failure(code);
   }
   return inner_.write_file(path, bytes, mode);
+}
+
+std::expected<void, store::FileError> FaultyFileSystem::copy_file(const std::filesystem::path& from,
+                                                                  const std::filesystem::path& to,
+                                                                  store::CreateMode mode) {
+  if (int code = fault(FileOp::copy_file, from)) {
+    // Like a cut-short write: half a copy is left behind.
+    if (auto bytes = inner_.read_file(from))
+      (void)inner_.write_file(to, std::string_view(*bytes).substr(0, bytes->size() / 2), mode);
+    return failure(code);
+  }
+  return inner_.copy_file(from, to, mode);
 }
 
 std::expected<void, store::FileError> FaultyFileSystem::sync_directory(const std::filesystem::path& dir) {

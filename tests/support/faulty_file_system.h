@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <vector>
 
 namespace quorvella::testing {
 
@@ -15,6 +14,7 @@ enum class FileOp {
   read_file,
   exists,
   write_file,
+  copy_file,
   sync_directory,
   rename,
   rename_no_replace,
@@ -37,13 +37,14 @@ public:
   void clear_faults();
 
   int calls() const { return calls_; }
-  const std::vector<FileOp>& log() const { return log_; }
 
   std::expected<void, store::FileError> create_directories(const std::filesystem::path& dir) override;
   std::expected<std::string, store::FileError> read_file(const std::filesystem::path& path) override;
   std::expected<bool, store::FileError> exists(const std::filesystem::path& path) override;
   std::expected<void, store::FileError> write_file(const std::filesystem::path& path, std::string_view bytes,
                                                    store::CreateMode mode) override;
+  std::expected<void, store::FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                                                  store::CreateMode mode) override;
   std::expected<void, store::FileError> sync_directory(const std::filesystem::path& dir) override;
   std::expected<void, store::FileError> rename(const std::filesystem::path& from,
                                                const std::filesystem::path& to) override;
@@ -57,7 +58,6 @@ private:
 
   store::FileSystem& inner_;
   int calls_ = 0;
-  std::vector<FileOp> log_;
   std::map<FileOp, int> op_calls_;
   std::map<FileOp, std::pair<int, int>> nth_faults_; // op -> (n, code)
   std::map<std::pair<FileOp, std::filesystem::path>, int> path_faults_;

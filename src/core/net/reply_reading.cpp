@@ -27,6 +27,10 @@ std::string login_parse_failure_message(std::string_view error, std::string_view
   return text::fill("解析登录响应失败: {}\n响应前200字符: {}", {error, body_preview(mask_token_values(body))});
 }
 
+std::string refusal_message(std::string message, std::string_view fallback) {
+  return text::is_blank(message) ? std::string(fallback) : std::move(message);
+}
+
 std::expected<ReplyText, std::string> read_checked_reply(HttpClient& client, const HttpRequest& request,
                                                          ReplyRole role) {
   auto reply = client.send(request);

@@ -22,6 +22,9 @@ std::string parse_failure_message(std::string_view label, std::string_view error
 // "解析登录响应失败: {}\n响应前200字符: {}": reader error, preview with token values masked.
 std::string login_parse_failure_message(std::string_view error, std::string_view body);
 
+// A station's own refusal text when it says anything, else `fallback`; the text is kept untrimmed.
+std::string refusal_message(std::string message, std::string_view fallback);
+
 enum class ReplyRole { request, login };
 
 struct ReplyText {

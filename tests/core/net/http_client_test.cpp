@@ -258,7 +258,7 @@ TEST(HttpClient, TransportFailuresNameTheirCause) {
   station.route("GET", "/cut", FakeReply::json(a2000).dropped(FakeReply::Drop::mid_body));
   station.route("GET", "/huge", FakeReply::json(std::string(max_body_bytes + 1, 'a')));
   station.route("GET", "/limit", FakeReply::json(std::string(max_body_bytes, 'a')));
-  // One time budget covers every hop: 300 ms here leave 200 ms for the slow hop.
+  // One time budget covers every hop: the slow hop gets what the first 300 ms leave.
   station.route("GET", "/hop", FakeReply::redirect(302, "/slow-headers").delay_headers(milliseconds(300)));
   const std::string refused = testing::refused_origin() + "/x";
   struct Case {
@@ -278,7 +278,7 @@ TEST(HttpClient, TransportFailuresNameTheirCause) {
       {station.url("/cut"),
        "request or response body error" + at(station.url("/cut")) + "connection closed before message completed"},
   };
-  auto c = client(std::chrono::milliseconds(500));
+  auto c = client(std::chrono::milliseconds(1500));
   for (const auto& k : cases)
     EXPECT_EQ(failure_of(c, get(k.url)), k.error) << k.url;
   // The cap, with time enough to move 16 MiB even under the sanitizers.

@@ -103,6 +103,21 @@ describe('the window shell', { timeout: 120000 }, () => {
     for (const [name, cmd, args, expected] of cases) assert.deepEqual(await invoke(main, cmd, args), expected, name);
   });
 
+  it('gives a sub-frame no way to the bridge', async () => {
+    const main = await program.page(pages.main);
+    const frame = await main.evaluate(async () => {
+      const f = document.createElement('iframe');
+      f.src = '/windows/widget.html';
+      document.body.appendChild(f);
+      await new Promise((resolve) => f.addEventListener('load', resolve));
+      const w = f.contentWindow;
+      const seen = { transport: typeof w.qt, bridge: typeof w.__QUORVELLA_IPC__ };
+      f.remove();
+      return seen;
+    });
+    assert.deepEqual(frame, { transport: 'undefined', bridge: 'undefined' });
+  });
+
   it('lets a page size its own window within its bounds', async () => {
     const page = await program.page(pages.widget);
     for (const [cmd, args] of [
@@ -130,5 +145,22 @@ describe('the window shell', { timeout: 120000 }, () => {
     await new Promise((r) => setTimeout(r, 300));
     assert.equal(await main.evaluate(() => window.__shown), 1, 'no event for a visible main window');
     assert.equal(program.child.exitCode, null, 'the first instance runs on');
+  });
+  it('reloads the pages when their renderer dies', async () => {
+    const widget = await program.page(pages.widget);
+    await widget.evaluate(() => (window.__beforeCrash = true));
+    const session = await widget.createCDPSession();
+    await session.send('Page.crash').catch(() => {});  // the answer dies with the renderer
+    await until('the widget page again', async () => {
+      for (const page of await program.browser.pages()) {
+        if (!page.url().endsWith(pages.widget)) continue;
+        const fresh = await page
+          .evaluate(() => document.readyState === 'complete' && window.__beforeCrash === undefined && !!window.__QUORVELLA_IPC__)
+          .catch(() => false);
+        if (fresh) return true;
+      }
+      return false;
+    }, 20000, 250);
+    assert.equal(program.child.exitCode, null, 'the program runs on');
   });
 });

@@ -1,0 +1,107 @@
+#include "core/providers/dispatch.h"
+
+#include "core/input/cleaners.h"
+#include "core/providers/deepseek_balance.h"
+#include "core/providers/deepseek_login.h"
+#include "core/providers/newapi.h"
+#include "core/providers/station_address.h"
+#include "core/providers/sub2api.h"
+#include "core/refresh/session_rules.h"
+#include "core/text/fill.h"
+#include "core/text/unicode.h"
+
+#include <optional>
+#include <string_view>
+
+namespace quorvella::providers {
+namespace {
+
+enum class Kind { newapi, sub2api, deepseek };
+
+// Byte for byte: another letter case or a blank around the kind is no kind at all.
+std::optional<Kind> kind_of(std::string_view stored) {
+  if (stored.empty() || stored == "newapi")
+    return Kind::newapi;
+  if (stored == "sub2api")
+    return Kind::sub2api;
+  if (stored == "deepseek")
+    return Kind::deepseek;
+  return std::nullopt;
+}
+
+std::string unsupported(std::string_view stored) {
+  return text::fill("不支持的站点类型: {}", {stored});
+}
+
+// What a sign-in hands back, whatever the kind.
+struct Session {
+  std::string cookie;
+  std::string new_api_user;
+  std::string display_name;
+};
+
+std::expected<Session, std::string> sign_in(const ProviderContext& ctx, Kind kind, const Station& copy) {
+  switch (kind) {
+  case Kind::newapi: {
+    auto r = login_newapi_station(ctx, copy.baseUrl, copy.loginUsername, copy.loginPassword);
+    if (!r)
+      return std::unexpected(r.error());
+    return Session{input::normalize_cookie_input(r->session_cookie), text::trim_copy(r->user_id), r->display_name};
+  }
+  case Kind::sub2api: {
+    auto r = login_sub2api(ctx, copy.baseUrl, copy.loginUsername, copy.loginPassword);
+    if (!r)
+      return std::unexpected(r.error());
+    return Session{input::normalize_token_input(r->access_token), "", r->display_name};
+  }
+  case Kind::deepseek: {
+    auto r = login_deepseek(ctx, copy.loginUsername, copy.loginPassword);
+    if (!r)
+      return std::unexpected(r.error());
+    return Session{input::normalize_token_input(r->token), text::trim_copy(r->display_name), r->display_name};
+  }
+  }
+  return std::unexpected(unsupported(copy.stationType));
+}
+
+} // namespace
+
+std::expected<BalanceSnapshot, std::string> fetch_station_info(const ProviderContext& ctx, const Station& station,
+                                                               const AppSettings& settings) {
+  const auto kind = kind_of(station.stationType);
+  if (!kind)
+    return std::unexpected(unsupported(station.stationType));
+  switch (*kind) {
+  case Kind::newapi:
+    return fetch_newapi_info(ctx, station, settings);
+  case Kind::sub2api:
+    return fetch_sub2api_info(ctx, station, settings);
+  case Kind::deepseek:
+    return fetch_deepseek_info(ctx, station);
+  }
+  return std::unexpected(unsupported(station.stationType));
+}
+
+std::expected<Station, std::string> login_station(const ProviderContext& ctx, const Station& station) {
+  Station copy = station_clone(station);
+  copy.baseUrl = station_origin(copy.baseUrl);
+  const auto kind = kind_of(copy.stationType);
+  if (!kind)
+    return std::unexpected(unsupported(copy.stationType));
+  auto session = sign_in(ctx, *kind, copy);
+  if (!session)
+    return std::unexpected(session.error());
+  copy.cookie = std::move(session->cookie);
+  copy.newApiUser = std::move(session->new_api_user);
+  if (text::is_blank(copy.name) && !text::is_blank(session->display_name))
+    copy.name = session->display_name;
+  return copy;
+}
+
+std::expected<Station, std::string> ensure_station_session(const ProviderContext& ctx, const Station& station) {
+  if (!refresh::station_needs_login(station))
+    return station_clone(station);
+  return login_station(ctx, station);
+}
+
+} // namespace quorvella::providers
