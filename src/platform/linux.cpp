@@ -1,5 +1,6 @@
 // Linux implementation of the platform layer.
 #include "core/crypto/uuid_text.h"
+#include "core/store/file_system.h"
 #include "core/text/fill.h"
 #include "platform/linux_platform.h"
 #include "platform/os_error.h"
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <pwd.h>
@@ -43,33 +43,10 @@ std::string_view trim_ascii(std::string_view s) {
   return s.substr(first, s.find_last_not_of(kBlank) - first + 1);
 }
 
-std::expected<std::string, int> read_small_file(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return std::unexpected(errno);
-  std::string out;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return std::unexpected(err);
-    }
-    if (n == 0)
-      break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return out;
-}
-
 std::expected<std::array<unsigned char, 16>, std::string> parse_machine_id(const fs::path& path) {
-  auto bytes = read_small_file(path);
+  auto bytes = store::real_file_system().read_file(path);
   if (!bytes)
-    return std::unexpected(text::fill("{}: {}", {path.string(), os_error_text(bytes.error())}));
+    return std::unexpected(text::fill("{}: {}", {path.string(), bytes.error().message}));
   const std::string_view hex = trim_ascii(*bytes);
   std::array<unsigned char, 16> id{};
   auto nibble = [](char c) -> int {
@@ -150,36 +127,17 @@ bool entry_is_hidden(std::string_view content) {
   return false;
 }
 
-std::expected<void, int> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return std::unexpected(errno);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
 // The entry replaces any earlier one whole: written beside it, synced, then renamed over it.
-std::expected<void, int> replace_file(const fs::path& path, std::string_view bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  if (ec)
-    return std::unexpected(ec.value());
+std::expected<void, store::FileError> replace_file(const fs::path& path, std::string_view bytes) {
+  auto& files = store::real_file_system();
+  if (auto made = files.create_directories(path.parent_path()); !made)
+    return made;
   const fs::path tmp = path.string() + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    return std::unexpected(errno);
-  auto written = write_all(fd, bytes);
-  if (written && ::fsync(fd) != 0)
-    written = std::unexpected(errno);
-  ::close(fd);
-  if (written && ::rename(tmp.c_str(), path.c_str()) != 0)
-    written = std::unexpected(errno);
+  auto written = files.write_file(tmp, bytes, store::CreateMode::truncate);
+  if (written)
+    written = files.rename(tmp, path);
   if (!written)
-    ::unlink(tmp.c_str());
+    (void)files.remove(tmp);
   return written;
 }
 
@@ -218,8 +176,8 @@ public:
     if (!entry)
       return std::unexpected(entry.error());
     if (!enabled) {
-      if (::unlink(entry->c_str()) != 0 && errno != ENOENT)
-        return std::unexpected(text::fill("删除自启动项失败: {}", {os_error_text(errno)}));
+      if (auto removed = store::real_file_system().remove(*entry); !removed && removed.error().code != ENOENT)
+        return std::unexpected(text::fill("删除自启动项失败: {}", {removed.error().message}));
       return {};
     }
     if (paths_.executable.empty())
@@ -227,7 +185,7 @@ public:
     const std::string content = "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Quorvella\nExec=" +
                                 desktop_entry_exec(paths_.executable) + "\nTerminal=false\n";
     if (auto written = replace_file(*entry, content); !written)
-      return std::unexpected(text::fill("写入自启动项失败: {}", {os_error_text(written.error())}));
+      return std::unexpected(text::fill("写入自启动项失败: {}", {written.error().message}));
     return {};
   }
 
@@ -235,11 +193,11 @@ public:
     auto entry = autostart_entry();
     if (!entry)
       return std::unexpected(entry.error());
-    auto content = read_small_file(*entry);
+    auto content = store::real_file_system().read_file(*entry);
     if (!content) {
-      if (content.error() == ENOENT)
+      if (content.error().code == ENOENT)
         return false;
-      return std::unexpected(text::fill("读取自启动项失败: {}", {os_error_text(content.error())}));
+      return std::unexpected(text::fill("读取自启动项失败: {}", {content.error().message}));
     }
     return !entry_is_hidden(*content);
   }

@@ -44,6 +44,38 @@ private:
   int fd_;
 };
 
+std::expected<Fd, FileError> open_for_write(const fs::path& path, CreateMode mode) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == CreateMode::exclusive ? O_EXCL : O_TRUNC);
+  const int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0)
+    return last_error();
+  // An existing file keeps whatever mode it had; the store's files are private either way.
+  if (::fchmod(fd, 0600) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return std::unexpected(error_of(err));
+  }
+  return std::expected<Fd, FileError>(std::in_place, fd);
+}
+
+std::expected<void, FileError> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return last_error();
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+std::expected<void, FileError> sync_and_close(Fd& fd) {
+  if (::fsync(fd.get()) != 0)
+    return last_error();
+  return fd.close();
+}
+
 class PosixFileSystem final : public FileSystem {
 public:
   std::expected<void, FileError> create_directories(const fs::path& dir) override {
@@ -97,24 +129,47 @@ public:
   }
 
   std::expected<void, FileError> write_file(const fs::path& path, std::string_view bytes, CreateMode mode) override {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == CreateMode::exclusive ? O_EXCL : O_TRUNC);
-    Fd fd(::open(path.c_str(), flags, 0600));
-    if (fd.get() < 0)
+    auto fd = open_for_write(path, mode);
+    if (!fd)
+      return std::unexpected(fd.error());
+    if (auto written = write_all(fd->get(), bytes); !written)
+      return written;
+    return sync_and_close(*fd);
+  }
+
+  std::expected<void, FileError> copy_file(const fs::path& from, const fs::path& to, CreateMode mode) override {
+    Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0)
       return last_error();
-    // An existing file keeps whatever mode it had; the store's files are private either way.
-    if (::fchmod(fd.get(), 0600) != 0)
-      return last_error();
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
+    auto target = open_for_write(to, mode);
+    if (!target)
+      return std::unexpected(target.error());
+    // The kernel copies without the data passing through this process; file systems that cannot do
+    // that for this pair get a plain read and write loop.
+    for (;;) {
+      const ssize_t n = ::copy_file_range(source.get(), nullptr, target->get(), nullptr, 1 << 30, 0);
+      if (n > 0)
+        continue;
+      if (n == 0)
+        return sync_and_close(*target);
+      if (errno == EINTR)
+        continue;
+      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+        return last_error();
+      break;
+    }
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(source.get(), buf, sizeof buf);
       if (n < 0 && errno == EINTR)
         continue;
       if (n < 0)
         return last_error();
-      bytes.remove_prefix(static_cast<std::size_t>(n));
+      if (n == 0)
+        return sync_and_close(*target);
+      if (auto written = write_all(target->get(), std::string_view(buf, static_cast<std::size_t>(n))); !written)
+        return written;
     }
-    if (::fsync(fd.get()) != 0)
-      return last_error();
-    return fd.close();
   }
 
   std::expected<void, FileError> sync_directory(const fs::path& dir) override {

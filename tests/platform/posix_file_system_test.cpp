@@ -44,6 +44,25 @@ TEST(PosixFileSystem, ExclusiveWriteNeverTouchesAnExistingFile) {
   EXPECT_EQ(files.read_file(file), "first");
 }
 
+TEST(PosixFileSystem, CopiesArePrivateSyncedAndMayBeExclusive) {
+  testing::TempDir tmp;
+  auto& files = real_file_system();
+  const fs::path from = tmp.path() / "store";
+  std::string big(300000, 'x');
+  big[123457] = 'y';
+  ASSERT_TRUE(files.write_file(from, big, CreateMode::truncate));
+  ::chmod(from.c_str(), 0644);
+  ASSERT_TRUE(files.copy_file(from, tmp.path() / "copy", CreateMode::exclusive));
+  EXPECT_EQ(files.read_file(tmp.path() / "copy"), big);
+  EXPECT_EQ(mode_of(tmp.path() / "copy"), 0600u);
+  EXPECT_EQ(files.copy_file(from, tmp.path() / "copy", CreateMode::exclusive).error().code, EEXIST);
+  ASSERT_TRUE(files.write_file(from, "short", CreateMode::truncate));
+  ASSERT_TRUE(files.copy_file(from, tmp.path() / "copy", CreateMode::truncate));
+  EXPECT_EQ(files.read_file(tmp.path() / "copy"), "short");
+  EXPECT_EQ(files.copy_file(tmp.path() / "none", tmp.path() / "other", CreateMode::exclusive).error().code, ENOENT);
+  EXPECT_EQ(files.exists(tmp.path() / "other"), false);
+}
+
 TEST(PosixFileSystem, ErrorsCarryTheSystemText) {
   testing::TempDir tmp;
   auto& files = real_file_system();

@@ -76,6 +76,18 @@ std::expected<void, store::FileError> FaultyFileSystem::write_file(const std::fi
   return inner_.write_file(path, bytes, mode);
 }
 
+std::expected<void, store::FileError> FaultyFileSystem::copy_file(const std::filesystem::path& from,
+                                                                  const std::filesystem::path& to,
+                                                                  store::CreateMode mode) {
+  if (int code = fault(FileOp::copy_file, from)) {
+    // Like a cut-short write: half a copy is left behind.
+    if (auto bytes = inner_.read_file(from))
+      (void)inner_.write_file(to, std::string_view(*bytes).substr(0, bytes->size() / 2), mode);
+    return failure(code);
+  }
+  return inner_.copy_file(from, to, mode);
+}
+
 std::expected<void, store::FileError> FaultyFileSystem::sync_directory(const std::filesystem::path& dir) {
   if (int code = fault(FileOp::sync_directory, dir))
     return failure(code);

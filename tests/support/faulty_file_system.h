@@ -14,6 +14,7 @@ enum class FileOp {
   read_file,
   exists,
   write_file,
+  copy_file,
   sync_directory,
   rename,
   rename_no_replace,
@@ -42,6 +43,8 @@ public:
   std::expected<bool, store::FileError> exists(const std::filesystem::path& path) override;
   std::expected<void, store::FileError> write_file(const std::filesystem::path& path, std::string_view bytes,
                                                    store::CreateMode mode) override;
+  std::expected<void, store::FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                                                  store::CreateMode mode) override;
   std::expected<void, store::FileError> sync_directory(const std::filesystem::path& dir) override;
   std::expected<void, store::FileError> rename(const std::filesystem::path& from,
                                                const std::filesystem::path& to) override;

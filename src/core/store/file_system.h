@@ -30,6 +30,9 @@ public:
   // Writes all bytes into the file (created 0600) and syncs its data and metadata to the disk.
   virtual std::expected<void, FileError> write_file(const std::filesystem::path& path, std::string_view bytes,
                                                     CreateMode mode) = 0;
+  // Copies `from` into `to` (created 0600) and syncs the copy.
+  virtual std::expected<void, FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                                                   CreateMode mode) = 0;
   // Syncs the folder itself, so renames and new names inside it survive a crash.
   virtual std::expected<void, FileError> sync_directory(const std::filesystem::path& dir) = 0;
   // Atomically replaces `to` (if any) with `from`.

@@ -57,11 +57,8 @@ std::expected<void, FileError> keep_store_copy(const StoreContext& context, cons
     return std::unexpected(present.error());
   if (!*present)
     return {};
-  auto bytes = context.files.read_file(store);
-  if (!bytes)
-    return std::unexpected(bytes.error());
   auto kept = keep_aside(context, store, [&](const fs::path& name) {
-    return context.files.write_file(name, *bytes, CreateMode::exclusive);
+    return context.files.copy_file(store, name, CreateMode::exclusive);
   });
   if (!kept)
     return std::unexpected(kept.error());
@@ -80,11 +77,8 @@ std::expected<void, FileError> rotate_backups(const StoreContext& context, const
         return moved;
     }
   }
-  auto bytes = context.files.read_file(store);
-  if (!bytes)
-    return std::unexpected(bytes.error());
   const fs::path copy = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
-  auto copied = context.files.write_file(copy, *bytes, CreateMode::exclusive);
+  auto copied = context.files.copy_file(store, copy, CreateMode::exclusive);
   if (copied)
     copied = context.files.rename(copy, backup_path(store, 1));
   if (!copied)

@@ -209,6 +209,21 @@ TEST(RecordReader, ArrayFormLengthsWithDefaultedFields) {
   EXPECT_EQ(outcome<One>("[]"), "invalid length 0, expected struct One with 1 element at line 1 column 2");
 }
 
+// Lists of records are sized by a quick scan before they are read; neither texts full of brackets,
+// quotes and commas nor a hostile run of commas may mislead the read itself.
+TEST(RecordReader, ListsOfRecordsWhateverTheirTexts) {
+  using Names = std::vector<V<std::string>>;
+  const auto names = read<Names>(R"([{"v":"],[{\"\\"},["x\"]"],{"v":"\\"},{"v":",,"}])");
+  ASSERT_TRUE(names) << names.error();
+  ASSERT_EQ(names->size(), 4u);
+  EXPECT_EQ((*names)[0].v, "],[{\"\\");
+  EXPECT_EQ((*names)[1].v, "x\"]");
+  EXPECT_EQ((*names)[3].v, ",,");
+  EXPECT_EQ(read<Names>("[" + std::string(1000000, ',') + "]").error(), "expected value at line 1 column 2");
+  EXPECT_EQ(read<Names>("[{\"v\":\"a\"},").error(), "EOF while parsing a value at line 1 column 11");
+  EXPECT_EQ(read<Names>("[\"unterminated").error(), "EOF while parsing a string at line 1 column 14");
+}
+
 TEST(RecordReader, TypeFailureComesBeforeALaterSyntaxError) {
   EXPECT_EQ(outcome<DefMid>(R"({"a":true,"c":[1,}}}}})"),
             "invalid type: boolean `true`, expected i64 at line 1 column 9");

@@ -1,6 +1,8 @@
 #include "core/providers/dispatch.h"
 #include "support/fake_deepseek.h"
+#include "support/fake_newapi.h"
 #include "support/fake_station.h"
+#include "support/fake_sub2api.h"
 #include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,46 @@ TEST_F(DispatchTest, EnsureSessionSignsInOnlyWhenNeeded) {
       EXPECT_EQ(result->baseUrl, site.origin()) << c.name;
     }
   }
+}
+
+// Every kind, signed in and fetched through the one entry, against its fake.
+TEST_F(DispatchTest, EveryKindSignsInAndFetches) {
+  testing::FakeNewApiStation newapi;
+  testing::FakeSub2ApiStation sub2api;
+  deepseek.platform.route("POST", "/auth-api/v0/users",
+                          FakeReply::json(testing::deepseek_login_reply("ds-platform-token", "Ada")));
+  deepseek.platform.route("GET", "/api/v0/users/get_user_summary", [](const testing::RecordedRequest& r) {
+    return r.header("authorization") == "Bearer ds-platform-token"
+               ? FakeReply::json(
+                     testing::deepseek_summary_reply(R"({"normal_wallets":[{"currency":"CNY","balance":"42.5"}]})"))
+               : FakeReply::json(R"({"code":0,"data":{"biz_code":40003,"biz_msg":"invalid token"}})");
+  });
+  struct Case {
+    const char* kind;
+    std::string base_url, user, password;
+    double balance;
+  };
+  const Case cases[] = {
+      {"", newapi.origin() + "/console", "alice", "secret", 2},
+      {"newapi", newapi.origin(), "alice", "secret", 2},
+      {"sub2api", sub2api.origin() + "/dashboard", "alice@example.com", "secret", 12.5},
+      {"deepseek", site.url("/console"), "ada@example.com", "pw", 42.5},
+  };
+  for (const auto& c : cases) {
+    auto s = station(c.kind);
+    s.baseUrl = c.base_url;
+    s.cookie = "";
+    s.newApiUser = "";
+    s.loginUsername = c.user;
+    s.loginPassword = c.password;
+    const auto signed_in = ensure_station_session(ctx, s);
+    ASSERT_TRUE(signed_in) << c.kind << ": " << signed_in.error();
+    const auto snapshot = fetch_station_info(ctx, *signed_in, settings);
+    ASSERT_TRUE(snapshot) << c.kind << ": " << snapshot.error();
+    EXPECT_EQ(snapshot->status, "success") << c.kind;
+    EXPECT_EQ(snapshot->currentBalance, c.balance) << c.kind;
+  }
+  EXPECT_TRUE(site.requests().empty()) << "DeepSeek is reached only at its own origins";
 }
 
 } // namespace

@@ -450,7 +450,9 @@ TEST_F(StoreLoadTest, UnusableStoreIsKeptBeforeTheFirstSave) {
 TEST_F(StoreLoadTest, SaveFailsWhenTheUnreadStoreCannotBeKept) {
   save_versions({1});
   const std::string original = read(store);
+  // Locked for reading: neither the load nor the keeping copy gets at its bytes.
   files.fail_path(FileOp::read_file, store);
+  files.fail_path(FileOp::copy_file, store);
   auto loaded = load_app_data(context, store);
   ASSERT_TRUE(loaded && loaded->session.keep_store_before_save);
   auto saved = save_app_data(context, store, loaded->data, loaded->session);
