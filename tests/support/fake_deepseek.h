@@ -1,6 +1,6 @@
 #pragma once
-// Loopback stand-ins for the three DeepSeek sites (platform, chat, public API), and a provider context
-// whose DeepSeek origins point at them.
+// Loopback stand-ins for the three DeepSeek sites (platform, chat, public API), and a provider context whose DeepSeek
+// origins point at them.
 #include "core/providers/context.h"
 #include "core/time/clock.h"
 #include "support/fake_station.h"

@@ -9,6 +9,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvella::json {
 namespace {
@@ -43,6 +46,65 @@ constexpr std::array<bool, 256> kStringStop = [] {
   t['\\'] = true;
   return t;
 }();
+
+// The bytes that matter when counting the elements of a list.
+constexpr std::array<bool, 256> kCountStop = [] {
+  std::array<bool, 256> t{};
+  for (const unsigned char c : {'"', '[', ']', '{', '}', ','})
+    t[c] = true;
+  return t;
+}();
+
+// The first byte at or after `q` that kCountStop marks, or `end`.
+const unsigned char* next_count_stop(const unsigned char* q, const unsigned char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(',');
+  // Clearing bit 0x20 folds '{' onto '[' and '}' onto ']'.
+  const __m128i fold = _mm_set1_epi8(static_cast<char>(0xDF));
+  const __m128i open = _mm_set1_epi8('['), close = _mm_set1_epi8(']');
+  for (; end - q >= 16; q += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i folded = _mm_and_si128(v, fold);
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, comma)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)));
+    if (const int mask = _mm_movemask_epi8(hit))
+      return q + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  while (q < end && !kCountStop[*q])
+    ++q;
+  return q;
+}
+
+// The first quote, backslash or control byte at or after `q`, or `end`; `high` collects the bytes
+// passed over, so a caller can tell whether any of them was above 0x7F.
+const unsigned char* next_string_stop(const unsigned char* q, const unsigned char* end, unsigned char& high) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  const __m128i below_space = _mm_set1_epi8(0x1F);
+  int seen_high = 0;
+  for (; end - q >= 16; q += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    // Unsigned v <= 0x1F exactly when min(v, 0x1F) == v.
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v);
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) {
+      const int at = __builtin_ctz(static_cast<unsigned>(mask));
+      seen_high |= _mm_movemask_epi8(v) & ((1 << at) - 1);
+      if (seen_high)
+        high |= 0x80;
+      return q + at;
+    }
+    seen_high |= _mm_movemask_epi8(v);
+  }
+  if (seen_high)
+    high |= 0x80;
+#endif
+  while (q < end && !kStringStop[*q])
+    high |= *q++;
+  return q;
+}
 
 bool is_digit(unsigned char c) {
   return c >= '0' && c <= '9';
@@ -195,10 +257,7 @@ bool Reader::parse_string(std::string& scratch, std::string_view& out) {
   unsigned char high = 0;
   bool copied = false;
   for (;;) {
-    const unsigned char* s = p_;
-    while (s < end_ && !kStringStop[*s])
-      high |= *s++;
-    p_ = s;
+    p_ = next_string_stop(p_, end_, high);
     if (p_ == end_)
       return fail_here(kEofString);
     if (*p_ == '"') {
@@ -539,6 +598,54 @@ bool Reader::end_list() {
   return fail_peek(c < 0 ? kEofList : kTrailingCharacters);
 }
 
+std::size_t Reader::list_size_hint(std::size_t element_size) const {
+  // Never more storage than the input has bytes, whatever a hostile list of commas claims.
+  return std::min(count_elements(), static_cast<std::size_t>(end_ - p_) / element_size);
+}
+
+std::size_t Reader::count_elements() const {
+  const unsigned char* q = p_;
+  while (q < end_ && is_ws(*q))
+    ++q;
+  if (q == end_ || *q == ']')
+    return 0;
+  std::size_t commas = 0;
+  int depth = 0;
+  for (; q < end_; ++q) {
+    q = next_count_stop(q, end_);
+    if (q == end_)
+      break;
+    switch (*q) {
+    case '"':
+      // A string ends at a quote that no backslash escapes; control bytes do not matter here.
+      for (;;) {
+        unsigned char ignored = 0;
+        q = next_string_stop(q + 1, end_, ignored);
+        if (q == end_ || *q == '"')
+          break;
+        if (*q == '\\' && ++q == end_)
+          break;
+      }
+      if (q == end_)
+        return commas + 1;
+      break;
+    case '[':
+    case '{':
+      ++depth;
+      break;
+    case ']':
+    case '}':
+      if (depth-- == 0)
+        return commas + 1;
+      break;
+    default:
+      if (depth == 0)
+        ++commas;
+    }
+  }
+  return commas + 1;
+}
+
 bool Reader::end_object() {
   const int c = peek_ws();
   if (c == '}') {
@@ -577,8 +684,8 @@ bool Reader::finish() {
 
 bool Reader::skip_string() {
   for (;;) {
-    while (p_ < end_ && !kStringStop[*p_])
-      ++p_;
+    unsigned char ignored = 0;
+    p_ = next_string_stop(p_, end_, ignored);
     if (p_ == end_)
       return fail_here(kEofString);
     if (*p_ == '"') {

@@ -53,6 +53,9 @@ public:
   // Skips the value of an unknown key: syntax only, iterative, no depth limit.
   bool skip_value();
   bool end_list();
+  // Just after '[': how many elements of `element_size` bytes to reserve. A scan that does not check
+  // the syntax counts them up to the matching ']' (the real read still judges every byte).
+  std::size_t list_size_hint(std::size_t element_size) const;
   bool end_object();
 
   // Data failures of a record; the point is where the record reader gives up.
@@ -91,6 +94,7 @@ private:
   bool skip_string();
   bool skip_number();
   bool invalid_type(std::string_view expecting);
+  std::size_t count_elements() const;
   bool enter();
   // Handles the comma before an element or member: gives the byte after it, kAtCloser when the
   // container's closer comes next (not consumed), or kFailed.

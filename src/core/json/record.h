@@ -261,6 +261,10 @@ template <class M> bool read_kind(Reader& r, M& out) {
     if (!r.begin_list())
       return false;
     out.clear();
+    // One quick scan for the length spares a long list of records its growth steps: every step
+    // moves the elements read so far into newly touched memory.
+    if constexpr (record<typename M::value_type>)
+      out.reserve(r.list_size_hint(sizeof(typename M::value_type)));
     bool first = true;
     for (;;) {
       const auto next = r.next_element(first);

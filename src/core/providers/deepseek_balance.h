@@ -1,6 +1,6 @@
 #pragma once
-// A DeepSeek station's balance: by API key from the public API, or by platform
-// login token from the platform's user summary and the month's usage.
+// A DeepSeek station's balance: by API key from the public API, or by platform login token from the platform's user
+// summary and the month's usage.
 #include "core/model/snapshot.h"
 #include "core/model/station.h"
 #include "core/providers/context.h"
@@ -13,9 +13,8 @@
 
 namespace quorvella::providers {
 
-// Platform mode when `authMode` is exactly "login", API-key mode otherwise.
-// DeepSeek stations are never reached at their `baseUrl`, only at the fixed
-// DeepSeek origins of the context.
+// Platform mode when `authMode` is exactly "login", API-key mode otherwise. DeepSeek stations are never reached at
+// their `baseUrl`, only at the fixed DeepSeek origins of the context.
 std::expected<BalanceSnapshot, std::string> fetch_deepseek_info(const ProviderContext& ctx, const Station& station);
 
 // The first entry in exactly "CNY", else the first entry.

@@ -21,8 +21,8 @@ namespace {
 
 constexpr std::string_view kLoginFailed = "DeepSeek 登录失败";
 
-// Each stage has a client of its own, so its cookie store starts empty and dies with the stage: the
-// platform's cookies never reach the chat site.
+// Each stage has a client of its own, so its cookie store starts empty and dies with the stage: the platform's cookies
+// never reach the chat site.
 std::expected<net::HttpClient, std::string> stage_client(const ProviderContext& ctx) {
   net::HttpClientOptions options = ctx.http;
   options.cookie_store = true;

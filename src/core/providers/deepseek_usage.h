@@ -1,8 +1,7 @@
 #pragma once
-// The month's and today's figures of the DeepSeek platform usage replies
-// ("/api/v0/usage/amount" and
-// "/api/v0/usage/cost"). Pure functions of the reply value and the clock; a
-// reply without the expected structure gives no summary.
+// The month's and today's figures of the DeepSeek platform usage replies ("/api/v0/usage/amount" and
+// "/api/v0/usage/cost"). Pure functions of the reply value and the clock; a reply without the expected structure gives
+// no summary.
 #include "core/json/value.h"
 #include "core/model/snapshot.h"
 #include "core/time/clock.h"

@@ -14,8 +14,8 @@ namespace quorvella::providers {
 std::expected<BalanceSnapshot, std::string> fetch_station_info(const ProviderContext& ctx, const Station& station,
                                                                const AppSettings& settings);
 
-// A copy of the station signed in through its kind: `baseUrl` reduced to the origin, the new session in
-// `cookie` and `newApiUser`, the sign-in's display name in a blank `name`. A failure returns no station.
+// A copy of the station signed in through its kind: `baseUrl` reduced to the origin, the new session in `cookie` and
+// `newApiUser`, the sign-in's display name in a blank `name`. A failure returns no station.
 std::expected<Station, std::string> login_station(const ProviderContext& ctx, const Station& station);
 
 // The station signed in when `station_needs_login` says so, else an unchanged copy without any request.

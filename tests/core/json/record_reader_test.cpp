@@ -167,6 +167,8 @@ TEST(RecordReader, ObjectFormDataFailuresAndPoints) {
       {R"({"a":1,"a" :2})", "duplicate field `a` at line 1 column 11"},
       {"{\"a\":1,\"a\"\n\n:2}", "duplicate field `a` at line 3 column 0"},
       {R"({"a":1,"a")", "duplicate field `a` at line 1 column 10"},
+      // The reader gives up after the whitespace and a closing brace that follow the repeated key.
+      {R"({"a":1,"a" })", "duplicate field `a` at line 1 column 12"},
       {R"({"\u0061":1,"c":2,"a":3})", "duplicate field `a` at line 1 column 21"},
       {R"({"A":1,"a":1,"c":2})", "ok"},
       {R"({"x":1,"x":2,"a":1,"c":2})", "ok"},
@@ -207,6 +209,21 @@ TEST(RecordReader, ArrayFormLengthsWithDefaultedFields) {
   EXPECT_EQ(r->c, 3);
   EXPECT_EQ(r->d, 0);
   EXPECT_EQ(outcome<One>("[]"), "invalid length 0, expected struct One with 1 element at line 1 column 2");
+}
+
+// Lists of records are sized by a quick scan before they are read; neither texts full of brackets,
+// quotes and commas nor a hostile run of commas may mislead the read itself.
+TEST(RecordReader, ListsOfRecordsWhateverTheirTexts) {
+  using Names = std::vector<V<std::string>>;
+  const auto names = read<Names>(R"([{"v":"],[{\"\\"},["x\"]"],{"v":"\\"},{"v":",,"}])");
+  ASSERT_TRUE(names) << names.error();
+  ASSERT_EQ(names->size(), 4u);
+  EXPECT_EQ((*names)[0].v, "],[{\"\\");
+  EXPECT_EQ((*names)[1].v, "x\"]");
+  EXPECT_EQ((*names)[3].v, ",,");
+  EXPECT_EQ(read<Names>("[" + std::string(1000000, ',') + "]").error(), "expected value at line 1 column 2");
+  EXPECT_EQ(read<Names>("[{\"v\":\"a\"},").error(), "EOF while parsing a value at line 1 column 11");
+  EXPECT_EQ(read<Names>("[\"unterminated").error(), "EOF while parsing a string at line 1 column 14");
 }
 
 TEST(RecordReader, TypeFailureComesBeforeALaterSyntaxError) {

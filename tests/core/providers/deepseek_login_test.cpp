@@ -323,8 +323,8 @@ TEST_F(DeepSeekLoginTest, ChatTokenMustPassThePlatformSummary) {
   }
 }
 
-// The client never carries a password body or a bearer token to an origin other than the one it was
-// made for, even when a DeepSeek site redirects there.
+// The client never carries a password body or a bearer token to an origin other than the one it was made for, even when
+// a DeepSeek site redirects there.
 TEST_F(DeepSeekLoginTest, RedirectsNeverCarryCredentialsToAnotherOrigin) {
   for (const auto& path : kPlatformEndpoints) {
     fake.platform.route("POST", path, FakeReply::redirect(307, fake.api.url("/collect")));

@@ -80,8 +80,8 @@ TEST(FindDeepSeekToken, ChecksTheKnownPlacesThenSearches) {
   }
 }
 
-// The deepest document the reader accepts is searched whole; anything deeper built by hand is not
-// descended into without bound.
+// The deepest document the reader accepts is searched whole; anything deeper built by hand is not descended into
+// without bound.
 TEST(FindDeepSeekToken, SearchIsBoundedByTheReadersNestingLimit) {
   const auto nested = [](int depth) {
     std::string text = R"({"token":"deep-token-123"})";
