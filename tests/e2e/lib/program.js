@@ -82,7 +82,8 @@ export class Program {
     for (const stream of [this.child.stdout, this.child.stderr]) stream.on('data', (d) => (this.output += d));
     await until('six pages on the DevTools endpoint', async () => {
       const res = await fetch(`http://127.0.0.1:${this.port}/json`);
-      const targets = (await res.json()).filter((t) => t.type === 'page');
+      // Attach only once every page is on its own document: the hidden pages load after the widget's.
+      const targets = (await res.json()).filter((t) => t.type === 'page' && t.url.startsWith('quorvella://'));
       return targets.length === 6 && targets;
     }, 30000, 200);
     this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${this.port}`, defaultViewport: null });
@@ -134,5 +135,23 @@ export class Program {
     }
     this.xvfb?.kill('SIGKILL');
     if (this.home) rmSync(this.home, { recursive: true, force: true });
+  }
+}
+
+// Runs the program at `path` in its own Xvfb and temporary HOME until it ends by itself (at most 30 s).
+export async function startProgramAt(path) {
+  const home = mkdtempSync(join(tmpdir(), 'quorvella-e2e-'));
+  const { xvfb, display } = await startXvfb();
+  try {
+    const child = spawn(path, [], { env: environment(home, display, await freePort()), stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    for (const stream of [child.stdout, child.stderr]) stream.on('data', (d) => (output += d));
+    const timer = setTimeout(() => child.kill('SIGKILL'), 30000);
+    const code = await new Promise((r) => child.once('exit', (c) => r(c)));
+    clearTimeout(timer);
+    return { code, output };
+  } finally {
+    xvfb.kill('SIGKILL');
+    rmSync(home, { recursive: true, force: true });
   }
 }

@@ -2,7 +2,10 @@
 // refusals, and the single-instance hand-over.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { Program, until } from '../lib/program.js';
+import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Program, programPath, startProgramAt, until } from '../lib/program.js';
 
 const pages = {
   widget: '/windows/widget.html',
@@ -118,6 +121,19 @@ describe('the window shell', { timeout: 120000 }, () => {
     assert.deepEqual(frame, { transport: 'undefined', bridge: 'undefined' });
   });
 
+  // window.open is not driven here: under DevTools a new window waits for the debugger to attach to it.
+  it('keeps a page on the application origin', async () => {
+    const page = await program.page(pages.update);
+    await page.evaluate(() => {
+      window.__stayed = true;
+      window.location.href = 'https://example.com/';
+    });
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(page.url(), 'quorvella://localhost/windows/update.html');
+    assert.equal(await page.evaluate(() => window.__stayed), true);
+    assert.equal((await program.browser.pages()).length, 6);
+  });
+
   it('lets a page size its own window within its bounds', async () => {
     const page = await program.page(pages.widget);
     for (const [cmd, args] of [
@@ -162,5 +178,19 @@ describe('the window shell', { timeout: 120000 }, () => {
       return false;
     }, 20000, 250);
     assert.equal(program.child.exitCode, null, 'the program runs on');
+  });
+});
+
+describe('start-up without the tray icon file', { timeout: 60000 }, () => {
+  it('fails with the setup message and leaves no process behind', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'quorvella-noicon-'));
+    try {
+      copyFileSync(programPath, join(folder, 'quorvella'));
+      const { code, output } = await startProgramAt(join(folder, 'quorvella'));
+      assert.equal(code, 1);
+      assert.match(output, /error while running the setup hook: tray icon file .*icons\/tray-windows\.png not found/);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
   });
 });
