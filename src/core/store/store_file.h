@@ -20,6 +20,7 @@ struct StoreReadError {
 
 // What one run of the program must remember between its load and its saves: a store it could not
 // read (or whose credentials it could not decipher) is kept aside before the first save replaces it.
+// The loader hands it out; keep it beside the live document, under the same lock, for every save.
 struct StoreSession {
   bool keep_store_before_save = false;
 };

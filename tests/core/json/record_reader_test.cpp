@@ -167,6 +167,8 @@ TEST(RecordReader, ObjectFormDataFailuresAndPoints) {
       {R"({"a":1,"a" :2})", "duplicate field `a` at line 1 column 11"},
       {"{\"a\":1,\"a\"\n\n:2}", "duplicate field `a` at line 3 column 0"},
       {R"({"a":1,"a")", "duplicate field `a` at line 1 column 10"},
+      // The reader gives up after the whitespace and a closing brace that follow the repeated key.
+      {R"({"a":1,"a" })", "duplicate field `a` at line 1 column 12"},
       {R"({"\u0061":1,"c":2,"a":3})", "duplicate field `a` at line 1 column 21"},
       {R"({"A":1,"a":1,"c":2})", "ok"},
       {R"({"x":1,"x":2,"a":1,"c":2})", "ok"},
