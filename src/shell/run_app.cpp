@@ -1,8 +1,11 @@
 #include "shell/run_app.h"
 
+#include "core/app/setup.h"
 #include "core/app/tray.h"
 #include "core/commands/dispatcher.h"
 #include "core/context/generated_context.h"
+#include "core/store/file_system.h"
+#include "core/time/clock.h"
 #include "platform/platform_factory.h"
 #include "shell/embedded.h"
 #include "shell/injected_scripts.h"
@@ -98,10 +101,13 @@ int run_app(int, char** argv) {
     return 0;
 
   shell.emplace(context, dispatcher, (data_dir->string() + "/webview"));
-  QTimer::singleShot(0, &app, [&shell] {
+  app::StateRegistry registry;
+  QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
-    if (auto tray = app::build_tray_menu(*shell); !tray) {
-      std::cerr << "error while running the setup hook: " << tray.error() << '\n';
+    app::SetupContext setup{
+        *shell, *platform, {store::real_file_system(), *platform, time::system_clock()}, registry, std::cerr};
+    if (auto done = app::setup_app(setup); !done) {
+      std::cerr << "error while running the setup hook: " << done.error() << '\n';
       QCoreApplication::exit(1);
     }
   });

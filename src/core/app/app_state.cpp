@@ -10,7 +10,7 @@ template <class T> Slot<T> slot(T value) {
 } // namespace
 
 std::shared_ptr<AppState> make_app_state(std::filesystem::path store_path, AppData data,
-                                         std::optional<PersistenceNotice> notice) {
+                                         std::optional<PersistenceNotice> notice, store::StoreSession session) {
   return std::make_shared<AppState>(AppState{
       std::move(store_path),
       slot(std::move(data)),
@@ -19,6 +19,7 @@ std::shared_ptr<AppState> make_app_state(std::filesystem::path store_path, AppDa
       slot(std::optional<LowBalanceAlertPayload>()),
       slot(std::optional<ForceReminderPayload>()),
       slot(std::set<std::string>()),
+      std::make_shared<store::StoreSession>(session),
   });
 }
 

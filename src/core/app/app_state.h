@@ -7,6 +7,7 @@
 #include "core/model/force_reminder_payload.h"
 #include "core/model/low_balance_alert.h"
 #include "core/model/persistence_notice.h"
+#include "core/store/store_file.h"
 
 #include <filesystem>
 #include <memory>
@@ -50,6 +51,8 @@ struct AppState {
   Slot<std::optional<LowBalanceAlertPayload>> low_balance_alert;
   Slot<std::optional<ForceReminderPayload>> force_reminder_payload;
   Slot<std::set<std::string>> alerted_station_ids;
+  // What the store remembers between saves; read and written only while `app_data` is held.
+  std::shared_ptr<store::StoreSession> store_session;
 
   // The one nested locking, always in this order.
   std::pair<Guarded<AppData>::Lock, Guarded<std::set<std::string>>::Lock> lock_data_then_alerted() const {
@@ -60,7 +63,7 @@ struct AppState {
 
 // The state as the setup hook builds it: the loaded data and notice, everything else empty.
 std::shared_ptr<AppState> make_app_state(std::filesystem::path store_path, AppData data,
-                                         std::optional<PersistenceNotice> notice);
+                                         std::optional<PersistenceNotice> notice, store::StoreSession session);
 
 // Where the setup hook registers the state and commands look it up; empty until then.
 class StateRegistry {

@@ -1,0 +1,45 @@
+#include "core/app/setup.h"
+
+#include "core/app/tray.h"
+#include "core/app/window_labels.h"
+#include "core/app/window_settings.h"
+#include "core/store/normalize.h"
+#include "core/store/store_file.h"
+#include "core/store/store_paths.h"
+#include "core/text/fill.h"
+#include "core/time/clock.h"
+
+namespace quorvella::app {
+
+Status setup_app(SetupContext& c) {
+  auto folder = c.platform.app_data_dir();
+  if (!folder)
+    return std::unexpected(text::fill("cannot resolve the application data folder: {}", {folder.error()}));
+  auto store_path = *folder / store::kStoreFileName;
+
+  auto loaded = store::load_app_data(c.store, store_path);
+  if (!loaded)
+    return std::unexpected(loaded.error());
+  if (loaded->notice)
+    c.err << loaded->notice->message << '\n';
+
+  auto& history = loaded->data.balanceHistory;
+  const auto before = history.size();
+  store::prune_balance_history(history, store::history_cutoff(c.store.clock), store::kHistoryMaxPointsPerStation);
+  if (history.size() != before || loaded->save_now)
+    (void)store::save_app_data(c.store, store_path, loaded->data, loaded->session); // runs on with the data in memory
+
+  const bool widget_enabled = loaded->data.settings.widgetEnabled;
+  (void)apply_window_settings(c.shell, c.platform, loaded->data.settings);
+
+  c.registry.set(make_app_state(store_path, std::move(loaded->data), std::move(loaded->notice), loaded->session));
+
+  // Shown and focused directly: no "main-window-shown" and no wait, unlike bringing it to the front.
+  if (!widget_enabled && c.shell.has_window(labels::main)) {
+    (void)c.shell.window_op(labels::main, WindowOp::show);
+    (void)c.shell.window_op(labels::main, WindowOp::set_focus);
+  }
+  return build_tray_menu(c.shell);
+}
+
+} // namespace quorvella::app

@@ -1,0 +1,122 @@
+#include "core/app/setup.h"
+#include "core/store/store_file.h"
+#include "core/store/store_paths.h"
+#include "support/fake_platform.h"
+#include "support/fixed_clock.h"
+#include "support/headless_shell.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace quorvella::app {
+namespace {
+
+using testing::HeadlessShell;
+using Journal = std::vector<std::string>;
+
+constexpr std::int64_t now = 1'800'000'000;
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SetupApp : public ::testing::Test {
+protected:
+  SetupApp() { platform.set_app_data_dir(dir.path() / "data"); }
+
+  store::StoreContext store() { return {store::real_file_system(), platform, clock}; }
+  std::filesystem::path store_path() const { return dir.path() / "data" / "quorvella.json"; }
+
+  void write_store(const AppData& data) {
+    std::filesystem::create_directories(dir.path() / "data");
+    store::StoreSession session;
+    ASSERT_TRUE(store::save_app_data(store(), store_path(), data, session));
+  }
+
+  Status run() {
+    SetupContext context{shell, platform, store(), registry, err};
+    return setup_app(context);
+  }
+
+  testing::TempDir dir;
+  testing::FakePlatform platform;
+  testing::FixedClock clock = testing::FixedClock::at_unix_secs(now);
+  HeadlessShell shell = HeadlessShell::with_app_windows();
+  StateRegistry registry;
+  std::ostringstream err;
+};
+
+TEST_F(SetupApp, AppliesTheSettingsRegistersTheStateAndBuildsTheTrayLast) {
+  ASSERT_TRUE(run());
+  EXPECT_EQ(shell.journal, (Journal{"on-top main true", "show widget", "on-top widget true", "tray menu-bar"}));
+  ASSERT_TRUE(shell.tray);
+  EXPECT_EQ(shell.tray->icon_file, "icons/tray-windows.png");
+  ASSERT_EQ(shell.tray->items.size(), 2u);
+  EXPECT_EQ(shell.tray->items[0].text, "打开主界面");
+  EXPECT_EQ(shell.tray->items[1].text, "退出");
+  EXPECT_TRUE(*platform.start_at_login_enabled());
+  auto state = registry.get();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->store_path, store_path());
+  EXPECT_FALSE(*state->persistence_notice->lock());
+  EXPECT_TRUE(state->alerted_station_ids->lock()->empty());
+}
+
+TEST_F(SetupApp, ShowsAndFocusesMainWithoutTheShownEventWhenTheWidgetIsOff) {
+  AppData data = default_app_data();
+  data.settings.widgetEnabled = false;
+  data.settings.alwaysOnTop = false;
+  write_store(data);
+  ASSERT_TRUE(run());
+  EXPECT_EQ(shell.journal, (Journal{"on-top main false", "hide widget", "show main", "focus main", "tray menu-bar"}));
+}
+
+TEST_F(SetupApp, KeepsOnlyTheLastWeekOfHistoryAndLeavesAnIntactStoreAlone) {
+  AppData data = default_app_data();
+  data.balanceHistory = {{"s1", "USD", 1.0, now - 604'801}, {"s1", "USD", 2.0, now - 10}};
+  write_store(data);
+  const std::string before = read_file(store_path());
+  std::filesystem::last_write_time(store_path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto stamp = std::filesystem::last_write_time(store_path());
+  ASSERT_TRUE(run());
+  auto state = registry.get();
+  EXPECT_EQ(state->app_data->lock()->balanceHistory, (std::vector<BalanceHistoryPoint>{{"s1", "USD", 2.0, now - 10}}));
+  EXPECT_EQ(std::filesystem::last_write_time(store_path()), stamp);
+  EXPECT_EQ(read_file(store_path()), before);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(SetupApp, AStoreRestoredFromABackupIsReportedKeptAsNoticeAndSaved) {
+  AppData data = default_app_data();
+  data.settings.opacity = 0.9;
+  write_store(data);
+  std::filesystem::copy_file(store_path(), store::backup_path(store_path(), 1));
+  { std::ofstream(store_path(), std::ios::trunc) << "{ damaged"; }
+  ASSERT_TRUE(run());
+  auto state = registry.get();
+  auto notice = *state->persistence_notice->lock();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(err.str(), notice->message + "\n");
+  EXPECT_EQ(state->app_data->lock()->settings.opacity, 0.9);
+  // Saved back at once: the store reads again.
+  auto reread = store::read_store_file(store(), store_path());
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->settings.opacity, 0.9);
+}
+
+TEST_F(SetupApp, ATrayFailureFailsTheSetupAfterTheStateIsRegistered) {
+  shell.faults = {{"tray", "tray icon file icons/tray-windows.png not found"}};
+  auto result = run();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "tray icon file icons/tray-windows.png not found");
+  EXPECT_TRUE(registry.get());
+}
+
+} // namespace
+} // namespace quorvella::app
