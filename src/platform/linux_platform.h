@@ -20,7 +20,7 @@ LinuxPlatformPaths linux_platform_paths_from_environment();
 std::unique_ptr<system::Platform> make_linux_platform(LinuxPlatformPaths paths);
 
 // The Exec value of a desktop entry that runs `program` with no arguments: quoted and escaped as the
-// Desktop Entry Specification asks.
+// freedesktop.org desktop entry rules ask.
 std::string desktop_entry_exec(const std::filesystem::path& program);
 
 } // namespace quorvella::platform

@@ -268,13 +268,13 @@ std::expected<bool, std::string> QtShell::message_dialog(const app::MessageDialo
   return future.get();
 }
 
-app::Status QtShell::build_tray(app::TraySpec spec) {
+app::Status QtShell::build_tray(app::TrayDefinition definition) {
   auto menu = std::make_unique<QMenu>();
-  for (const auto& item : spec.items) {
+  for (const auto& item : definition.items) {
     QAction* action = menu->addAction(QString::fromStdString(item.text));
-    connect(action, &QAction::triggered, this, [handler = spec.on_menu_item, id = item.id] { handler(id); });
+    connect(action, &QAction::triggered, this, [handler = definition.on_menu_item, id = item.id] { handler(id); });
   }
-  const QString path = QCoreApplication::applicationDirPath() + "/" + QString::fromStdString(spec.icon_file);
+  const QString path = QCoreApplication::applicationDirPath() + "/" + QString::fromStdString(definition.icon_file);
   if (!QFileInfo(path).isFile())
     return std::unexpected(text::fill("tray icon file {} not found", {path.toStdString()}));
   QImage image;
@@ -282,9 +282,9 @@ app::Status QtShell::build_tray(app::TraySpec spec) {
     return std::unexpected(text::fill("tray icon file {} is not a readable PNG image", {path.toStdString()}));
 
   auto tray = std::make_unique<QSystemTrayIcon>(QIcon(QPixmap::fromImage(image)));
-  tray->setObjectName(QString::fromStdString(spec.id));
+  tray->setObjectName(QString::fromStdString(definition.id));
   tray->setContextMenu(menu.get()); // opens on the right button only
-  connect(tray.get(), &QSystemTrayIcon::activated, this, [handler = spec.on_icon_event](auto reason) {
+  connect(tray.get(), &QSystemTrayIcon::activated, this, [handler = definition.on_icon_event](auto reason) {
     app::TrayIconEvent event;
     switch (reason) {
     case QSystemTrayIcon::Trigger:

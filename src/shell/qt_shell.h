@@ -42,7 +42,7 @@ public:
   app::Status post(std::function<void()> work) override;
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
   std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override;
-  app::Status build_tray(app::TraySpec spec) override;
+  app::Status build_tray(app::TrayDefinition definition) override;
   void exit(int code) override;
 
   // Paths the user picked in an open or save dialog during this run: the only files pages may read or write.

@@ -98,10 +98,10 @@ std::expected<bool, std::string> HeadlessShell::message_dialog(const app::Messag
   return dialog_answer;
 }
 
-app::Status HeadlessShell::build_tray(app::TraySpec spec) {
-  auto done = record("tray", spec.id);
+app::Status HeadlessShell::build_tray(app::TrayDefinition definition) {
+  auto done = record("tray", definition.id);
   if (done)
-    tray = std::move(spec);
+    tray = std::move(definition);
   return done;
 }
 

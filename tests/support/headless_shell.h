@@ -23,7 +23,7 @@ public:
   // "post", "tray", "dialog"): the call fails with the mapped text.
   std::map<std::string, std::string, std::less<>> faults;
   std::deque<std::function<void()>> posted;
-  std::optional<app::TraySpec> tray;
+  std::optional<app::TrayDefinition> tray;
   std::optional<int> exit_code;
   bool dialog_answer = true;
 
@@ -41,7 +41,7 @@ public:
   app::Status post(std::function<void()> work) override;
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
   std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override;
-  app::Status build_tray(app::TraySpec spec) override;
+  app::Status build_tray(app::TrayDefinition definition) override;
   void exit(int code) override;
 
 private:

@@ -26,7 +26,7 @@ struct TrayMenuItem {
   std::string text;
 };
 
-struct TraySpec {
+struct TrayDefinition {
   std::string id;
   std::string icon_file; // relative to the program's resource folder
   std::vector<TrayMenuItem> items;
@@ -67,7 +67,7 @@ public:
   virtual std::expected<bool, std::string> message_dialog(const MessageDialog& dialog) = 0;
 
   // Builds the tray icon with its menu; a missing tray host is no failure (the program runs without it).
-  virtual Status build_tray(TraySpec spec) = 0;
+  virtual Status build_tray(TrayDefinition definition) = 0;
 
   // Ends the event loop; the process exits with `code`.
   virtual void exit(int code) = 0;

@@ -5,13 +5,13 @@
 namespace quorvella::app {
 
 Status build_tray_menu(Shell& shell) {
-  TraySpec spec;
-  spec.id = "menu-bar";
-  spec.icon_file = tray_icon_file;
-  spec.items = {{"show_main", "打开主界面"}, {"quit", "退出"}};
-  spec.on_icon_event = [&shell](const TrayIconEvent& event) { on_tray_icon_event(shell, event); };
-  spec.on_menu_item = [&shell](std::string_view id) { on_tray_menu_event(shell, id); };
-  return shell.build_tray(std::move(spec));
+  TrayDefinition tray;
+  tray.id = "menu-bar";
+  tray.icon_file = tray_icon_file;
+  tray.items = {{"show_main", "打开主界面"}, {"quit", "退出"}};
+  tray.on_icon_event = [&shell](const TrayIconEvent& event) { on_tray_icon_event(shell, event); };
+  tray.on_menu_item = [&shell](std::string_view id) { on_tray_menu_event(shell, id); };
+  return shell.build_tray(std::move(tray));
 }
 
 void on_tray_icon_event(Shell& shell, const TrayIconEvent& event) {
