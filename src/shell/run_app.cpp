@@ -4,6 +4,7 @@
 #include "core/app/tray.h"
 #include "core/commands/dispatcher.h"
 #include "core/context/generated_context.h"
+#include "core/providers/deepseek_origins.h"
 #include "core/store/file_system.h"
 #include "core/time/clock.h"
 #include "platform/platform_factory.h"
@@ -33,7 +34,8 @@ struct ContextJob {
 
 void* context_thread_main(void* arg) {
   auto* job = static_cast<ContextJob*>(arg);
-  context::ConnectOrigins origins{QUORVELLA_SERVICE_ORIGIN, {}};
+  const auto deepseek = providers::shipped_deepseek_origins();
+  context::ConnectOrigins origins{QUORVELLA_SERVICE_ORIGIN, {deepseek.platform, deepseek.chat, deepseek.api}};
   job->result = context::build_generated_context(context::AssetTable(embedded_assets()), origins, job->scripts);
   return nullptr;
 }

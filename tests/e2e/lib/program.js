@@ -1,7 +1,7 @@
 // Starts the real program in its own Xvfb with a temporary HOME and the DevTools endpoint on a free port,
 // and stops everything again. Every wait has a deadline, so a broken program fails the test instead of hanging.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -70,8 +70,18 @@ function environment(home, display, port) {
 
 // One running program. `start()` resolves once all six pages are listed on the DevTools endpoint.
 export class Program {
+  // `store`: an AppData object written as the user's store file before the start.
+  constructor({ store } = {}) {
+    this.store = store;
+  }
+
   async start() {
     this.home = mkdtempSync(join(tmpdir(), 'quorvella-e2e-'));
+    if (this.store) {
+      const folder = join(this.home, '.local/share/com.quorvella.desktop');
+      mkdirSync(folder, { recursive: true });
+      writeFileSync(join(folder, 'quorvella.json'), JSON.stringify(this.store, null, 2));
+    }
     ({ xvfb: this.xvfb, display: this.display } = await startXvfb());
     this.port = await freePort();
     this.env = environment(this.home, this.display, this.port);

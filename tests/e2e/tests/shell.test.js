@@ -194,3 +194,29 @@ describe('start-up without the tray icon file', { timeout: 60000 }, () => {
     }
   });
 });
+
+describe('start-up with the widget switched off', { timeout: 60000 }, () => {
+  const settings = {
+    globalRefreshIntervalSec: 180, alwaysOnTop: false, autoLaunchEnabled: false, widgetEnabled: false,
+    widgetAutoHideEnabled: false, lowBalancePopupEnabled: false, opacity: 0.82, statsRangeHours: 25,
+    defaultTime: 'hour', refreshConcurrency: 3, androidBackgroundRefreshEnabled: true,
+    androidLowBalanceNotificationEnabled: true, androidForceReminderNotificationEnabled: true,
+  };
+  const program = new Program({
+    store: { stations: [], settings, snapshots: [], securityNoticeAcknowledged: false, balanceHistory: [],
+      localStationReviews: [], readForceReminderUpdatedAts: [] },
+  });
+  before(() => program.start());
+  after(() => program.stop());
+
+  it('shows the main window instead of the widget', async () => {
+    const main = await program.page(pages.main);
+    await until('main visible', () => main.evaluate(() => document.visibilityState === 'visible'));
+    const windows = await until('main on screen', async () => {
+      const w = await program.visibleWindows();
+      return w['Quorvella'] && w;
+    });
+    assert.deepEqual(Object.keys(windows), ['Quorvella']);
+    assert.equal(await (await program.page(pages.widget)).evaluate(() => document.visibilityState), 'hidden');
+  });
+});
