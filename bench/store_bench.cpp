@@ -66,14 +66,14 @@ void BM_WriteAndSyncSameBytes(benchmark::State& state) {
 }
 
 // The save's own work without any file: deep copy, encipher the 200 credentials (key derivation
-// included), serialise.
+// included), serialise in pieces as the save does, into a sink that drops them.
 void BM_SaveOwnWork(benchmark::State& state) {
   Fixture f;
   for (auto _ : state) {
     AppData copy = f.doc;
     if (!store::encrypt_station_credentials(copy.stations, f.context, f.tmp.path()))
       state.SkipWithError("encipher");
-    benchmark::DoNotOptimize(write_store_json(copy));
+    write_store_json(copy, [](std::string& piece) { benchmark::DoNotOptimize(piece.data()); });
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quorvella::store {
 namespace {
@@ -28,6 +29,7 @@ public:
     if (fd_ >= 0)
       ::close(fd_);
   }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
@@ -75,6 +77,16 @@ std::expected<void, FileError> sync_and_close(Fd& fd) {
     return last_error();
   return fd.close();
 }
+
+class PosixFileWriter final : public FileWriter {
+public:
+  explicit PosixFileWriter(Fd fd) : fd_(std::move(fd)) {}
+  std::expected<void, FileError> write(std::string_view bytes) override { return write_all(fd_.get(), bytes); }
+  std::expected<void, FileError> sync_and_close() override { return quorvella::store::sync_and_close(fd_); }
+
+private:
+  Fd fd_;
+};
 
 class PosixFileSystem final : public FileSystem {
 public:
@@ -135,6 +147,14 @@ public:
     if (auto written = write_all(fd->get(), bytes); !written)
       return written;
     return sync_and_close(*fd);
+  }
+
+  std::expected<std::unique_ptr<FileWriter>, FileError> open_for_writing(const fs::path& path,
+                                                                         CreateMode mode) override {
+    auto fd = open_for_write(path, mode);
+    if (!fd)
+      return std::unexpected(fd.error());
+    return std::make_unique<PosixFileWriter>(std::move(*fd));
   }
 
   std::expected<void, FileError> copy_file(const fs::path& from, const fs::path& to, CreateMode mode) override {

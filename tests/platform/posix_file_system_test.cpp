@@ -63,6 +63,35 @@ TEST(PosixFileSystem, CopiesArePrivateSyncedAndMayBeExclusive) {
   EXPECT_EQ(files.exists(tmp.path() / "other"), false);
 }
 
+TEST(PosixFileSystem, FilesWrittenInPiecesArePrivateAndMayBeExclusive) {
+  testing::TempDir tmp;
+  auto& files = real_file_system();
+  const fs::path file = tmp.path() / "store";
+  {
+    auto writer = files.open_for_writing(file, CreateMode::exclusive);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE((*writer)->write("one "));
+    ASSERT_TRUE((*writer)->write(""));
+    ASSERT_TRUE((*writer)->write("two"));
+    ASSERT_TRUE((*writer)->sync_and_close());
+  }
+  EXPECT_EQ(files.read_file(file), "one two");
+  EXPECT_EQ(mode_of(file), 0600u);
+  EXPECT_EQ(files.open_for_writing(file, CreateMode::exclusive).error().code, EEXIST);
+  EXPECT_EQ(files.read_file(file), "one two");
+
+  ::chmod(file.c_str(), 0644);
+  {
+    auto writer = files.open_for_writing(file, CreateMode::truncate);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE((*writer)->write("new"));
+    ASSERT_TRUE((*writer)->sync_and_close());
+  }
+  EXPECT_EQ(files.read_file(file), "new");
+  EXPECT_EQ(mode_of(file), 0600u);
+  EXPECT_EQ(files.open_for_writing(tmp.path() / "none" / "f", CreateMode::exclusive).error().code, ENOENT);
+}
+
 TEST(PosixFileSystem, ErrorsCarryTheSystemText) {
   testing::TempDir tmp;
   auto& files = real_file_system();

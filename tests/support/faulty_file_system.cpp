@@ -11,6 +11,33 @@ std::unexpected<store::FileError> failure(int code) {
 
 } // namespace
 
+// Each piece and the final sync count as calls of their own, on the file's path.
+class FaultyFileSystem::Writer final : public store::FileWriter {
+public:
+  Writer(FaultyFileSystem& files, std::filesystem::path path, std::unique_ptr<store::FileWriter> inner)
+      : files_(files), path_(std::move(path)), inner_(std::move(inner)) {}
+
+  std::expected<void, store::FileError> write(std::string_view bytes) override {
+    if (int code = files_.fault(FileOp::write_piece, path_)) {
+      (void)inner_->write(bytes.substr(0, bytes.size() / 2));
+      return failure(code);
+    }
+    return inner_->write(bytes);
+  }
+
+  // A failing sync leaves the file closed unsynced, when the writer is dropped.
+  std::expected<void, store::FileError> sync_and_close() override {
+    if (int code = files_.fault(FileOp::sync_and_close, path_))
+      return failure(code);
+    return inner_->sync_and_close();
+  }
+
+private:
+  FaultyFileSystem& files_;
+  std::filesystem::path path_;
+  std::unique_ptr<store::FileWriter> inner_;
+};
+
 void FaultyFileSystem::fail_call(FileOp op, int nth, int code) {
   nth_faults_[op] = {op_calls_[op] + nth, code};
 }
@@ -40,6 +67,8 @@ int FaultyFileSystem::fault(FileOp op, const std::filesystem::path& path) {
   ++calls_;
   const int nth = ++op_calls_[op];
   if (fail_from_ > 0 && calls_ >= fail_from_)
+    return fail_code_;
+  if (fail_only_ > 0 && calls_ == fail_only_)
     return fail_code_;
   if (auto it = nth_faults_.find(op); it != nth_faults_.end() && it->second.first == nth)
     return it->second.second;
@@ -74,6 +103,16 @@ std::expected<void, store::FileError> FaultyFileSystem::write_file(const std::fi
     return failure(code);
   }
   return inner_.write_file(path, bytes, mode);
+}
+
+std::expected<std::unique_ptr<store::FileWriter>, store::FileError>
+FaultyFileSystem::open_for_writing(const std::filesystem::path& path, store::CreateMode mode) {
+  if (int code = fault(FileOp::open_for_writing, path))
+    return failure(code);
+  auto inner = inner_.open_for_writing(path, mode);
+  if (!inner)
+    return std::unexpected(inner.error());
+  return std::make_unique<Writer>(*this, path, std::move(*inner));
 }
 
 std::expected<void, store::FileError> FaultyFileSystem::copy_file(const std::filesystem::path& from,

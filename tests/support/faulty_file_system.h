@@ -14,6 +14,9 @@ enum class FileOp {
   read_file,
   exists,
   write_file,
+  open_for_writing,
+  write_piece,    // one write of a file opened for writing
+  sync_and_close, // of a file opened for writing
   copy_file,
   sync_directory,
   rename,
@@ -25,8 +28,8 @@ class FaultyFileSystem : public store::FileSystem {
 public:
   explicit FaultyFileSystem(store::FileSystem& inner = store::real_file_system()) : inner_(inner) {}
 
-  // The n-th call (from 1, counted from now) of `op` fails with `code`. A failing write leaves half
-  // its bytes behind.
+  // The n-th call (from 1, counted from now) of `op` fails with `code`. A failing write or piece
+  // leaves half its bytes behind.
   void fail_call(FileOp op, int nth, int code = EIO);
   // Every call of `op` on `path` fails with `code`.
   void fail_path(FileOp op, const std::filesystem::path& path, int code = EACCES);
@@ -43,6 +46,8 @@ public:
   std::expected<bool, store::FileError> exists(const std::filesystem::path& path) override;
   std::expected<void, store::FileError> write_file(const std::filesystem::path& path, std::string_view bytes,
                                                    store::CreateMode mode) override;
+  std::expected<std::unique_ptr<store::FileWriter>, store::FileError>
+  open_for_writing(const std::filesystem::path& path, store::CreateMode mode) override;
   std::expected<void, store::FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                                                   store::CreateMode mode) override;
   std::expected<void, store::FileError> sync_directory(const std::filesystem::path& dir) override;
@@ -53,6 +58,8 @@ public:
   std::expected<void, store::FileError> remove(const std::filesystem::path& path) override;
 
 private:
+  class Writer;
+
   // The error to give for this call, or 0 to let it through.
   int fault(FileOp op, const std::filesystem::path& path);
 

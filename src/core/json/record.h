@@ -395,10 +395,22 @@ template <class T> std::expected<T, std::string> from_value(const Value& v) {
   return out;
 }
 
-template <class T> std::string write(const T& v, Form form) {
-  Writer writer(form);
+template <class T> void write(const T& v, Form form, const Sink& sink) {
+  Writer writer(form, sink);
   detail::write_kind(writer, v);
-  return writer.take();
+  writer.flush();
+}
+
+template <class T> std::string write(const T& v, Form form) {
+  std::string out;
+  write(v, form, [&out](std::string& piece) {
+    if (out.empty()) {
+      out = std::move(piece); // a text of one piece is never copied
+    } else {
+      out += piece;
+    }
+  });
+  return out;
 }
 
 } // namespace quorvella::json

@@ -1,6 +1,7 @@
 #include "core/json/value.h"
 
 #include "core/json/reader.h"
+#include "core/json/record.h"
 #include "core/json/writer.h"
 
 namespace quorvella::json {
@@ -76,9 +77,7 @@ const Value* pointer(const Value& root, std::string_view path) {
 }
 
 std::string to_json(const Value& value) {
-  Writer writer(Form::answer);
-  writer.value(value);
-  return writer.take();
+  return write(value, Form::answer);
 }
 
 } // namespace quorvella::json

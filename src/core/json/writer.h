@@ -1,10 +1,13 @@
 #pragma once
 // The JSON writer: the pretty store form (two-space indent, "key": value, one member or element per
 // line, no final line break) and the compact answer form (no whitespace). It always emits valid
-// UTF-8: invalid sequences in a text become U+FFFD.
+// UTF-8: invalid sequences in a text become U+FFFD. The text goes out in pieces through a sink, so a
+// large document never sits in memory whole.
 #include "core/json/value.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +15,16 @@ namespace quorvella::json {
 
 enum class Form : std::uint8_t { store, answer };
 
+// Takes each next piece of the text, in order. It may move the bytes out of the string; the writer
+// clears it afterwards and reuses its memory.
+using Sink = std::function<void(std::string& piece)>;
+
 class Writer {
 public:
-  explicit Writer(Form form) : pretty_(form == Form::store) {}
+  // A piece is handed on once it passes this size, at the next member or element.
+  static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+  Writer(Form form, const Sink& sink) : pretty_(form == Form::store), sink_(sink) {}
 
   void null() { out_ += "null"; }
   void boolean(bool b) { out_ += b ? "true" : "false"; }
@@ -32,6 +42,8 @@ public:
   }
   // Before each member or element; `first` for the first one of its container.
   void item(bool first) {
+    if (out_.size() >= kPieceBytes)
+      flush();
     if (!first)
       out_ += ',';
     if (pretty_)
@@ -54,8 +66,13 @@ public:
     out_ += bracket;
   }
 
-  std::string take() { return std::move(out_); }
-  void reserve(std::size_t n) { out_.reserve(n); }
+  // Hands on what is left; call once at the end.
+  void flush() {
+    if (out_.empty())
+      return;
+    sink_(out_);
+    out_.clear();
+  }
 
 private:
   void newline() {
@@ -66,6 +83,7 @@ private:
 
   bool pretty_;
   int level_ = 0;
+  const Sink& sink_;
   std::string out_;
 };
 

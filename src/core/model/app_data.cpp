@@ -22,6 +22,10 @@ std::string write_store_json(const AppData& data) {
   return json::write(data, json::Form::store);
 }
 
+void write_store_json(const AppData& data, const json::Sink& sink) {
+  json::write(data, json::Form::store, sink);
+}
+
 std::string app_data_to_json(const AppData& data) {
   return json::write(data, json::Form::answer);
 }

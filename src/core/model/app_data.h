@@ -50,8 +50,9 @@ std::expected<AppData, std::string> deserialize_app_data(std::string_view bytes)
 std::expected<AppSettings, std::string> deserialize_app_settings(std::string_view text);
 // The settings as a command argument (object or array form).
 std::expected<AppSettings, std::string> app_settings_from_value(const json::Value& value);
-// The store file's pretty form.
+// The store file's pretty form, whole or in pieces.
 std::string write_store_json(const AppData& data);
+void write_store_json(const AppData& data, const json::Sink& sink);
 // The compact answer of every command that answers the whole document.
 std::string app_data_to_json(const AppData& data);
 // The nested settings object; in the answer form also the "settings-updated" payload.

@@ -3,6 +3,7 @@
 // of them fail. The real one creates folders 0700 and files 0600 and syncs what it writes.
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,17 @@ enum class CreateMode {
   exclusive, // refuse to touch an existing file (EEXIST)
 };
 
+// A file being written piece by piece. Dropped before `sync_and_close`, it is closed unsynced and its
+// content must not be trusted.
+class FileWriter {
+public:
+  virtual ~FileWriter() = default;
+  // Appends all bytes.
+  virtual std::expected<void, FileError> write(std::string_view bytes) = 0;
+  // Syncs the file's data and metadata to the disk and closes it; the last call.
+  virtual std::expected<void, FileError> sync_and_close() = 0;
+};
+
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
@@ -30,6 +42,9 @@ public:
   // Writes all bytes into the file (created 0600) and syncs its data and metadata to the disk.
   virtual std::expected<void, FileError> write_file(const std::filesystem::path& path, std::string_view bytes,
                                                     CreateMode mode) = 0;
+  // Opens the file (created 0600) for writing in pieces.
+  virtual std::expected<std::unique_ptr<FileWriter>, FileError> open_for_writing(const std::filesystem::path& path,
+                                                                                 CreateMode mode) = 0;
   // Copies `from` into `to` (created 0600) and syncs the copy.
   virtual std::expected<void, FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                                                    CreateMode mode) = 0;

@@ -86,10 +86,28 @@ std::expected<void, FileError> rotate_backups(const StoreContext& context, const
   return copied;
 }
 
+// The document goes to the file piece by piece as it is serialised, so the save never holds its whole
+// text; the file is complete and synced before anything is renamed.
+std::expected<void, FileError> write_temporary(const StoreContext& context, const fs::path& tmp,
+                                               const AppData& sealed) {
+  auto file = context.files.open_for_writing(tmp, CreateMode::exclusive);
+  if (!file)
+    return std::unexpected(file.error());
+  std::expected<void, FileError> written;
+  write_store_json(sealed, [&](std::string& piece) {
+    // After a failed piece the rest of the text is discarded.
+    if (written)
+      written = (*file)->write(piece);
+  });
+  if (!written)
+    return written;
+  return (*file)->sync_and_close();
+}
+
 std::expected<void, FileError> write_and_replace(const StoreContext& context, const fs::path& store,
-                                                 const fs::path& tmp, std::string_view bytes) {
+                                                 const fs::path& tmp, const AppData& sealed) {
   const fs::path dir = store.parent_path();
-  if (auto written = context.files.write_file(tmp, bytes, CreateMode::exclusive); !written)
+  if (auto written = write_temporary(context, tmp, sealed); !written)
     return written;
   if (auto synced = context.files.sync_directory(dir); !synced)
     return synced;
@@ -230,7 +248,6 @@ std::expected<void, std::string> save_app_data(const StoreContext& context, cons
   AppData sealed = data;
   if (auto enciphered = encrypt_station_credentials(sealed.stations, context, dir); !enciphered)
     return std::unexpected(text::fill("加密配置文件失败: {}", {enciphered.error()}));
-  const std::string bytes = write_store_json(sealed);
 
   if (session.keep_store_before_save) {
     if (auto kept = keep_store_copy(context, store); !kept)
@@ -239,7 +256,7 @@ std::expected<void, std::string> save_app_data(const StoreContext& context, cons
   }
 
   const fs::path tmp = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
-  if (auto replaced = write_and_replace(context, store, tmp, bytes); !replaced) {
+  if (auto replaced = write_and_replace(context, store, tmp, sealed); !replaced) {
     (void)context.files.remove(tmp);
     return io_failure(replaced.error());
   }

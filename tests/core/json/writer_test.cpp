@@ -93,6 +93,26 @@ TEST(Writer, IntegersAndLayouts) {
   EXPECT_EQ(to_json(Value(Value::Object{})), "{}");
 }
 
+// A large text leaves in bounded pieces that join to exactly the text written whole, in both forms.
+TEST(Writer, LargeTextsLeaveInBoundedPiecesThatJoinToTheWhole) {
+  test::V<std::vector<std::string>> v;
+  for (int i = 0; i < 40000; ++i)
+    v.v.push_back("item \"" + std::to_string(i) + "\"\n" + std::string(static_cast<std::size_t>(i % 97), 'x'));
+  for (const Form form : {Form::store, Form::answer}) {
+    std::string joined;
+    std::size_t pieces = 0;
+    write(v, form, [&](std::string& piece) {
+      ++pieces;
+      EXPECT_FALSE(piece.empty());
+      EXPECT_LT(piece.size(), Writer::kPieceBytes + 256);
+      joined += piece;
+    });
+    EXPECT_EQ(joined, write(v, form));
+    EXPECT_GE(pieces, 3u);
+    EXPECT_EQ(read<test::V<std::vector<std::string>>>(joined).value().v, v.v);
+  }
+}
+
 TEST(Value, PointerFollowsKeysAndIndexes) {
   const Value tree = *parse_value(R"({"a":{"b":[10,{"c/d":1,"e~f":2}]},"":3})");
   const struct {

@@ -198,15 +198,42 @@ TEST_F(StoreFileTest, AFailureOrStopAtAnyStepLeavesAWholeStore) {
   }
 }
 
+// The new document is large enough to be written in several pieces, so a failure can come mid-stream.
 TEST_F(StoreFileTest, FailedTemporaryWriteLeavesTheStoreAndNoTemporaryFile) {
+  AppData large = testing::store_sized_document(4, 4000, kNow);
+  ASSERT_GT(write_store_json(large).size(), 2 * json::Writer::kPieceBytes);
+  const struct {
+    const char* name;
+    FileOp op;
+    int nth;
+  } cases[] = {
+      {"open", FileOp::open_for_writing, 1},
+      {"first piece", FileOp::write_piece, 1},
+      {"piece in mid-stream", FileOp::write_piece, 2},
+      {"sync", FileOp::sync_and_close, 1},
+  };
   ASSERT_TRUE(save(version(1)));
   const std::string old = read(store);
-  files.fail_call(FileOp::write_file, 1, ENOSPC);
-  auto saved = save(version(2));
-  ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error(), "No space left on device (os error 28)");
-  EXPECT_EQ(read(store), old);
-  EXPECT_EQ(folder(), (std::vector<std::string>{".quorvella.salt", "quorvella.json"}));
+  for (const auto& c : cases) {
+    files.fail_call(c.op, c.nth, ENOSPC);
+    auto saved = save(large);
+    files.clear_faults();
+    ASSERT_FALSE(saved) << c.name;
+    EXPECT_EQ(saved.error(), "No space left on device (os error 28)") << c.name;
+    EXPECT_EQ(read(store), old) << c.name;
+    EXPECT_EQ(folder(), (std::vector<std::string>{".quorvella.salt", "quorvella.json"})) << c.name;
+    auto loaded = load_app_data(context, store);
+    ASSERT_TRUE(loaded) << c.name;
+    EXPECT_FALSE(loaded->notice) << c.name;
+    EXPECT_EQ(loaded->data.settings.globalRefreshIntervalSec, 1u) << c.name;
+  }
+  // Without a fault the pieces join to the whole document.
+  ASSERT_TRUE(save(large));
+  auto written = deserialize_app_data(read(store));
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(written->balanceHistory, large.balanceHistory);
+  EXPECT_EQ(written->snapshots, large.snapshots);
+  EXPECT_EQ(written->stations.size(), large.stations.size());
 }
 
 TEST_F(StoreFileTest, EncipheringFailureWritesNothing) {
