@@ -2,6 +2,7 @@
 #include "core/crypto/uuid_text.h"
 #include "core/store/file_system.h"
 #include "core/text/fill.h"
+#include "core/text/hex.h"
 #include "platform/linux_platform.h"
 #include "platform/os_error.h"
 #include "platform/platform_factory.h"
@@ -49,19 +50,10 @@ std::expected<std::array<unsigned char, 16>, std::string> parse_machine_id(const
     return std::unexpected(text::fill("{}: {}", {path.string(), bytes.error().message}));
   const std::string_view hex = trim_ascii(*bytes);
   std::array<unsigned char, 16> id{};
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9')
-      return c - '0';
-    if (c >= 'a' && c <= 'f')
-      return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-      return c - 'A' + 10;
-    return -1;
-  };
   bool ok = hex.size() == 32;
   for (std::size_t i = 0; ok && i < 16; ++i) {
-    const int hi = nibble(hex[2 * i]);
-    const int lo = nibble(hex[2 * i + 1]);
+    const int hi = text::hex_digit_value(hex[2 * i]);
+    const int lo = text::hex_digit_value(hex[2 * i + 1]);
     ok = hi >= 0 && lo >= 0;
     id[i] = static_cast<unsigned char>(hi << 4 | (lo & 0x0F));
   }

@@ -1,6 +1,7 @@
 #include "core/json/reader.h"
 
 #include "core/text/fill.h"
+#include "core/text/hex.h"
 #include "core/text/unicode.h"
 
 #include <algorithm>
@@ -117,15 +118,6 @@ bool is_literal_start(int c) {
   return c == 'n' || c == 't' || c == 'f';
 }
 
-int hex_value(unsigned char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 // The mantissa digits of a validated number text without leading and trailing zeros, and the
 // decimal order k of its value (10^(k-1) <= |value| < 10^k); false for a zero value.
@@ -332,7 +324,7 @@ bool Reader::decode_hex(std::uint32_t& n) {
   }
   n = 0;
   for (int k = 0; k < 4; ++k) {
-    const int v = hex_value(*p_++);
+    const int v = text::hex_digit_value(static_cast<char>(*p_++));
     if (v < 0)
       return fail_here(kInvalidEscape);
     n = n * 16 + static_cast<std::uint32_t>(v);

@@ -1,5 +1,6 @@
 #include "core/url/ip_address.h"
 
+#include "core/text/hex.h"
 #include "core/url/split.h"
 
 #include <vector>
@@ -8,13 +9,7 @@ namespace quorvella::url {
 namespace {
 
 int digit_value(char c, int radix) {
-  int v = -1;
-  if (c >= '0' && c <= '9')
-    v = c - '0';
-  else if (c >= 'a' && c <= 'f')
-    v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F')
-    v = c - 'A' + 10;
+  const int v = text::hex_digit_value(c);
   return v < radix ? v : -1;
 }
 
