@@ -1,10 +1,10 @@
 #pragma once
 // The shell's own commands ("plugin:<group>|<name>") that the access list grants to the application windows.
-#include <functional>
-#include <string>
-
 #include "core/commands/dispatcher.h"
 #include "core/json/value.h"
+
+#include <functional>
+#include <string>
 
 namespace quorvella::shell {
 
@@ -15,4 +15,4 @@ class AppWindow;
 void run_shell_command(QtShell& shell, AppWindow& window, const std::string& name, const json::Value& args,
                        std::function<void(commands::Answer)> reply);
 
-}  // namespace quorvella::shell
+} // namespace quorvella::shell

@@ -118,7 +118,6 @@ bool is_literal_start(int c) {
   return c == 'n' || c == 't' || c == 'f';
 }
 
-
 // The mantissa digits of a validated number text without leading and trailing zeros, and the
 // decimal order k of its value (10^(k-1) <= |value| < 10^k); false for a zero value.
 bool decimal_shape(std::string_view t, std::string& digits, long long& order) {

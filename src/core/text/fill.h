@@ -22,4 +22,4 @@ inline std::string fill(std::string_view pattern, std::initializer_list<std::str
   return out;
 }
 
-}  // namespace quorvella::text
+} // namespace quorvella::text

@@ -11,68 +11,87 @@ std::size_t valid_sequence_length(std::string_view s, std::size_t i, std::size_t
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = b(i);
   bad = 1;
-  if (c < 0x80) return 1;
+  if (c < 0x80)
+    return 1;
   std::size_t need = 0;
   unsigned char lo = 0x80, hi = 0xBF;
   if (c >= 0xC2 && c <= 0xDF) {
     need = 1;
   } else if (c >= 0xE0 && c <= 0xEF) {
     need = 2;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
+    if (c == 0xE0)
+      lo = 0xA0;
+    if (c == 0xED)
+      hi = 0x9F;
   } else if (c >= 0xF0 && c <= 0xF4) {
     need = 3;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
+    if (c == 0xF0)
+      lo = 0x90;
+    if (c == 0xF4)
+      hi = 0x8F;
   } else {
     return 0;
   }
   for (std::size_t k = 1; k <= need; ++k) {
-    if (i + k >= s.size()) return 0;
+    if (i + k >= s.size())
+      return 0;
     const unsigned char t = b(i + k);
     const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-    if (t < l || t > h) return 0;
+    if (t < l || t > h)
+      return 0;
     bad = k + 1;
   }
   return need + 1;
 }
 
-}  // namespace
+} // namespace
 
-bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
+bool is_white_space(char32_t c) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
 
 std::string_view trim(std::string_view s) {
   std::size_t begin = 0;
   while (begin < s.size()) {
     std::size_t bad = 0;
     const std::size_t len = valid_sequence_length(s, begin, bad);
-    if (len == 0) break;
+    if (len == 0)
+      break;
     std::size_t pos = begin;
-    if (!is_white_space(next_code_point(s, pos))) break;
+    if (!is_white_space(next_code_point(s, pos)))
+      break;
     begin = pos;
   }
   std::size_t end = s.size();
   while (end > begin) {
     std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+    while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && end - start < 4)
+      --start;
     std::size_t bad = 0;
-    if (valid_sequence_length(s, start, bad) != end - start) break;
+    if (valid_sequence_length(s, start, bad) != end - start)
+      break;
     std::size_t pos = start;
-    if (!is_white_space(next_code_point(s, pos))) break;
+    if (!is_white_space(next_code_point(s, pos)))
+      break;
     end = start;
   }
   return s.substr(begin, end - begin);
 }
 
-std::string trim_copy(std::string_view s) { return std::string(trim(s)); }
+std::string trim_copy(std::string_view s) {
+  return std::string(trim(s));
+}
 
-bool is_blank(std::string_view s) { return trim(s).empty(); }
+bool is_blank(std::string_view s) {
+  return trim(s).empty();
+}
 
 bool is_valid_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t bad = 0;
     const std::size_t len = valid_sequence_length(s, i, bad);
-    if (len == 0) return false;
+    if (len == 0)
+      return false;
     i += len;
   }
   return true;
@@ -97,7 +116,8 @@ std::string to_valid_utf8(std::string_view s) {
 
 std::size_t code_point_count(std::string_view s) {
   std::size_t n = 0;
-  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (const char c : s)
+    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
 }
 
@@ -105,7 +125,8 @@ std::string_view first_code_points(std::string_view s, std::size_t n) {
   std::size_t i = 0;
   for (; i < s.size(); ++i) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == 0) break;
+      if (n == 0)
+        break;
       --n;
     }
   }
@@ -114,10 +135,12 @@ std::string_view first_code_points(std::string_view s, std::size_t n) {
 
 char32_t next_code_point(std::string_view s, std::size_t& pos) {
   const auto c = static_cast<unsigned char>(s[pos++]);
-  if (c < 0x80) return c;
+  if (c < 0x80)
+    return c;
   const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
   char32_t cp = c & (0x3F >> extra);
-  for (int k = 0; k < extra && pos < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[pos++]) & 0x3F);
+  for (int k = 0; k < extra && pos < s.size(); ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[pos++]) & 0x3F);
   return cp;
 }
 
@@ -139,4 +162,4 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace quorvella::text
+} // namespace quorvella::text

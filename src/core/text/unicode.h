@@ -28,4 +28,4 @@ std::string_view first_code_points(std::string_view s, std::size_t n);
 char32_t next_code_point(std::string_view s, std::size_t& pos);
 void append_utf8(std::string& out, char32_t c);
 
-}  // namespace quorvella::text
+} // namespace quorvella::text

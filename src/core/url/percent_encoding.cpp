@@ -5,7 +5,6 @@
 namespace quorvella::url {
 namespace {
 
-
 bool in_set(unsigned char c, EncodeSet set) {
   switch (set) {
   case EncodeSet::c0_control:
@@ -49,7 +48,8 @@ std::string percent_decode(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && text::hex_digit_value(s[i + 1]) >= 0 && text::hex_digit_value(s[i + 2]) >= 0) {
+    if (s[i] == '%' && i + 2 < s.size() && text::hex_digit_value(s[i + 1]) >= 0 &&
+        text::hex_digit_value(s[i + 2]) >= 0) {
       out += static_cast<char>(text::hex_digit_value(s[i + 1]) * 16 + text::hex_digit_value(s[i + 2]));
       i += 2;
     } else {

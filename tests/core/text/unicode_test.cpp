@@ -1,8 +1,7 @@
+#include "core/text/fill.h"
 #include "core/text/unicode.h"
 
 #include <gtest/gtest.h>
-
-#include "core/text/fill.h"
 
 namespace quorvella::text {
 namespace {
@@ -58,7 +57,8 @@ TEST(Utf8, CountsAndCutsByCodePoint) {
   EXPECT_EQ(first_code_points("中a😀b", 3), "中a😀");
   EXPECT_EQ(first_code_points("ab", 5), "ab");
   std::string out;
-  for (char32_t c : {U'a', U'é', U'中', U'😀'}) append_utf8(out, c);
+  for (char32_t c : {U'a', U'é', U'中', U'😀'})
+    append_utf8(out, c);
   EXPECT_EQ(out, "aé中😀");
   std::size_t pos = 1;
   EXPECT_EQ(next_code_point(out, pos), U'é');
@@ -71,5 +71,5 @@ TEST(Fill, ReplacesPlaceholdersInOrder) {
   EXPECT_EQ(fill("{}", {"{}"}), "{}");
 }
 
-}  // namespace
-}  // namespace quorvella::text
+} // namespace
+} // namespace quorvella::text
