@@ -1,12 +1,12 @@
 #include "core/json/value.h"
-#include "core/providers/station_address.h"
+#include "core/url/station_address.h"
 #include "support/source_dir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
-namespace quorvella::providers {
+namespace quorvella::url {
 namespace {
 
 const std::string kEnterAddress = "请输入站点地址";
@@ -22,7 +22,7 @@ template <typename T> std::string shown(const std::expected<T, std::string>& r, 
 std::string text_of(const std::string& s) {
   return s;
 }
-std::string href_of(const url::Url& u) {
+std::string href_of(const Url& u) {
   return u.href();
 }
 std::string err(const std::string& message) {
@@ -135,4 +135,4 @@ TEST(StationAddress, SharedOriginTable) {
 }
 
 } // namespace
-} // namespace quorvella::providers
+} // namespace quorvella::url
