@@ -1,6 +1,6 @@
 #include "core/refresh/merge.h"
 
-#include "core/providers/station_address.h"
+#include "core/url/station_address.h"
 #include "core/refresh/low_balance.h"
 #include "core/store/normalize.h"
 
@@ -27,7 +27,7 @@ void write_back(Station& stored, const Station& from) {
   stored.loginUsername = from.loginUsername;
   stored.loginPassword = from.loginPassword;
   stored.authMode = from.authMode;
-  stored.baseUrl = providers::station_origin(from.baseUrl);
+  stored.baseUrl = url::station_origin(from.baseUrl);
 }
 
 } // namespace
