@@ -1,3 +1,4 @@
+import { useEffect, type RefObject } from 'react';
 import { bridgeErrorMessage, currentWindow } from './bridge';
 
 export interface PopupBounds {
@@ -65,4 +66,18 @@ export function startPopupDrag(event: { button: number; target: EventTarget | nu
   currentWindow.startDragging().catch(() => {
     // Without a window manager the shell cannot move the window; the pop-up just stays where it is.
   });
+}
+
+/** Fits the pop-up window to its card while the component is mounted, and again whenever `data` changes. */
+export function usePopupFit(
+  cardRef: RefObject<HTMLElement | null>,
+  bounds: PopupBounds,
+  component: string,
+  data: readonly unknown[],
+): void {
+  useEffect(() => {
+    const card = cardRef.current;
+    return card ? fitPopupWindow(card, bounds, component) : undefined;
+    // `data` is spread so that each shown value counts on its own.
+  }, [cardRef, bounds, component, ...data]);
 }

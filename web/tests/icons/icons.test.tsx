@@ -1,5 +1,5 @@
-import { render } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { cleanup, render } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
 import * as AlertIcons from '../../src/icons/alert-icons';
 import * as ExternalLinkIcons from '../../src/icons/external-link-icon';
 import * as RefreshIcons from '../../src/icons/refresh-icons';
@@ -10,6 +10,8 @@ import { BellRingIcon } from '../../src/shared/force-reminder';
 const icons = { ...AlertIcons, ...ExternalLinkIcons, ...RefreshIcons, ...ShieldIcons, ...WalletIcons, BellRingIcon };
 
 describe('line icons', () => {
+  afterEach(cleanup);
+
   for (const [name, Icon] of Object.entries(icons)) {
     it(`${name} is a stroked drawing on the 24-unit grid`, () => {
       const { container } = render(<Icon size={11} className="text-primary-500" />);

@@ -1,5 +1,5 @@
-import { fireEvent, render, screen } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { GlassNoticeCard, resolveNoticeTheme } from '../../src/shared/GlassNoticeCard';
 
 describe('resolveNoticeTheme', () => {
@@ -20,6 +20,8 @@ describe('resolveNoticeTheme', () => {
 });
 
 describe('GlassNoticeCard', () => {
+  afterEach(cleanup);
+
   it('shows the eyebrow, title, content and footer, with the default width', () => {
     const ref = { current: null as HTMLDivElement | null };
     render(

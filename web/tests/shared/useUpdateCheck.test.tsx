@@ -1,4 +1,4 @@
-import { act, renderHook } from '@testing-library/react';
+import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { updateStatusText, useUpdateCheck } from '../../src/shared/useUpdateCheck';
 import type { UpdateCheckResult } from '../../src/shared/update-popup';
@@ -54,6 +54,7 @@ describe('useUpdateCheck', () => {
     vi.stubGlobal('fetch', () => Promise.resolve(new Response(JSON.stringify({ data: record }))));
   });
   afterEach(() => {
+    cleanup();
     delete window.__QUORVELLA_IPC__;
     vi.unstubAllGlobals();
     localStorage.clear();

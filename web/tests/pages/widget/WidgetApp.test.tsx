@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WidgetApp } from '../../../src/pages/widget/WidgetApp';
 import type { WidgetAppData, WidgetSnapshot } from '../../../src/pages/widget/summary';
@@ -87,7 +87,7 @@ afterEach(() => {
   vi.useRealTimers();
   vi.restoreAllMocks();
   delete window.__QUORVELLA_IPC__;
-  document.body.innerHTML = '';
+  cleanup();
 });
 
 describe('WidgetApp start', () => {
