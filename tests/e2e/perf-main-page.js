@@ -4,6 +4,7 @@
 // Run through scripts/perf-main-page [runs]; each run starts the program afresh.
 import { Program, until } from './lib/program.js';
 import { median } from './lib/processes.js';
+import { appStore, snapshot, station } from './lib/store.js';
 
 const runs = Number(process.argv[2] ?? 3);
 const stationCount = 200;
@@ -17,28 +18,18 @@ function bigStore() {
   for (let i = 0; i < stationCount; ++i) {
     const id = `perf-${String(i).padStart(3, '0')}`;
     // Disabled and on a closed loopback port: the program never refreshes them during the measurement.
-    stations.push({
-      id, name: `Relay ${i}`, baseUrl: `http://127.0.0.1:9/${i}`, cookie: '', newApiUser: '', authMode: 'manual',
-      loginUsername: '', loginPassword: '', stationType: i % 3 === 0 ? 'sub2api' : 'newapi', enabled: false,
-      refreshIntervalSec: 180, lowBalanceThreshold: 5, changeThreshold: 2, createdAt: now - 86400, updatedAt: now - 86400,
-    });
-    snapshots.push({
-      stationId: id, stationName: `Relay ${i}`, username: `user${i}`, currentBalance: 10 + i, historicalConsumption: i,
-      requestCount: 1000 + i, statsCount: 10, totalQuota: 5, totalTokens: 123456, averageRpm: 1.5, averageTpm: 300,
-      averageResponseMs: 850, quotaPerUnit: 500000, currency: i % 2 ? 'USD' : 'CNY',
-      models: Array.from({ length: 6 }, (_, m) => ({ modelName: `model-${m}`, tokenUsed: 1000 * m, count: m, quota: m,
-        quotaUsd: m + 0.5, ratio: 1, lastUsedAt: now - 60 })),
-      fetchedAt: now - 60, status: 'success',
-    });
+    stations.push(station(id, { name: `Relay ${i}`, enabled: false, stationType: i % 3 === 0 ? 'sub2api' : 'newapi',
+      lowBalanceThreshold: 5 }));
+    const models = Array.from({ length: 6 }, (_, m) => ({ modelName: `model-${m}`, tokenUsed: 1000 * m, count: m,
+      quota: m, quotaUsd: m + 0.5, ratio: 1, lastUsedAt: now - 60 }));
+    snapshots.push(snapshot(id, 10 + i, { username: `user${i}`, historicalConsumption: i, requestCount: 1000 + i,
+      averageResponseMs: 850, currency: i % 2 ? 'USD' : 'CNY', models }));
     // 3,000 points within the last 24 hours, so the default 25-hour range shows them all.
     for (let p = 0; p < pointsPerStation; ++p) {
       balanceHistory.push({ stationId: id, currency: 'USD', balance: 10 + Math.sin(p / 40) * 3, fetchedAt: now - 86000 + p * 28 });
     }
   }
-  const settings = { globalRefreshIntervalSec: 180, alwaysOnTop: false, autoLaunchEnabled: false, widgetEnabled: false,
-    widgetAutoHideEnabled: false, lowBalancePopupEnabled: false, opacity: 0.82, statsRangeHours: 25, defaultTime: 'hour',
-    refreshConcurrency: 3 };
-  return { stations, settings, snapshots, securityNoticeAcknowledged: true, balanceHistory, localStationReviews: [] };
+  return appStore({ stations, snapshots, balanceHistory, settings: { widgetEnabled: false, alwaysOnTop: false } });
 }
 
 // Installed before the page's scripts: notes when the get_app_data answer (the parsed reply carrying the

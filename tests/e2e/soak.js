@@ -5,24 +5,18 @@
 import { startFakes } from './lib/fakes.js';
 import { Program, sleep } from './lib/program.js';
 import { treePssMiB } from './lib/processes.js';
+import { appStore, station } from './lib/store.js';
 
 const minutes = Number(process.argv[2] ?? 120);
 const warmUpMinutes = Math.min(10, Math.floor(minutes / 3));
 const stationCount = 12;
 
-function store(fakes) {
-  const now = Math.floor(Date.now() / 1000);
-  const stations = Array.from({ length: stationCount }, (_, i) => ({
-    id: `soak-${i}`, name: `Soak ${i}`, baseUrl: fakes.newapi.origin, cookie: fakes.newapi.session,
-    newApiUser: String(fakes.newapi.userId), authMode: 'manual', loginUsername: '', loginPassword: '',
-    stationType: 'newapi', enabled: true, refreshIntervalSec: 15, lowBalanceThreshold: 0, changeThreshold: 0,
-    createdAt: now, updatedAt: now,
-  }));
+function soakStore(fakes) {
+  const stations = Array.from({ length: stationCount }, (_, i) =>
+    station(`soak-${i}`, { name: `Soak ${i}`, baseUrl: fakes.newapi.origin, cookie: fakes.newapi.session,
+      newApiUser: String(fakes.newapi.userId), refreshIntervalSec: 15 }));
   // The refresh engine's shortest wait between passes is 15 seconds.
-  const settings = { globalRefreshIntervalSec: 15, alwaysOnTop: false, autoLaunchEnabled: false, widgetEnabled: false,
-    widgetAutoHideEnabled: false, lowBalancePopupEnabled: false, opacity: 0.82, statsRangeHours: 25, defaultTime: 'hour',
-    refreshConcurrency: 3 };
-  return { stations, settings, snapshots: [], securityNoticeAcknowledged: true, balanceHistory: [], localStationReviews: [] };
+  return appStore({ stations, settings: { globalRefreshIntervalSec: 15, widgetEnabled: false, alwaysOnTop: false } });
 }
 
 function slopePerHour(samples) {
@@ -36,7 +30,7 @@ function slopePerHour(samples) {
 }
 
 const fakes = await startFakes();
-const program = new Program({ store: store(fakes), loopback: true });
+const program = new Program({ store: soakStore(fakes), loopback: true });
 try {
   await program.start();
   const samples = [];
