@@ -3,7 +3,7 @@
 #include "core/console/script_texts.h"
 #include "core/input/cleaners.h"
 #include "core/json/value.h"
-#include "core/providers/station_address.h"
+#include "core/url/station_address.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,7 +66,7 @@ SessionScript build_newapi_console_script(std::string_view base_url, std::string
                                           std::string_view new_api_user, std::string_view user_json,
                                           std::string_view status_json, std::string_view quota_display_type,
                                           std::string_view quota_per_unit, std::string_view system_name) {
-  return session_script("NewAPI", providers::station_origin(base_url), "/console",
+  return session_script("NewAPI", url::station_origin(base_url), "/console",
                         {
                             {"cookie", "", literal(cookie)},
                             {"localStorage", "new-api-user", literal(new_api_user), true},
@@ -81,7 +81,7 @@ SessionScript build_newapi_console_script(std::string_view base_url, std::string
 SessionScript build_sub2api_console_script(std::string_view base_url, std::string_view access_token,
                                            std::string_view user_json, std::string_view refresh_token,
                                            std::int64_t expires_at_ms) {
-  return session_script("Sub2API", providers::station_origin(base_url), "/dashboard",
+  return session_script("Sub2API", url::station_origin(base_url), "/dashboard",
                         {
                             {"localStorage", "auth_token", literal(access_token)},
                             {"localStorage", "auth_user", literal(user_json)},
@@ -94,7 +94,7 @@ SessionScript build_deepseek_console_script(std::string_view platform_origin, st
   // The front end's own compact form, "__version" first.
   const std::string entry = "{\"__version\":\"0\",\"value\":" + literal(input::normalize_token_input(token)) + "}";
   const std::string text = literal(entry);
-  return session_script("DeepSeek", providers::station_origin(platform_origin), "/usage",
+  return session_script("DeepSeek", url::station_origin(platform_origin), "/usage",
                         {
                             {"localStorage", "userToken", text},
                             {"sessionStorage", "userToken", text},

@@ -1,20 +1,19 @@
 #include "core/console/launch.h"
 
-#include "core/app/window_labels.h"
 #include "core/app/window_routines.h"
+#include "core/context/window_labels.h"
 #include "core/input/cleaners.h"
 #include "core/json/value.h"
 #include "core/net/http_client.h"
 #include "core/net/request.h"
 #include "core/providers/dispatch.h"
-#include "core/providers/station_address.h"
 #include "core/providers/station_kind.h"
 #include "core/providers/sub2api.h"
 #include "core/refresh/session_rules.h"
 #include "core/replies/sub2api.h"
-#include "core/store/store_file.h"
 #include "core/text/fill.h"
 #include "core/text/unicode.h"
+#include "core/url/station_address.h"
 
 #include <algorithm>
 #include <functional>
@@ -56,7 +55,7 @@ Status write_back(const ConsoleEnv& env, app::AppState& state, std::string_view 
   auto data = state.app_data->lock();
   if (auto it = std::ranges::find(data->stations, id, &Station::id); it != data->stations.end())
     change(*it);
-  return store::save_app_data(env.store, state.store_path, *data, *state.store_session);
+  return data.save(env.store, state.store_path);
 }
 
 void copy_login(Station& stored, const Station& refreshed) {
@@ -79,7 +78,7 @@ std::string status_text(const json::Value& status, std::string_view key, std::st
 
 std::expected<ConsolePlan, std::string> newapi_plan(const ConsoleEnv& env, app::AppState& state,
                                                     const Station& refreshed) {
-  const std::string origin = providers::station_origin(refreshed.baseUrl);
+  const std::string origin = url::station_origin(refreshed.baseUrl);
   auto client = net::build_http_client(env.providers.http);
   if (!client)
     return std::unexpected(client.error());
@@ -134,14 +133,14 @@ std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleEnv& env, app:
     auto client = net::build_http_client(env.providers.http);
     if (!client)
       return std::unexpected(client.error());
-    const std::string url = providers::station_origin(refreshed.baseUrl) + "/api/v1/auth/me?timezone=Asia%2FShanghai";
+    const std::string url = url::station_origin(refreshed.baseUrl) + "/api/v1/auth/me?timezone=Asia%2FShanghai";
     auto me = providers::sub2api_get(*client, url, token, deserialize_sub2api_value_reply);
     if (!me)
       return std::unexpected(me.error());
     user_json = json::to_json(*me);
     expires_at_ms = providers::token_expiry(token).value_or(providers::millis_after_seconds(*env.providers.clock, 0));
   }
-  const std::string origin = providers::station_origin(refreshed.baseUrl);
+  const std::string origin = url::station_origin(refreshed.baseUrl);
   ConsolePlan plan;
   plan.session = build_sub2api_console_script(refreshed.baseUrl, token, user_json, refresh_token, expires_at_ms);
   plan.guard = build_console_link_guard_script(origin, console_display_name(refreshed, origin));
@@ -155,7 +154,7 @@ std::expected<ConsolePlan, std::string> deepseek_plan(const ConsoleEnv& env, app
     return std::unexpected(std::string("DeepSeek 快捷登录仅支持账号密码登录模式；当前手动凭证 / API Key "
                                        "模式只能用于接口请求，不能直接登录网页控制台。"));
   const std::string& platform = env.providers.deepseek.platform;
-  const std::string origin = providers::station_origin(platform);
+  const std::string origin = url::station_origin(platform);
   if (auto saved = write_back(env, state, refreshed.id,
                               [&](Station& stored) {
                                 stored.cookie = input::normalize_token_input(refreshed.cookie);
@@ -193,7 +192,7 @@ Status launch_station_console(const ConsoleEnv& env, app::AppState& state, std::
                                        : deepseek_plan(env, state, *refreshed);
   if (!plan)
     return std::unexpected(plan.error());
-  plan->label = std::string(app::labels::console_prefix) + refreshed->id;
+  plan->label = std::string(context::labels::console_prefix) + refreshed->id;
   plan->title = title_for(*kind, refreshed->name);
   if (auto opened = open_console_window(env.shell, *plan); !opened)
     return opened;
@@ -203,7 +202,7 @@ Status launch_station_console(const ConsoleEnv& env, app::AppState& state, std::
 Status open_console_window(app::Shell& shell, const ConsolePlan& plan) {
   if (shell.has_window(plan.label))
     (void)shell.request_close(plan.label); // nothing waits for the window to go; its label is free at once
-  auto url = providers::validate_station_url(plan.url);
+  auto url = url::validate_station_url(plan.url);
   if (!url)
     return std::unexpected(url.error());
   app::ConsoleWindowSpec spec;
