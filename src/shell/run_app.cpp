@@ -7,6 +7,7 @@
 #include "core/providers/deepseek_origins.h"
 #include "core/store/file_system.h"
 #include "core/time/clock.h"
+#include "origins/outside_origins.h"
 #include "platform/platform_factory.h"
 #include "shell/embedded.h"
 #include "shell/injected_scripts.h"
@@ -35,8 +36,9 @@ struct ContextJob {
 void* context_thread_main(void* arg) {
   auto* job = static_cast<ContextJob*>(arg);
   const auto deepseek = providers::shipped_deepseek_origins();
-  context::ConnectOrigins origins{QUORVELLA_SERVICE_ORIGIN, {deepseek.platform, deepseek.chat, deepseek.api}};
-  job->result = context::build_generated_context(context::AssetTable(embedded_assets()), origins, job->scripts);
+  const context::ConnectOrigins connect{std::string(origins::outside_origins().service),
+                                        {deepseek.platform, deepseek.chat, deepseek.api}};
+  job->result = context::build_generated_context(context::AssetTable(embedded_assets()), connect, job->scripts);
   return nullptr;
 }
 
