@@ -6,9 +6,8 @@
 #include "core/app/shell.h"
 #include "core/cloud/service_context.h"
 #include "core/model/command_inputs.h"
-#include "core/time/sleeper.h"
+#include "core/runtime/runtime.h"
 
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -18,8 +17,7 @@ struct StartupContext {
   Shell& shell;
   std::shared_ptr<AppState> state;
   cloud::ServiceContext service;
-  time::Sleeper& sleeper;
-  std::ostream& err = std::cerr; // the one line of a failed version check
+  const runtime::Runtime& runtime; // its clock and pauses; a failed version check's line goes to its error sink
 };
 
 // `acknowledged`: the security notice's flag in the data loaded at start.

@@ -1,9 +1,10 @@
 #include "core/app/startup_checks.h"
 #include "core/cloud/force_reminder.h"
+#include "support/advancing_sleeper.h"
 #include "support/fake_platform.h"
 #include "support/fake_service.h"
+#include "support/fixed_clock.h"
 #include "support/headless_shell.h"
-#include "support/manual_sleeper.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -27,21 +28,34 @@ std::string reminder_reply(std::string_view mode, std::string_view updated_at_js
 }
 
 // The task runs on the test's thread against the fake service; virtual time moves only by its waits (or by a
-// fake request that takes long), and the "main thread" runs whenever the task wakes up.
+// fake request that takes long), and the "main thread" runs whenever the task sleeps or waits for a reply (the
+// task's thread is blocked then, so the two never run at once).
 class StartupChecks : public ::testing::Test {
 protected:
   StartupChecks() {
     sleeper.while_asleep = [this] { run_main_thread(); };
     for (const char* path : {FakeService::version_path, FakeService::reminder_path})
       service.server().route("GET", path, [this, path](const testing::RecordedRequest&) {
+        run_main_thread();
         note(std::string("GET ") + path);
         return path == std::string(FakeService::version_path) ? version_reply : reminder;
       });
   }
 
+  long long elapsed_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start).count();
+  }
+
   void note(std::string what) {
     std::lock_guard lock(mutex);
-    timeline.push_back(std::to_string(sleeper.elapsed_ms()) + "ms " + what);
+    timeline.push_back(std::to_string(elapsed_ms()) + "ms " + what);
+  }
+
+  std::vector<long long> pauses() const {
+    std::vector<long long> out;
+    for (auto p : sleeper.pauses())
+      out.push_back(p.count());
+    return out;
   }
 
   // The posted window jobs run; what they show, and the events they send, go on the timeline.
@@ -56,8 +70,8 @@ protected:
     }
   }
 
-  void run(bool acknowledged) {
-    run_startup_checks({shell, state, service.context(platform), sleeper, err}, acknowledged);
+  void run(bool acknowledged, std::optional<cloud::ServiceContext> context = std::nullopt) {
+    run_startup_checks({shell, state, context.value_or(service.context(platform)), runtime}, acknowledged);
     run_main_thread();
   }
 
@@ -79,9 +93,12 @@ protected:
   testing::HeadlessShell shell = testing::HeadlessShell::with_app_windows();
   FakeService service;
   testing::FakePlatform platform;
-  testing::ManualSleeper sleeper;
-  std::shared_ptr<AppState> state = make_app_state("/tmp/unused.json", AppData{}, std::nullopt, {});
+  testing::FixedClock clock = testing::FixedClock::at_unix_secs(1'765'000'000);
+  const std::chrono::system_clock::time_point start = clock.now();
+  testing::AdvancingSleeper sleeper{clock};
   std::ostringstream err;
+  runtime::Runtime runtime{{&clock, &sleeper, &err}};
+  std::shared_ptr<AppState> state = make_app_state("/tmp/unused.json", AppData{}, std::nullopt, {});
   std::mutex mutex;
   std::vector<std::string> timeline;
   std::size_t seen = 0;
@@ -94,9 +111,9 @@ TEST_F(StartupChecks, ARequiredUpdateIsStoredShownAndEndsTheTask) {
   EXPECT_EQ(events(),
             (std::vector<std::string>{"0ms GET /public/version", "0ms event update-popup-data", "0ms show update"}));
   EXPECT_EQ(event_payload("update-popup-data"), required_payload);
-  ASSERT_TRUE(*state->update_window_payload->lock());
-  EXPECT_EQ(serialize_update_window_payload(**state->update_window_payload->lock()), required_payload);
-  EXPECT_TRUE(sleeper.waits().empty());
+  ASSERT_TRUE(state->update_window_payload.get());
+  EXPECT_EQ(serialize_update_window_payload(*state->update_window_payload.get()), required_payload);
+  EXPECT_TRUE(pauses().empty());
   EXPECT_EQ(err.str(), "");
 }
 
@@ -106,7 +123,7 @@ TEST_F(StartupChecks, ShowsTheNoticeAt800msAndAsksForTheReminderAt1200ms) {
   // The user closes the notice at 3 s, during a sleep; the reminder is shown when that sleep ends.
   sleeper.while_asleep = [this] {
     run_main_thread();
-    if (sleeper.elapsed_ms() >= 3'000 && shell.windows["security-notice"]) {
+    if (elapsed_ms() >= 3'000 && shell.windows["security-notice"]) {
       (void)shell.window_op("security-notice", WindowOp::hide);
       run_main_thread();
     }
@@ -120,21 +137,20 @@ TEST_F(StartupChecks, ShowsTheNoticeAt800msAndAsksForTheReminderAt1200ms) {
                           "3200ms event force-reminder-data",
                           "3200ms show force-reminder",
                       }));
-  EXPECT_EQ(sleeper.waits(), (std::vector<std::string>{"until 800ms", "until 1200ms", "for 400ms", "for 400ms",
-                                                       "for 400ms", "for 400ms", "for 400ms"}));
+  EXPECT_EQ(pauses(), (std::vector<long long>{800, 400, 400, 400, 400, 400, 400}));
   const std::string payload = R"({"content":"请备份","mode":"always","type":"warning","updatedAt":"r1"})";
   EXPECT_EQ(event_payload("force-reminder-data"), payload);
-  ASSERT_TRUE(*state->force_reminder_payload->lock());
-  EXPECT_EQ(cloud::serialize_force_reminder_payload(**state->force_reminder_payload->lock()), payload);
-  EXPECT_FALSE(*state->update_window_payload->lock());
+  ASSERT_TRUE(state->force_reminder_payload.get());
+  EXPECT_EQ(cloud::serialize_force_reminder_payload(*state->force_reminder_payload.get()), payload);
+  EXPECT_FALSE(state->update_window_payload.get());
 }
 
 TEST_F(StartupChecks, TheReminderWaitsAtMostTwentyLooksBesideAnOpenNotice) {
   reminder = FakeReply::json(reminder_reply("once", "null"));
   run(false);
-  const auto waits = sleeper.waits();
+  const auto waits = pauses();
   ASSERT_EQ(waits.size(), 22u);
-  EXPECT_EQ(std::count(waits.begin(), waits.end(), "for 400ms"), 20);
+  EXPECT_EQ(std::count(waits.begin(), waits.end(), 400), 21); // the wait from 800 ms to 1200 ms is one
   EXPECT_EQ(events().back(), "9200ms show force-reminder");
   EXPECT_TRUE(shell.windows["security-notice"]);
 }
@@ -143,7 +159,7 @@ TEST_F(StartupChecks, AFailedCheckIsOneLineAndAsSlowAsItWas) {
   // A version check slower than the notice's point: the notice follows it without a wait.
   service.server().route("GET", FakeService::version_path, [this](const testing::RecordedRequest&) {
     note("GET /public/version");
-    sleeper.advance(std::chrono::milliseconds(2'000));
+    clock.advance(std::chrono::milliseconds(2'000));
     return FakeReply::json("{}", 503);
   });
   reminder = FakeReply::json(reminder_reply("always", "null"));
@@ -157,27 +173,26 @@ TEST_F(StartupChecks, AFailedCheckIsOneLineAndAsSlowAsItWas) {
 TEST_F(StartupChecks, AnUnreachableServiceShowsOnlyTheNotice) {
   auto unreachable = service.context(platform);
   unreachable.origin = testing::refused_origin();
-  run_startup_checks({shell, state, unreachable, sleeper, err}, false);
-  run_main_thread();
+  run(false, unreachable);
   const std::string line = err.str();
   EXPECT_TRUE(line.starts_with("启动时检查强制更新失败: error sending request for url (http://127.0.0.1:")) << line;
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
   EXPECT_EQ(events(), (std::vector<std::string>{"800ms show security-notice"}));
-  EXPECT_EQ(sleeper.waits(), (std::vector<std::string>{"until 800ms", "until 1200ms"}));
+  EXPECT_EQ(pauses(), (std::vector<long long>{800, 400}));
 }
 
 TEST_F(StartupChecks, AnAcknowledgedNoticeAndNoReminderShowNothing) {
   run(true);
   EXPECT_EQ(events(), (std::vector<std::string>{"0ms GET /public/version", "1200ms GET /public/force-reminder"}));
   EXPECT_EQ(err.str(), "");
-  EXPECT_FALSE(*state->force_reminder_payload->lock());
+  EXPECT_FALSE(state->force_reminder_payload.get());
 }
 
 TEST_F(StartupChecks, AnAcknowledgedNoticeLetsTheReminderShowAtOnce) {
   reminder = FakeReply::json(reminder_reply("always", "null"));
   run(true);
   EXPECT_EQ(events().back(), "1200ms show force-reminder");
-  EXPECT_EQ(sleeper.waits(), (std::vector<std::string>{"until 1200ms"}));
+  EXPECT_EQ(pauses(), (std::vector<long long>{1200}));
 }
 
 TEST_F(StartupChecks, OnceRemindersAlreadyReadAreNotShown) {
@@ -199,12 +214,12 @@ TEST_F(StartupChecks, OnceRemindersAlreadyReadAreNotShown) {
   for (const auto& c : cases) {
     shell = testing::HeadlessShell::with_app_windows();
     seen = 0;
-    *state->force_reminder_payload->lock() = std::nullopt;
+    state->force_reminder_payload.set(std::nullopt);
     state->app_data->lock()->readForceReminderUpdatedAts = c.read;
     reminder = FakeReply::json(reminder_reply(c.mode, c.updated_at));
     run(true);
     EXPECT_EQ(shell.windows["force-reminder"], c.shown) << c.mode << " " << c.updated_at;
-    EXPECT_EQ(state->force_reminder_payload->lock()->has_value(), c.shown) << c.mode << " " << c.updated_at;
+    EXPECT_EQ(state->force_reminder_payload.get().has_value(), c.shown) << c.mode << " " << c.updated_at;
   }
 }
 
@@ -212,9 +227,9 @@ TEST(UpdateWindowPayloadSlot, IsReplacedAndEmptied) {
   auto state = make_app_state("/tmp/unused.json", AppData{}, std::nullopt, {});
   UpdateWindowPayload payload{"available", "0.3.24", "0.4", "0.3", {}, "https://r.example", std::nullopt, std::nullopt};
   set_update_window_payload(*state, payload);
-  EXPECT_EQ(*state->update_window_payload->lock(), payload);
+  EXPECT_EQ(state->update_window_payload.get(), payload);
   set_update_window_payload(*state, std::nullopt);
-  EXPECT_FALSE(*state->update_window_payload->lock());
+  EXPECT_FALSE(state->update_window_payload.get());
 }
 
 } // namespace
