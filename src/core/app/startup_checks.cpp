@@ -1,14 +1,16 @@
 #include "core/app/startup_checks.h"
 
-#include "core/app/window_labels.h"
 #include "core/app/window_routines.h"
 #include "core/cloud/force_reminder.h"
 #include "core/cloud/version_check.h"
+#include "core/context/window_labels.h"
 #include "core/text/unicode.h"
 
 #include <algorithm>
 
 namespace quorvella::app {
+
+namespace labels = context::labels;
 namespace {
 
 using namespace std::chrono_literals;

@@ -1,7 +1,7 @@
 #include "core/cloud/station_detect.h"
 
 #include "core/net/request.h"
-#include "core/providers/station_address.h"
+#include "core/url/station_address.h"
 
 namespace quorvella::cloud {
 namespace {
@@ -70,7 +70,7 @@ std::optional<CloudDetectPayload> ask_service_for_station_type(const ServiceCont
 
 std::expected<StationTypeDetection, std::string> detect_station_type(const ServiceContext& ctx,
                                                                      std::string_view base_url) {
-  auto address = providers::normalize_base_url(base_url);
+  auto address = url::normalize_base_url(base_url);
   if (!address)
     return unknown_station;
   if (auto verdict = ask_service_for_station_type(ctx, *address))
