@@ -29,7 +29,7 @@ describe('the loopback program and the fakes', { timeout: 120000 }, () => {
     await fakes.route('service', 'POST', '/public/review-submit', { status: 502, body: 'bad gateway', delayHeadersMs: 50 });
     const page = await program.page('/windows/index.html');
     const outcome = await page.evaluate(async (origin) => {
-      const version = await fetch(`${origin}/public/version?clientVersion=0.3.24&source=linux&machineUuid=a+b%2Fc`, {
+      const version = await fetch(`${origin}/public/version?clientVersion=0.3.24&source=e2e&machineUuid=a+b%2Fc`, {
         headers: { accept: 'application/json', 'cache-control': 'no-store' },
       });
       const review = await fetch(`${origin}/public/review-submit`, {
@@ -43,8 +43,8 @@ describe('the loopback program and the fakes', { timeout: 120000 }, () => {
     assert.equal(outcome.data.minSupportedVersion, outcome.data.latestVersion);
     assert.deepEqual([outcome.review, outcome.text], [502, 'bad gateway']);
 
-    const [version] = (await fakes.requests('service', '/public/version')).filter((r) => r.method === 'GET' && r.query.includes('source=linux'));
-    assert.equal(version.query, 'clientVersion=0.3.24&source=linux&machineUuid=a+b%2Fc');
+    const [version] = (await fakes.requests('service', '/public/version')).filter((r) => r.method === 'GET' && r.query.includes('source=e2e'));
+    assert.equal(version.query, 'clientVersion=0.3.24&source=e2e&machineUuid=a+b%2Fc');
     const [review] = (await fakes.requests('service', '/public/review-submit')).filter((r) => r.method === 'POST');
     assert.equal(review.body, '{"rating":5,"content":"很好"}');
     assert.equal(Buffer.from(review.bodyBase64, 'base64').toString(), review.body);
