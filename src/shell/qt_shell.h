@@ -27,8 +27,11 @@ class SchemeHandler;
 class QtShell final : public QObject, public app::Shell {
   Q_OBJECT
 public:
-  QtShell(const context::GeneratedContext& context, commands::Dispatcher& dispatcher, std::string storage_dir);
+  QtShell(const context::GeneratedContext& context, std::string storage_dir);
   ~QtShell() override;
+
+  // Where program commands go; set before the windows are created (the commands need the shell itself).
+  void set_dispatcher(commands::Dispatcher& dispatcher) { dispatcher_ = &dispatcher; }
 
   // Creates the six windows in the configuration's order; only the widget is shown.
   void create_windows();
@@ -38,6 +41,9 @@ public:
   std::expected<bool, std::string> is_visible(std::string_view label) const override;
   app::Status window_op(std::string_view label, app::WindowOp op) override;
   app::Status set_always_on_top(std::string_view label, bool on) override;
+  std::expected<app::PixelRect, std::string> outer_geometry(std::string_view label) const override;
+  std::expected<std::vector<app::PixelRect>, std::string> monitors() const override;
+  app::Status set_position(std::string_view label, std::int32_t x, std::int32_t y) override;
   app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override;
   app::Status post(std::function<void()> work) override;
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
@@ -57,10 +63,13 @@ private:
   void handle_call(AppWindow& window, PageBridge& bridge, const QString& id, const QString& name, const QString& args);
   // Runs `work` at once on the main thread, else hands it to the event loop.
   app::Status now_or_posted(std::function<void()> work);
+  // Runs `read` on the main thread and waits for its result.
+  template <class T>
+  std::expected<T, std::string> read_on_main(std::function<std::expected<T, std::string>()> read) const;
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
   const context::GeneratedContext& context_;
-  commands::Dispatcher& dispatcher_;
+  commands::Dispatcher* dispatcher_ = nullptr;
   std::thread::id main_thread_;
   std::atomic<bool> loop_running_{true};
   QWebEngineProfile* profile_ = nullptr;

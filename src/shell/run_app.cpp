@@ -2,7 +2,7 @@
 
 #include "core/app/setup.h"
 #include "core/app/tray.h"
-#include "core/commands/dispatcher.h"
+#include "core/commands/command_dispatcher.h"
 #include "core/context/generated_context.h"
 #include "core/providers/deepseek_origins.h"
 #include "core/store/file_system.h"
@@ -20,6 +20,7 @@
 #include <iostream>
 #include <optional>
 #include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quorvella::shell {
@@ -47,6 +48,22 @@ std::vector<std::string> engine_arguments(const char* program) {
   if (geteuid() == 0)
     args.emplace_back("--no-sandbox");
   return args;
+}
+
+// Until the task runtime exists every call runs on a thread of its own.
+commands::CommandEnv command_env(QtShell& shell, app::StateRegistry& registry, system::Platform& platform) {
+  return commands::CommandEnv{
+      shell,
+      registry,
+      platform,
+      {store::real_file_system(), platform, time::system_clock()},
+      {},
+      [](std::function<void()> work) { std::thread(std::move(work)).detach(); },
+      [](std::chrono::milliseconds delay) { std::this_thread::sleep_for(delay); },
+      {},
+      [&shell] { shell.exit(0); },
+      std::cerr,
+  };
 }
 
 } // namespace
@@ -88,7 +105,6 @@ int run_app(int, char** argv) {
   }
   const QString folder = QString::fromStdString(data_dir->string());
 
-  commands::NoCommands dispatcher;
   std::optional<QtShell> shell;
   std::unique_ptr<SingleInstance> instance;
   auto role = SingleInstance::claim(folder, instance, [&shell] {
@@ -102,8 +118,10 @@ int run_app(int, char** argv) {
   if (*role == SingleInstance::Role::handed_over)
     return 0;
 
-  shell.emplace(context, dispatcher, (data_dir->string() + "/webview"));
+  shell.emplace(context, (data_dir->string() + "/webview"));
   app::StateRegistry registry;
+  commands::CommandDispatcher dispatcher(command_env(*shell, registry, *platform));
+  shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
     app::SetupContext setup{

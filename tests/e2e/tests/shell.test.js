@@ -91,7 +91,8 @@ describe('the window shell', { timeout: 120000 }, () => {
   it('hands program commands to the dispatcher and shell commands to the shell, with their refusals', async () => {
     const main = await program.page(pages.main);
     const cases = [
-      ['a program command reaches the dispatcher', 'get_app_data', undefined, { ok: false, error: 'Command get_app_data not found' }],
+      ['a program command reaches the dispatcher', 'get_persistence_notice', undefined, { ok: true, value: null }],
+      ['a name the dispatcher does not know', 'get_app_data_', undefined, { ok: false, error: 'Command get_app_data_ not found' }],
       ['the application version', 'plugin:app|version', undefined, { ok: true, value: '0.3.24' }],
       ['a shell command that is not granted', 'plugin:window|set_position', { x: 1, y: 1 }, { ok: false, error: 'Command plugin:window|set_position not found' }],
       ['a missing argument', 'plugin:opener|open_url', {}, { ok: false,
