@@ -18,13 +18,13 @@ std::expected<void, std::string> record_read(CommandEnv& env, app::AppState& sta
     return {};
   marks.push_back(std::move(stamp));
   store::keep_newest_read_marks(marks);
-  return save_locked(env, state, *data);
+  return save_held(env, state, data);
 }
 
 } // namespace
 
 Answer acknowledge_force_reminder(CommandEnv& env, app::AppState& state) {
-  const std::optional<ForceReminderPayload> held = *state.force_reminder_payload->lock();
+  const std::optional<ForceReminderPayload> held = state.force_reminder_payload.get();
   if (held) {
     const std::optional<std::string>& stamp = held->updatedAt;
     if (held->mode == "once" && stamp && !text::is_blank(*stamp)) {
@@ -32,9 +32,10 @@ Answer acknowledge_force_reminder(CommandEnv& env, app::AppState& state) {
         return std::unexpected(recorded.error());
     }
     if (stamp && env.report_force_reminder_read)
-      env.spawn([report = env.report_force_reminder_read, text = *stamp] { report(text); });
+      env.spawn("report_force_reminder_read",
+                [report = env.report_force_reminder_read, text = *stamp] { report(text); });
   }
-  state.force_reminder_payload->lock()->reset();
+  state.force_reminder_payload.set(std::nullopt);
   return status_answer(app::hide_force_reminder_popup(env.shell));
 }
 
@@ -43,7 +44,7 @@ Answer acknowledge_security_notice(CommandEnv& env, app::AppState& state) {
     auto data = state.app_data->lock();
     if (!data->securityNoticeAcknowledged) {
       data->securityNoticeAcknowledged = true;
-      if (auto saved = save_locked(env, state, *data); !saved)
+      if (auto saved = save_held(env, state, data); !saved)
         return std::unexpected(saved.error());
     }
   }

@@ -32,27 +32,28 @@ inline Answer app_data_answer(const DataCopy& copy) {
   return app_data_to_json(*copy);
 }
 
-// Writes `data` to the state's store file; the caller holds `app_data`.
-std::expected<void, std::string> save_locked(CommandEnv& env, app::AppState& state, const AppData& data);
+// Writes the held data to the state's store file.
+std::expected<void, std::string> save_held(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held);
 
 // "stations-changed" with a null payload to the application windows; a failure to send is ignored.
 void announce_stations_changed(app::Shell& shell);
 
 // Saves the held data, announces the change and copies it for the answer: the common end of the commands that
 // change the station list while they hold `app_data`.
-DataCopy save_announce_copy(CommandEnv& env, app::AppState& state, const AppData& held);
+DataCopy save_announce_copy(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held);
 
-// Appends `item` to `list` (a list of the held data), then saves, announces and copies like save_announce_copy. A
-// failed save takes the item back out, so that trying again does not store it twice.
+// Appends `item` to the held data's `list`, then saves, announces and copies like save_announce_copy. A failed save
+// takes the item back out, so that trying again does not store it twice.
 template <class T>
-DataCopy append_save_announce_copy(CommandEnv& env, app::AppState& state, AppData& held, std::vector<T>& list, T item) {
-  list.push_back(std::move(item));
-  if (auto saved = save_locked(env, state, held); !saved) {
-    list.pop_back();
+DataCopy append_save_announce_copy(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held,
+                                   std::vector<T> AppData::*list, T item) {
+  ((*held).*list).push_back(std::move(item));
+  if (auto saved = save_held(env, state, held); !saved) {
+    ((*held).*list).pop_back();
     return std::unexpected(saved.error());
   }
   announce_stations_changed(env.shell);
-  return clone_app_data(held);
+  return clone_app_data(*held);
 }
 
 } // namespace quorvella::commands

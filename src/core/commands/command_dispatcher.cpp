@@ -1,6 +1,6 @@
 #include "core/commands/command_dispatcher.h"
 
-#include "core/text/fill.h"
+#include "core/runtime/task_failure.h"
 
 #include <algorithm>
 #include <exception>
@@ -25,15 +25,16 @@ bool CommandDispatcher::dispatch(CommandCall& call) {
   if (!row)
     return false;
   auto owned = std::make_shared<CommandCall>(std::move(call));
-  env_.spawn([this, row, owned] {
+  env_.spawn(std::string(row->name), [this, row, owned] {
     Answer answer;
     // The task boundary: whatever happens in the body, the page gets exactly one answer.
     try {
       answer = row->run(env_, row->name, owned->args);
     } catch (const std::exception& e) {
-      answer = std::unexpected(text::fill("command {} ended abnormally: {}", {row->name, e.what()}));
+      const std::string message = e.what();
+      answer = std::unexpected(runtime::task_panicked_text(row->name, &message));
     } catch (...) {
-      answer = std::unexpected(text::fill("command {} ended abnormally", {row->name}));
+      answer = std::unexpected(runtime::task_panicked_text(row->name, nullptr));
     }
     owned->reply(std::move(answer));
   });

@@ -4,10 +4,10 @@
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
 #include "core/providers/context.h"
+#include "core/runtime/sleeper.h"
 #include "core/store/store_context.h"
 #include "core/system/platform.h"
 
-#include <chrono>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -20,10 +20,10 @@ struct CommandEnv {
   system::Platform& platform;
   store::StoreContext store;
   providers::ProviderContext providers;
-  // Runs `work` as a task of its own; the caller never waits for it.
-  std::function<void(std::function<void()>)> spawn;
-  // Blocks the calling task for `delay` (the wait for the shared state).
-  std::function<void(std::chrono::milliseconds)> sleep;
+  // Runs `work` as a task of its own named `name`; the caller never waits for it.
+  std::function<void(std::string name, std::function<void()> work)> spawn;
+  // Where a task pauses (the wait for the shared state).
+  const runtime::Sleeper& sleeper;
   // Tells the maker's service that a reminder was read; empty: nothing is sent.
   std::function<void(std::string updated_at)> report_force_reminder_read;
   // Ends the program the way the tray's quit item does.

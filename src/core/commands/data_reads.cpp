@@ -16,7 +16,7 @@ std::expected<std::shared_ptr<app::AppState>, std::string> wait_for_app_state(Co
   for (int lookup = 0; lookup < state_lookups; ++lookup) {
     if (auto state = env.registry.get())
       return state;
-    env.sleep(state_lookup_pause);
+    env.sleeper.sleep_for(state_lookup_pause);
   }
   return std::unexpected(std::string(not_initialised_text));
 }
@@ -33,7 +33,7 @@ Answer get_persistence_notice(CommandEnv& env) {
   auto state = wait_for_app_state(env);
   if (!state)
     return std::unexpected(state.error());
-  const std::optional<PersistenceNotice> notice = *(*state)->persistence_notice->lock();
+  const std::optional<PersistenceNotice> notice = (*state)->persistence_notice.get();
   return notice ? serialize_persistence_notice(*notice) : *null_answer();
 }
 

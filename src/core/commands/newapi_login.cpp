@@ -2,12 +2,12 @@
 
 #include "core/input/cleaners.h"
 #include "core/providers/newapi.h"
-#include "core/providers/station_address.h"
+#include "core/url/station_address.h"
 
 namespace quorvella::commands {
 
 Answer login_newapi(CommandEnv& env, NewApiLoginInput input) {
-  auto origin = providers::normalize_base_url(input.baseUrl);
+  auto origin = url::normalize_base_url(input.baseUrl);
   if (!origin)
     return std::unexpected(origin.error());
   auto signed_in = providers::login_newapi_station(env.providers, *origin, input.username, input.password);

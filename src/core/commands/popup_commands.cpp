@@ -9,9 +9,13 @@ namespace {
 
 constexpr std::string_view required_mode = "required";
 
+bool holds_required(const std::optional<UpdateWindowPayload>& held) {
+  return held && held->mode == required_mode;
+}
+
 // A copy of the slot's content in its answer form, or null.
-template <class T> Answer slot_answer(app::Slot<std::optional<T>>& slot) {
-  const std::optional<T> copy = *slot->lock();
+template <class T> Answer slot_answer(const app::ValueSlot<std::optional<T>>& slot) {
+  const std::optional<T> copy = slot.get();
   return copy ? json::write(*copy, json::Form::answer) : *null_answer();
 }
 
@@ -21,23 +25,22 @@ Answer show_update_window(CommandEnv& env, UpdateWindowPayload payload) {
   auto state = wait_for_app_state(env);
   if (!state)
     return std::unexpected(not_registered_text("show_update_window"));
-  UpdateWindowPayload shown = [&] {
-    auto held = (*state)->update_window_payload->lock();
-    if (held->has_value() && (*held)->mode == required_mode && payload.mode != required_mode)
-      return clone_update_window_payload(**held);
-    *held = clone_update_window_payload(payload);
-    return payload;
-  }();
-  return status_answer(app::queue_show_update_window(env.shell, serialize_update_window_payload(shown), env.err));
+  auto& slot = (*state)->update_window_payload;
+  std::optional<UpdateWindowPayload> shown = clone_update_window_payload(payload);
+  if (payload.mode == required_mode)
+    slot.set(shown);
+  else if (!slot.set_unless(shown, holds_required))
+    shown = slot.get(); // the held required update is shown again
+  return status_answer(
+      app::queue_show_update_window(env.shell, serialize_update_window_payload(shown ? *shown : payload), env.err));
 }
 
 Answer hide_update_window(CommandEnv& env, app::AppState& state, std::optional<bool> allow_required) {
-  {
-    auto held = state.update_window_payload->lock();
-    if (!allow_required.value_or(false) && held->has_value() && (*held)->mode == required_mode)
-      return null_answer();
-    held->reset();
-  }
+  // The test of the held mode and the clearing form one lock section.
+  if (allow_required.value_or(false))
+    state.update_window_payload.set(std::nullopt);
+  else if (!state.update_window_payload.set_unless(std::nullopt, holds_required))
+    return null_answer();
   return status_answer(app::queue_hide_update_window(env.shell, env.err));
 }
 
@@ -50,7 +53,7 @@ Answer get_force_reminder_payload(CommandEnv&, app::AppState& state) {
 }
 
 Answer hide_force_reminder_window(CommandEnv& env, app::AppState& state) {
-  state.force_reminder_payload->lock()->reset();
+  state.force_reminder_payload.set(std::nullopt);
   return status_answer(app::hide_force_reminder_popup(env.shell));
 }
 
@@ -63,7 +66,7 @@ Answer get_low_balance_alert_payload(CommandEnv&, app::AppState& state) {
 }
 
 Answer hide_low_balance_alert_window(CommandEnv& env, app::AppState& state) {
-  state.low_balance_alert->lock()->reset();
+  state.low_balance_alert.set(std::nullopt);
   return status_answer(app::hide_low_balance_alert_popup(env.shell));
 }
 

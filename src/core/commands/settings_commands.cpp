@@ -4,18 +4,24 @@
 #include "core/commands/answers.h"
 #include "core/store/normalize.h"
 
+#include <utility>
+
 namespace quorvella::commands {
 namespace {
 
-// Applies `next` to the windows and writes `document`; after a failure of either the windows get `previous` back
-// (a failure of that is not reported) and the failure's text comes back. The caller holds `app_data`.
-std::expected<void, std::string> apply_and_save(CommandEnv& env, app::AppState& state, const AppSettings& previous,
-                                                const AppSettings& next, const AppData& document) {
-  auto done = app::apply_window_settings(env.shell, env.platform, next);
+// Puts `next` in place of the held data and applies its settings to the windows, then saves it. After a failure of
+// either step the held data is `previous` again, the windows get its settings back (a failure of that is not
+// reported) and the failure's text comes back. The lock is held throughout, so nobody sees `next` unless it stays.
+std::expected<void, std::string> apply_and_save(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held,
+                                                AppData next) {
+  AppData previous = std::exchange(*held, std::move(next));
+  auto done = app::apply_window_settings(env.shell, env.platform, held->settings);
   if (done)
-    done = save_locked(env, state, document);
-  if (!done)
-    (void)app::apply_window_settings(env.shell, env.platform, previous);
+    done = save_held(env, state, held);
+  if (!done) {
+    *held = std::move(previous);
+    (void)app::apply_window_settings(env.shell, env.platform, held->settings);
+  }
   return done;
 }
 
@@ -25,12 +31,10 @@ Answer save_settings(CommandEnv& env, AppSettings settings, app::AppState& state
   settings.refreshConcurrency = store::clamp_concurrency(settings.refreshConcurrency);
   const DataCopy copy = [&]() -> DataCopy {
     auto data = state.app_data->lock();
-    AppData document = clone_app_data(*data);
-    const AppSettings previous = document.settings;
-    document.settings = settings;
-    if (auto done = apply_and_save(env, state, previous, settings, document); !done)
+    AppData next = clone_app_data(*data);
+    next.settings = settings;
+    if (auto done = apply_and_save(env, state, data, std::move(next)); !done)
       return std::unexpected(done.error());
-    data->settings = settings;
     (void)env.shell.emit_to_app_windows("settings-updated", serialize_app_settings(settings, json::Form::answer));
     return clone_app_data(*data);
   }();
@@ -43,11 +47,10 @@ Answer import_app_data(CommandEnv& env, AppDataImport input, app::AppState& stat
     return std::unexpected(document.error());
   {
     auto data = state.app_data->lock();
-    if (auto done = apply_and_save(env, state, data->settings, document->settings, *document); !done)
+    if (auto done = apply_and_save(env, state, data, clone_app_data(*document)); !done)
       return std::unexpected(done.error());
-    *data = clone_app_data(*document);
   }
-  *state.persistence_notice->lock() = std::nullopt;
+  state.persistence_notice.set(std::nullopt);
   announce_stations_changed(env.shell);
   return app_data_to_json(*document);
 }

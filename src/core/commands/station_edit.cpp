@@ -62,7 +62,7 @@ Answer add_station(CommandEnv& env, Station station, app::AppState& state) {
     station.loginUsername = text::trim_copy(station.loginUsername);
     if (auto settled = settle_credentials(env, station); !settled)
       return std::unexpected(settled.error());
-    return append_save_announce_copy(env, state, *data, data->stations, std::move(station));
+    return append_save_announce_copy(env, state, data, &AppData::stations, std::move(station));
   }();
   return app_data_answer(copy);
 }
@@ -87,7 +87,7 @@ Answer update_station(CommandEnv& env, Station station, app::AppState& state) {
       *stored = std::move(station);
     }
     // An id that matches no station drops the given one: the unchanged data is saved, announced and answered.
-    return save_announce_copy(env, state, *data);
+    return save_announce_copy(env, state, data);
   }();
   return app_data_answer(copy);
 }

@@ -44,7 +44,7 @@ Answer delete_station(CommandEnv& env, std::string id, app::AppState& state) {
     store::remove_station_snapshot(data->snapshots, id);
     store::remove_station_history(data->balanceHistory, id);
     store::remove_station_reviews(data->localStationReviews, id);
-    return save_announce_copy(env, state, *data);
+    return save_announce_copy(env, state, data);
   }();
   return app_data_answer(copy);
 }
@@ -53,7 +53,7 @@ Answer reorder_stations(CommandEnv& env, std::vector<std::string> station_ids, a
   const DataCopy copy = [&] {
     auto data = state.app_data->lock();
     data->stations = reordered_stations(std::move(data->stations), station_ids);
-    return save_announce_copy(env, state, *data);
+    return save_announce_copy(env, state, data);
   }();
   return app_data_answer(copy);
 }

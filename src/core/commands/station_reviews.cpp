@@ -1,8 +1,8 @@
 #include "core/commands/station_reviews.h"
 
 #include "core/commands/answers.h"
-#include "core/providers/station_address.h"
 #include "core/text/unicode.h"
+#include "core/url/station_address.h"
 
 #include <algorithm>
 
@@ -33,7 +33,7 @@ std::expected<void, std::string> check_review(const LocalStationReviewRecord& r)
 Answer save_station_review_record(CommandEnv& env, SaveStationReviewRecordInput input, app::AppState& state) {
   LocalStationReviewRecord review{text::trim_copy(input.stationId),
                                   text::trim_copy(input.stationName),
-                                  providers::station_origin(input.baseUrl),
+                                  url::station_origin(input.baseUrl),
                                   text::trim_copy(input.stationType),
                                   input.rating,
                                   text::trim_copy(input.content),
@@ -43,12 +43,12 @@ Answer save_station_review_record(CommandEnv& env, SaveStationReviewRecordInput 
   const DataCopy copy = [&]() -> DataCopy {
     auto data = state.app_data->lock();
     const bool duplicate = std::ranges::any_of(data->localStationReviews, [&](const LocalStationReviewRecord& r) {
-      return r.stationId == review.stationId || providers::station_origin(r.baseUrl) == review.baseUrl;
+      return r.stationId == review.stationId || url::station_origin(r.baseUrl) == review.baseUrl;
     });
     if (duplicate)
       return std::unexpected(std::string("当前设备已经提交过该中转站评价，不能重复提交。"));
     review.submittedAt = time::unix_now_secs(env.store.clock);
-    return append_save_announce_copy(env, state, *data, data->localStationReviews, std::move(review));
+    return append_save_announce_copy(env, state, data, &AppData::localStationReviews, std::move(review));
   }();
   return app_data_answer(copy);
 }

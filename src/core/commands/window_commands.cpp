@@ -1,15 +1,15 @@
 #include "core/commands/window_commands.h"
 
-#include "core/app/window_labels.h"
 #include "core/app/window_routines.h"
 #include "core/commands/answers.h"
 #include "core/commands/snap_geometry.h"
+#include "core/context/window_labels.h"
 
 namespace quorvella::commands {
 Answer snap_to_edge(CommandEnv& env, std::optional<bool> auto_hide) {
-  std::string_view label = app::labels::widget;
+  std::string_view label = context::labels::widget;
   if (!env.shell.has_window(label))
-    label = app::labels::main;
+    label = context::labels::main;
   if (!env.shell.has_window(label))
     return std::unexpected(std::string("未找到窗口"));
   auto window = env.shell.outer_geometry(label);

@@ -1,6 +1,7 @@
 #include "core/app/setup.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
+#include "platform/platform_factory.h"
 #include "support/fake_platform.h"
 #include "support/fixed_clock.h"
 #include "support/headless_shell.h"
@@ -30,7 +31,7 @@ class SetupApp : public ::testing::Test {
 protected:
   SetupApp() { platform.set_app_data_dir(dir.path() / "data"); }
 
-  store::StoreContext store() { return {store::real_file_system(), platform, clock}; }
+  store::StoreContext store() { return {platform::real_file_system(), platform, clock}; }
   std::filesystem::path store_path() const { return dir.path() / "data" / "quorvella.json"; }
 
   void write_store(const AppData& data) {
@@ -64,8 +65,8 @@ TEST_F(SetupApp, AppliesTheSettingsRegistersTheStateAndBuildsTheTrayLast) {
   auto state = registry.get();
   ASSERT_TRUE(state);
   EXPECT_EQ(state->store_path, store_path());
-  EXPECT_FALSE(*state->persistence_notice->lock());
-  EXPECT_TRUE(state->alerted_station_ids->lock()->empty());
+  EXPECT_FALSE(state->persistence_notice.get());
+  EXPECT_TRUE(state->app_data->lock().alerted_ids().empty());
 }
 
 TEST_F(SetupApp, ShowsAndFocusesMainWithoutTheShownEventWhenTheWidgetIsOff) {
@@ -100,7 +101,7 @@ TEST_F(SetupApp, AStoreRestoredFromABackupIsReportedKeptAsNoticeAndSaved) {
   { std::ofstream(store_path(), std::ios::trunc) << "{ damaged"; }
   ASSERT_TRUE(run());
   auto state = registry.get();
-  auto notice = *state->persistence_notice->lock();
+  auto notice = state->persistence_notice.get();
   ASSERT_TRUE(notice);
   EXPECT_EQ(err.str(), notice->message + "\n");
   EXPECT_EQ(state->app_data->lock()->settings.opacity, 0.9);

@@ -7,7 +7,7 @@ class Acknowledge : public CommandTest {
 protected:
   void SetUp() override { register_state(); }
   void hold(std::string mode, std::optional<std::string> updated_at) {
-    *state->force_reminder_payload->lock() = ForceReminderPayload{"content", std::move(mode), "info", updated_at};
+    state->force_reminder_payload.set(ForceReminderPayload{"content", std::move(mode), "info", updated_at});
   }
   void run_spawned() {
     for (auto& task : spawned)

@@ -9,6 +9,7 @@
 #include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
 #include "support/headless_shell.h"
+#include "support/recording_sleeper.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ protected:
   app::StateRegistry registry;
   std::optional<PersistenceNotice> notice;
   std::shared_ptr<app::AppState> state;
-  std::vector<std::chrono::milliseconds> sleeps;
+  testing::RecordingSleeper sleeper;
   std::vector<std::function<void()>> spawned; // tasks started, run by the test
   std::vector<std::string> reports;           // read reports sent
   int exits = 0;
@@ -78,8 +79,8 @@ protected:
       platform,
       {files, platform, clock},
       {&clock, {}, providers::shipped_deepseek_origins()},
-      [this](std::function<void()> work) { spawned.push_back(std::move(work)); },
-      [this](std::chrono::milliseconds d) { sleeps.push_back(d); },
+      [this](std::string, std::function<void()> work) { spawned.push_back(std::move(work)); },
+      sleeper,
       [this](std::string stamp) { reports.push_back(std::move(stamp)); },
       [this] { ++exits; },
       err,

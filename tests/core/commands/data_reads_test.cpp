@@ -6,22 +6,34 @@ namespace {
 
 class DataReads : public CommandTest {};
 
+// Registers the state during its n-th pause, as the setup hook does while a page already waits.
+class RegisteringSleeper final : public runtime::Sleeper {
+public:
+  RegisteringSleeper(std::function<void()> register_state, int at) : register_(std::move(register_state)), at_(at) {}
+  void sleep_for(std::chrono::milliseconds) const override {
+    if (++pauses == at_)
+      register_();
+  }
+  mutable int pauses = 0;
+
+private:
+  std::function<void()> register_;
+  int at_;
+};
+
 TEST_F(DataReads, WaitForTheStateLooksSixtyTimesFiftyMillisecondsApart) {
   EXPECT_EQ(call("get_app_data"), "refused: 应用尚未完成初始化，请稍后再试");
-  EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>(60, std::chrono::milliseconds(50)));
-  sleeps.clear();
+  EXPECT_EQ(sleeper.sleeps(), std::vector<std::chrono::milliseconds>(60, std::chrono::milliseconds(50)));
   EXPECT_EQ(call("get_persistence_notice"), "refused: 应用尚未完成初始化，请稍后再试");
-  EXPECT_EQ(sleeps.size(), 60u);
+  EXPECT_EQ(sleeper.sleeps().size(), 120u);
 
   // Registered while the read waits: it answers at the next look.
-  sleeps.clear();
-  env.sleep = [this](std::chrono::milliseconds d) {
-    sleeps.push_back(d);
-    if (sleeps.size() == 3)
-      register_state();
-  };
-  EXPECT_EQ(call("get_app_data"), app_data_to_json(default_app_data()));
-  EXPECT_EQ(sleeps.size(), 3u);
+  RegisteringSleeper registering([this] { register_state(); }, 3);
+  CommandEnv waiting{shell,     registry,    platform, env.store,    env.providers,
+                     env.spawn, registering, {},       env.exit_app, err};
+  auto answer = get_app_data(waiting);
+  EXPECT_EQ(answer ? *answer : answer.error(), app_data_to_json(default_app_data()));
+  EXPECT_EQ(registering.pauses, 3);
 }
 
 TEST_F(DataReads, AnswersTheWholeDocumentInClearAndTheNotice) {
@@ -40,13 +52,13 @@ TEST_F(DataReads, AnswersTheWholeDocumentInClearAndTheNotice) {
   EXPECT_NE(answer.find(R"("cookie":"session=secret")"), std::string::npos);
   EXPECT_EQ(call("get_persistence_notice"), R"({"level":"warning","message":"restored"})");
   EXPECT_EQ(call("get_persistence_notice"), R"({"level":"warning","message":"restored"})");
-  EXPECT_TRUE(sleeps.empty());
+  EXPECT_TRUE(sleeper.sleeps().empty());
 }
 
 TEST_F(DataReads, OtherCommandsDoNotWaitForTheState) {
   EXPECT_EQ(call("get_low_balance_alert_payload"), "refused: " + not_registered_text("get_low_balance_alert_payload"));
   EXPECT_EQ(call("get_machine_uuid"), R"("4f9a1c2e-7b3d-4e8f-a6c5-0d1e2f3a4b5c")");
-  EXPECT_TRUE(sleeps.empty());
+  EXPECT_TRUE(sleeper.sleeps().empty());
 }
 
 } // namespace

@@ -168,7 +168,7 @@ TEST_F(Dispatch, TheFirstRefusalInReadingOrderWins) {
     EXPECT_EQ(call(c.command, c.args), "refused: " + c.expected);
   }
   EXPECT_EQ(shell.journal, std::vector<std::string>{});
-  EXPECT_TRUE(sleeps.empty());
+  EXPECT_TRUE(sleeper.sleeps().empty());
 }
 
 TEST_F(Dispatch, MobileOnlyCommandsReadTheirArgumentsAndAnswerNull) {
@@ -197,8 +197,9 @@ TEST_F(Dispatch, AnAbnormalEndOfABodyStillAnswersTheCall) {
     std::expected<std::filesystem::path, std::string> app_data_dir() const override { return "/tmp"; }
     std::expected<void, std::string> set_start_at_login(bool) override { return {}; }
     std::expected<bool, std::string> start_at_login_enabled() const override { return false; }
+    std::chrono::seconds local_utc_offset(std::chrono::system_clock::time_point) const override { return {}; }
   } throwing;
-  CommandDispatcher dispatcher(CommandEnv{shell, registry, throwing, env.store, env.providers, env.spawn, env.sleep,
+  CommandDispatcher dispatcher(CommandEnv{shell, registry, throwing, env.store, env.providers, env.spawn, env.sleeper,
                                           env.report_force_reminder_read, env.exit_app, err});
   std::vector<std::string> replies;
   CommandCall call{"get_machine_uuid", json::Value(json::Value::Object{}), "main",
@@ -206,7 +207,7 @@ TEST_F(Dispatch, AnAbnormalEndOfABodyStillAnswersTheCall) {
   ASSERT_TRUE(dispatcher.dispatch(call));
   for (auto& task : spawned)
     task();
-  EXPECT_EQ(replies, std::vector<std::string>{"command get_machine_uuid ended abnormally: boom"});
+  EXPECT_EQ(replies, std::vector<std::string>{R"(task "get_machine_uuid" panicked with message "boom")"});
 }
 
 TEST_F(Dispatch, MachineIdentifierThatCantBeReadIsTheEmptyText) {

@@ -89,16 +89,16 @@ TEST_F(Popups, APostThatFailsIsTheAnswerAndTheShowKeepsThePayload) {
 
 TEST_F(Popups, ShowBeforeTheStateExistsWaitsThenRefuses) {
   app::StateRegistry empty;
-  CommandEnv early{shell, empty, platform, env.store, env.providers, env.spawn, env.sleep, {}, env.exit_app, err};
+  CommandEnv early{shell, empty, platform, env.store, env.providers, env.spawn, env.sleeper, {}, env.exit_app, err};
   auto answer = show_update_window(early, *update_window_payload_from_value(*json::parse_value(payload("required"))));
   EXPECT_EQ(answer ? *answer : answer.error(), not_registered_text("show_update_window"));
-  EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>(60, std::chrono::milliseconds(50)));
+  EXPECT_EQ(sleeper.sleeps(), std::vector<std::chrono::milliseconds>(60, std::chrono::milliseconds(50)));
   EXPECT_EQ(shell.journal, std::vector<std::string>{});
 }
 
 TEST_F(Popups, HidingDropsTheHeldDataAndHidesTheWindow) {
-  *state->force_reminder_payload->lock() = ForceReminderPayload{"c", "once", "info", "t"};
-  *state->low_balance_alert->lock() = LowBalanceAlertPayload{{{"A", "a", 0.5, 1, "USD"}}, 1};
+  state->force_reminder_payload.set(ForceReminderPayload{"c", "once", "info", "t"});
+  state->low_balance_alert.set(LowBalanceAlertPayload{{{"A", "a", 0.5, 1, "USD"}}, 1});
   EXPECT_EQ(call("get_force_reminder_payload"), R"({"content":"c","mode":"once","type":"info","updatedAt":"t"})");
   EXPECT_EQ(call("get_low_balance_alert_payload"),
             R"({"items":[{"stationId":"A","stationName":"a","currentBalance":0.5,"threshold":1.0,"currency":"USD"}],)"
