@@ -6,6 +6,7 @@
 #include "core/commands/command_dispatcher.h"
 #include "core/context/generated_context.h"
 #include "core/providers/deepseek_origins.h"
+#include "core/refresh/station_provider.h"
 #include "core/runtime/runtime.h"
 #include "core/time/clock.h"
 #include "platform/platform_factory.h"
@@ -50,13 +51,15 @@ std::vector<std::string> engine_arguments(const char* program) {
 }
 
 commands::CommandEnv command_env(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
-                                 runtime::Runtime& tasks) {
+                                 refresh::RefreshEnv refresh) {
+  runtime::Runtime& tasks = refresh.runtime;
   return commands::CommandEnv{
       shell,
       registry,
       platform,
-      {platform::real_file_system(), platform, time::system_clock()},
+      refresh.store,
       {},
+      refresh,
       [&tasks](std::string name, std::function<void()> work) { (void)tasks.spawn(std::move(name), std::move(work)); },
       runtime::real_sleeper(),
       {},
@@ -113,14 +116,14 @@ int run_app(int, char** argv) {
 
   shell.emplace(context, (data_dir->string() + "/webview"));
   app::StateRegistry registry;
-  // Never destroyed: the process ends with tasks still running (see app_exit.h).
-  auto* tasks = new runtime::Runtime();
-  commands::CommandDispatcher dispatcher(command_env(*shell, registry, *platform, *tasks));
+  runtime::Runtime runtime;
+  const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock()};
+  const refresh::NetworkProvider stations{providers::ProviderContext{}};
+  commands::CommandDispatcher dispatcher(command_env(*shell, registry, *platform, {*shell, store, runtime, stations}));
   shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
-    app::SetupContext setup{
-        *shell, *platform, {platform::real_file_system(), *platform, time::system_clock()}, registry, std::cerr};
+    app::SetupContext setup{*shell, *platform, store, registry, {*shell, store, runtime, stations}, std::cerr};
     if (auto done = app::setup_app(setup); !done) {
       std::cerr << "error while running the setup hook: " << done.error() << '\n';
       QCoreApplication::exit(1);

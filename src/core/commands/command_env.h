@@ -4,6 +4,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
 #include "core/providers/context.h"
+#include "core/refresh/refresh_env.h"
 #include "core/runtime/sleeper.h"
 #include "core/store/store_context.h"
 #include "core/system/platform.h"
@@ -20,6 +21,8 @@ struct CommandEnv {
   system::Platform& platform;
   store::StoreContext store;
   providers::ProviderContext providers;
+  // What the refresh commands run with.
+  refresh::RefreshEnv refresh;
   // Runs `work` as a task of its own named `name`; the caller never waits for it.
   std::function<void(std::string name, std::function<void()> work)> spawn;
   // Where a task pauses (the wait for the shared state).

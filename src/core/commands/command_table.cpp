@@ -10,6 +10,7 @@
 #include "core/commands/station_list.h"
 #include "core/commands/station_reviews.h"
 #include "core/commands/window_commands.h"
+#include "core/refresh/refresh_commands.h"
 
 #include <vector>
 
@@ -21,11 +22,20 @@ template <class... P> Answer mobile_only(CommandEnv&, P&&...) {
   return null_answer();
 }
 
+Answer refresh_all(CommandEnv& env, app::AppState& state) {
+  return refresh::refresh_all(env.refresh, state);
+}
+
+Answer refresh_station(CommandEnv& env, std::string id, app::AppState& state) {
+  return refresh::refresh_station(env.refresh, state, id);
+}
+
 std::vector<CommandRow> make_table() {
   using Text = std::string;
   using Texts = std::vector<std::string>;
   return {
       {"add_station", command(add_station, arg<Station>("station"), state)},
+      {"refresh_all", command(refresh_all, state)},
       {"get_app_data", command(get_app_data)},
       {"login_newapi", command(login_newapi, arg<NewApiLoginInput>("input"))},
       {"snap_to_edge", command(snap_to_edge, optional_flag("autoHide"))},
@@ -33,6 +43,7 @@ std::vector<CommandRow> make_table() {
       {"update_station", command(update_station, arg<Station>("station"), state)},
       {"delete_station", command(delete_station, arg<Text>("id"), state)},
       {"import_app_data", command(import_app_data, arg<AppDataImport>("input"), state)},
+      {"refresh_station", command(refresh_station, arg<Text>("id"), state)},
       {"reorder_stations", command(reorder_stations, arg<Texts>("stationIds"), state)},
       {"show_main_window", command(show_main_window)},
       {"hide_main_window", command(hide_main_window)},

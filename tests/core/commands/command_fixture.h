@@ -4,6 +4,8 @@
 #include "core/commands/command_dispatcher.h"
 #include "core/json/value.h"
 #include "core/model/app_data.h"
+#include "core/refresh/station_provider.h"
+#include "core/runtime/runtime.h"
 #include "core/store/store_file.h"
 #include "support/fake_platform.h"
 #include "support/faulty_file_system.h"
@@ -73,12 +75,15 @@ protected:
   std::vector<std::string> reports;           // read reports sent
   int exits = 0;
   std::ostringstream err;
+  runtime::Runtime tasks{{&clock, &sleeper, &err}};
+  refresh::NetworkProvider stations{providers::ProviderContext{&clock, {}, providers::shipped_deepseek_origins()}};
   CommandEnv env{
       shell,
       registry,
       platform,
       {files, platform, clock},
       {&clock, {}, providers::shipped_deepseek_origins()},
+      {shell, {files, platform, clock}, tasks, stations},
       [this](std::string, std::function<void()> work) { spawned.push_back(std::move(work)); },
       sleeper,
       [this](std::string stamp) { reports.push_back(std::move(stamp)); },

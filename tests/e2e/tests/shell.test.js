@@ -33,12 +33,15 @@ describe('the window shell', { timeout: 120000 }, () => {
   after(() => program.stop());
 
   it('shows only the widget, at its size and place, with the five other pages loaded', async () => {
-    const windows = await until('the widget on screen', async () => {
+    // The widget page docks its window at the nearest screen edge (8 px in) and fits its height to its content.
+    const windows = await until('the widget docked on screen', async () => {
       const w = await program.visibleWindows();
-      return w['Quorvella · 摘要'] && w;
+      return w['Quorvella · 摘要']?.x === 8 && w;
     });
     assert.deepEqual(Object.keys(windows), ['Quorvella · 摘要']);
-    assert.deepEqual(windows['Quorvella · 摘要'], { x: 20, y: 100, width: 210, height: 180 });
+    const { height, ...place } = windows['Quorvella · 摘要'];
+    assert.deepEqual(place, { x: 8, y: 100, width: 210 });
+    assert.ok(height > 0 && height <= 213, `widget height ${height}`);
 
     for (const [name, path] of Object.entries(pages)) {
       const page = await program.page(path);
@@ -144,7 +147,7 @@ describe('the window shell', { timeout: 120000 }, () => {
     ])
       assert.deepEqual(await invoke(page, cmd, args), { ok: true, value: null }, cmd);
     await until('the new size', () => page.evaluate(() => window.innerWidth === 300 && window.innerHeight === 150));
-    assert.deepEqual((await program.visibleWindows())['Quorvella · 摘要'], { x: 20, y: 100, width: 300, height: 150 });
+    assert.deepEqual((await program.visibleWindows())['Quorvella · 摘要'], { x: 8, y: 100, width: 300, height: 150 });
   });
 
   it('brings the main window up on a second start, with "main-window-shown" only when it was hidden', async () => {
