@@ -7,12 +7,21 @@
 namespace quorvella::testing {
 
 class LockedShell final : public app::Shell {
+  template <class F> auto locked(F f) const -> decltype(f()) {
+    std::lock_guard lock(mutex_);
+    return f();
+  }
+
 public:
   LockedShell() : inner_(HeadlessShell::with_app_windows()) {}
 
   std::vector<std::string> journal() const {
     std::lock_guard lock(mutex_);
     return inner_.journal;
+  }
+  void clear_journal() {
+    std::lock_guard lock(mutex_);
+    inner_.journal.clear();
   }
   void set_fault(const std::string& key, const std::string& text) {
     std::lock_guard lock(mutex_);
@@ -35,6 +44,15 @@ public:
   app::Status set_always_on_top(std::string_view label, bool on) override {
     return locked([&] { return inner_.set_always_on_top(label, on); });
   }
+  std::expected<app::PixelRect, std::string> outer_geometry(std::string_view label) const override {
+    return locked([&] { return inner_.outer_geometry(label); });
+  }
+  std::expected<std::vector<app::PixelRect>, std::string> monitors() const override {
+    return locked([&] { return inner_.monitors(); });
+  }
+  app::Status set_position(std::string_view label, std::int32_t x, std::int32_t y) override {
+    return locked([&] { return inner_.set_position(label, x, y); });
+  }
   app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override {
     return locked([&] { return inner_.emit_to_app_windows(event, std::move(payload_json)); });
   }
@@ -47,6 +65,18 @@ public:
   std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override {
     return locked([&] { return inner_.message_dialog(dialog); });
   }
+  app::Status open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) override {
+    return locked([&] { return inner_.open_dialog(dialog, std::move(answered)); });
+  }
+  app::Status build_console_window(const app::ConsoleWindowSpec& spec) override {
+    return locked([&] { return inner_.build_console_window(spec); });
+  }
+  app::Status request_close(std::string_view label) override {
+    return locked([&] { return inner_.request_close(label); });
+  }
+  app::Status open_url(std::string_view url) override {
+    return locked([&] { return inner_.open_url(url); });
+  }
   app::Status build_tray(app::TrayDefinition definition) override {
     return locked([&] { return inner_.build_tray(std::move(definition)); });
   }
@@ -55,11 +85,6 @@ public:
   }
 
 private:
-  template <class F> auto locked(F f) const {
-    std::lock_guard lock(mutex_);
-    return f();
-  }
-
   mutable std::mutex mutex_;
   mutable HeadlessShell inner_;
 };
