@@ -32,16 +32,15 @@ describe('the window shell', { timeout: 120000 }, () => {
   before(() => program.start());
   after(() => program.stop());
 
-  it('shows only the widget, at its size and place, with the five other pages loaded', async () => {
-    // The widget page docks its window at the nearest screen edge (8 px in) and fits its height to its content.
+  it('shows only the widget, sized by its page and docked at the screen edge, with the five other pages loaded', async () => {
+    // The window opens at its configured place; the widget page then sizes it for an empty store and docks it at the
+    // nearest screen edge, 8 px in.
     const windows = await until('the widget docked on screen', async () => {
       const w = await program.visibleWindows();
-      return w['Quorvella · 摘要']?.x === 8 && w;
+      return w['Quorvella · 摘要']?.height === 175 && w['Quorvella · 摘要']?.x === 8 && w;
     });
     assert.deepEqual(Object.keys(windows), ['Quorvella · 摘要']);
-    const { height, ...place } = windows['Quorvella · 摘要'];
-    assert.deepEqual(place, { x: 8, y: 100, width: 210 });
-    assert.ok(height > 0 && height <= 213, `widget height ${height}`);
+    assert.deepEqual(windows['Quorvella · 摘要'], { x: 8, y: 100, width: 210, height: 175 });
 
     for (const [name, path] of Object.entries(pages)) {
       const page = await program.page(path);
@@ -140,6 +139,7 @@ describe('the window shell', { timeout: 120000 }, () => {
 
   it('lets a page size its own window within its bounds', async () => {
     const page = await program.page(pages.widget);
+    const before = (await program.visibleWindows())['Quorvella · 摘要'];
     for (const [cmd, args] of [
       ['plugin:window|set_min_size', { size: { width: 150, height: 90 } }],
       ['plugin:window|set_max_size', { size: { width: 300, height: 200 } }],
@@ -147,7 +147,7 @@ describe('the window shell', { timeout: 120000 }, () => {
     ])
       assert.deepEqual(await invoke(page, cmd, args), { ok: true, value: null }, cmd);
     await until('the new size', () => page.evaluate(() => window.innerWidth === 300 && window.innerHeight === 150));
-    assert.deepEqual((await program.visibleWindows())['Quorvella · 摘要'], { x: 8, y: 100, width: 300, height: 150 });
+    assert.deepEqual((await program.visibleWindows())['Quorvella · 摘要'], { x: before.x, y: before.y, width: 300, height: 150 });
   });
 
   it('brings the main window up on a second start, with "main-window-shown" only when it was hidden', async () => {
