@@ -3,6 +3,7 @@
 #include "core/app/app_exit.h"
 #include "core/app/setup.h"
 #include "core/app/tray.h"
+#include "core/cloud/force_reminder.h"
 #include "core/commands/command_dispatcher.h"
 #include "core/context/generated_context.h"
 #include "core/providers/deepseek_origins.h"
@@ -53,7 +54,7 @@ std::vector<std::string> engine_arguments(const char* program) {
 }
 
 commands::CommandEnv command_env(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
-                                 refresh::RefreshEnv refresh) {
+                                 refresh::RefreshEnv refresh, const cloud::ServiceContext& service) {
   runtime::Runtime& tasks = refresh.runtime;
   return commands::CommandEnv{
       shell,
@@ -64,9 +65,10 @@ commands::CommandEnv command_env(QtShell& shell, app::StateRegistry& registry, s
       refresh,
       [&tasks](std::string name, std::function<void()> work) { (void)tasks.spawn(std::move(name), std::move(work)); },
       runtime::real_sleeper(),
-      {},
+      [service](std::string stamp) { cloud::report_force_reminder_read(service, std::move(stamp)); },
       [&shell, &registry] { app::exit_app(shell, registry, 0); },
       std::cerr,
+      service,
   };
 }
 
@@ -123,7 +125,8 @@ int run_app(int, char** argv) {
   const refresh::NetworkProvider stations{providers::ProviderContext{}};
   cloud::ServiceContext service;
   service.platform = platform.get();
-  commands::CommandDispatcher dispatcher(command_env(*shell, registry, *platform, {*shell, store, runtime, stations}));
+  commands::CommandDispatcher dispatcher(
+      command_env(*shell, registry, *platform, {*shell, store, runtime, stations}, service));
   shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();

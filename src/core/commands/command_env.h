@@ -3,6 +3,7 @@
 // operating system, the store and the station providers, and how tasks are started and waits are made.
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
+#include "core/cloud/service_context.h"
 #include "core/providers/context.h"
 #include "core/refresh/refresh_env.h"
 #include "core/runtime/sleeper.h"
@@ -32,6 +33,8 @@ struct CommandEnv {
   // Ends the program the way the tray's quit item does.
   std::function<void()> exit_app;
   std::ostream& err = std::cerr; // failures of posted window work
+  // The maker's service, asked by the station kind detection.
+  cloud::ServiceContext service{};
 };
 
 } // namespace quorvella::commands

@@ -1,4 +1,5 @@
 // The program's commands, one row each: the name, the parameters in reading order, the body.
+#include "core/cloud/station_detect.h"
 #include "core/commands/acknowledgements.h"
 #include "core/commands/answers.h"
 #include "core/commands/command_dispatcher.h"
@@ -30,6 +31,13 @@ Answer refresh_station(CommandEnv& env, std::string id, app::AppState& state) {
   return refresh::refresh_station(env.refresh, state, id);
 }
 
+Answer detect_station_type(CommandEnv& env, std::string base_url) {
+  auto detected = cloud::detect_station_type(env.service, base_url);
+  if (!detected)
+    return std::unexpected(std::move(detected.error()));
+  return cloud::detect_result_to_json(*detected);
+}
+
 std::vector<CommandRow> make_table() {
   using Text = std::string;
   using Texts = std::vector<std::string>;
@@ -38,6 +46,7 @@ std::vector<CommandRow> make_table() {
       {"refresh_all", command(refresh_all, state)},
       {"get_app_data", command(get_app_data)},
       {"login_newapi", command(login_newapi, arg<NewApiLoginInput>("input"))},
+      {"detect_station_type", command(detect_station_type, arg<Text>("baseUrl"))},
       {"snap_to_edge", command(snap_to_edge, optional_flag("autoHide"))},
       {"save_settings", command(save_settings, arg<AppSettings>("settings"), state)},
       {"update_station", command(update_station, arg<Station>("station"), state)},

@@ -89,6 +89,15 @@ TEST_F(Dispatch, RunsEachCallAsItsOwnTaskThatAnswersOnce) {
             "refused: invalid args `id` for command `delete_station`: invalid type: null, expected a string");
 }
 
+TEST_F(Dispatch, DetectsAStationKindFromItsAddressArgument) {
+  // A blank address is answered at once, without asking anyone.
+  EXPECT_EQ(dispatch("detect_station_type", R"({"baseUrl":"  "})"),
+            R"({"stationType":"unknown","label":"未知","minClientVersion":null})");
+  EXPECT_EQ(dispatch("detect_station_type", "{}"),
+            "refused: invalid args `baseUrl` for command `detect_station_type`: command detect_station_type missing "
+            "required key baseUrl");
+}
+
 TEST_F(Dispatch, RefusesEachArgumentTypeByTheReadersText) {
   register_state();
   struct Case {
