@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Program, programPath, startProgramAt, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
+import { appStore } from '../lib/store.js';
 
 const pages = {
   widget: '/windows/widget.html',
@@ -29,7 +30,8 @@ const invoke = (page, cmd, args) =>
   );
 
 describe('the window shell', { timeout: 120000 }, () => {
-  const program = new Program();
+  // The security notice counts as acknowledged: the start-up checks would otherwise show it 800 ms after start.
+  const program = new Program({ store: appStore({ settings: { autoLaunchEnabled: true } }) });
   before(() => program.start());
   after(() => program.stop());
 
@@ -208,7 +210,7 @@ describe('start-up with the widget switched off', { timeout: 60000 }, () => {
     androidLowBalanceNotificationEnabled: true, androidForceReminderNotificationEnabled: true,
   };
   const program = new Program({
-    store: { stations: [], settings, snapshots: [], securityNoticeAcknowledged: false, balanceHistory: [],
+    store: { stations: [], settings, snapshots: [], securityNoticeAcknowledged: true, balanceHistory: [],
       localStationReviews: [], readForceReminderUpdatedAts: [] },
   });
   before(() => program.start());
