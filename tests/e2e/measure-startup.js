@@ -37,20 +37,12 @@ for (let i = 0; i < runs; ++i) {
   try {
     await program.start();
     const widget = await program.page('/windows/widget.html');
-    // The paint of the first currency total of the loaded store (an element-timing entry: the time the
-    // engine drew that text), and the figures the widget shows.
+    // The widget marks the frame after the one that first drew the loaded figures.
     const painted = await until('the widget painting the loaded figures', () =>
-      widget.evaluate(
-        () =>
-          new Promise((resolve) => {
-            new PerformanceObserver((list, observer) => {
-              const entry = list.getEntries().find((e) => e.identifier === 'widget-total-CNY');
-              observer.disconnect();
-              resolve(entry ? performance.timeOrigin + entry.renderTime : null);
-            }).observe({ type: 'element', buffered: true });
-            setTimeout(() => resolve(null), 200);
-          }),
-      ),
+      widget.evaluate(() => {
+        const mark = performance.getEntriesByName('widget-figures-painted')[0];
+        return mark ? performance.timeOrigin + mark.startTime : null;
+      }),
     );
     const totals = await widget.evaluate(() =>
       [...document.querySelectorAll('[data-total] .widget-odometer')].map((e) => e.getAttribute('aria-label')),

@@ -6,6 +6,7 @@ import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Program, programPath, startProgramAt, until } from '../lib/program.js';
+import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore } from '../lib/store.js';
 
 const pages = {
@@ -57,6 +58,7 @@ describe('the window shell', { timeout: 120000 }, () => {
       assert.equal(state.visibility, name === 'widget' ? 'visible' : 'hidden', name);
       assert.ok(state.rendered, `${name} rendered its root component`);
     }
+    await saveScreenshot(await program.page(pages.widget), 'widget-empty-store');
     const labels = await Promise.all(Object.values(pages).map(async (p) => (await program.page(p)).evaluate(() => window.__QUORVELLA_IPC__.label)));
     assert.deepEqual(labels, ['widget', 'main', 'update', 'security-notice', 'force-reminder', 'low-balance-alert']);
   });

@@ -64,6 +64,14 @@ export function WidgetApp() {
     };
   }, [load]);
 
+  const figuresMarked = useRef(false);
+  useEffect(() => {
+    if (data === null || figuresMarked.current) return;
+    figuresMarked.current = true;
+    // The frame after this commit is the first that draws loaded figures; the start-up measure reads the mark.
+    requestAnimationFrame(() => setTimeout(() => performance.mark('widget-figures-painted')));
+  }, [data]);
+
   const summary = useMemo(() => summarize(data), [data]);
   const stationCount = data?.stations.length ?? 0;
   const size = widgetWindowSize(expanded, stationCount);

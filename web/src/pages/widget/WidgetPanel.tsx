@@ -26,13 +26,7 @@ const groupLabel = (symbol: string) => (symbol === '¥' ? 'CNY' : symbol === '$'
 function TotalCell({ label, value, symbol, wide }: { label: string; value: number; symbol: string; wide?: boolean }) {
   return (
     <div data-total={label} className={`min-w-0 p-1 ${wide ? 'col-span-2' : ''}`}>
-      {/* The paint of a total is the start-up measure's mark that real figures are on screen. */}
-      <div
-        {...{ elementtiming: `widget-total-${label}` }}
-        className="text-[8px] font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400"
-      >
-        {label}
-      </div>
+      <div className="text-[8px] font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400">{label}</div>
       <div className="mt-0.5 flex min-w-0">
         <WidgetOdometer
           value={value}
