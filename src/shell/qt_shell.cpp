@@ -1,5 +1,6 @@
 #include "shell/qt_shell.h"
 
+#include "core/app/app_exit.h"
 #include "core/text/fill.h"
 #include "shell/app_page.h"
 #include "shell/app_window.h"
@@ -318,7 +319,7 @@ void QtShell::exit(int code) {
     return;
   }
   if (!post([code] { QCoreApplication::exit(code); }))
-    std::exit(code);
+    app::end_process(code);
 }
 
 void QtShell::allow_path(const QString& path) {

@@ -1,5 +1,6 @@
 #include "shell/run_app.h"
 
+#include "core/app/app_exit.h"
 #include "core/app/setup.h"
 #include "core/app/tray.h"
 #include "core/commands/dispatcher.h"
@@ -113,9 +114,8 @@ int run_app(int, char** argv) {
       QCoreApplication::exit(1);
     }
   });
-  const int code = app.exec();
-  shell.reset();
-  return code;
+  // Tasks may still run (the refresh loop never ends): the process ends without destroying what they use.
+  app::end_process(app.exec());
 }
 
 } // namespace quorvella::shell

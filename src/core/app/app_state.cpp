@@ -1,26 +1,45 @@
 #include "core/app/app_state.h"
 
 namespace quorvella::app {
-namespace {
 
-template <class T> Slot<T> slot(T value) {
-  return std::make_shared<Guarded<T>>(std::move(value));
+std::expected<void, std::string> DataSlot::Guard::save(const store::StoreContext& context,
+                                                       const std::filesystem::path& store) {
+  {
+    std::lock_guard lock(slot_->save_mutex_);
+    slot_->saving_ = true;
+  }
+  auto saved = store::save_app_data(context, store, slot_->data_, slot_->session_);
+  {
+    std::lock_guard lock(slot_->save_mutex_);
+    slot_->saving_ = false;
+  }
+  slot_->save_ended_.notify_all();
+  return saved;
 }
 
-} // namespace
+bool DataSlot::Guard::mark_alerted(const std::string& station_id) {
+  std::lock_guard lock(slot_->alerted_mutex_);
+  return slot_->alerted_.insert(station_id).second;
+}
+
+std::set<std::string> DataSlot::Guard::alerted_ids() const {
+  std::lock_guard lock(slot_->alerted_mutex_);
+  return slot_->alerted_;
+}
+
+bool DataSlot::wait_for_running_save(std::chrono::milliseconds limit) {
+  std::unique_lock lock(save_mutex_);
+  return save_ended_.wait_for(lock, limit, [this] { return !saving_; });
+}
+
+AppState::AppState(std::filesystem::path path, AppData data, std::optional<PersistenceNotice> notice,
+                   store::StoreSession session)
+    : store_path(std::move(path)), app_data(std::make_shared<DataSlot>(std::move(data), session)),
+      persistence_notice(std::move(notice)) {}
 
 std::shared_ptr<AppState> make_app_state(std::filesystem::path store_path, AppData data,
                                          std::optional<PersistenceNotice> notice, store::StoreSession session) {
-  return std::make_shared<AppState>(AppState{
-      std::move(store_path),
-      slot(std::move(data)),
-      slot(std::move(notice)),
-      slot(std::optional<UpdateWindowPayload>()),
-      slot(std::optional<LowBalanceAlertPayload>()),
-      slot(std::optional<ForceReminderPayload>()),
-      slot(std::set<std::string>()),
-      std::make_shared<store::StoreSession>(session),
-  });
+  return std::make_shared<AppState>(std::move(store_path), std::move(data), std::move(notice), session);
 }
 
 void StateRegistry::set(std::shared_ptr<AppState> state) {

@@ -1,14 +1,23 @@
 #pragma once
-// The one shared state of the program. Each slot has its own mutex and is shared by reference count, so a
-// task can keep a slot alive by itself. A task holds one slot at a time; the only nesting is the alerted set
-// inside the data (`lock_data_then_alerted`).
+// The one shared state of the program. Its locking rule is carried by the types:
+// - The live data (`app_data`) is reached only through a `DataSlot::Guard`, which holds the data lock. The store
+//   session and the set of stations that already raised a low-balance alert live inside the data slot and are
+//   reached only through that guard: the alerted set is the one lock taken inside the data lock.
+// - Every other slot is a `ValueSlot`: its content is only copied out or replaced whole, each in one short lock
+//   section that runs no code of the caller's. Nobody can hold such a slot while doing anything else, so no path
+//   takes the data lock (or any other lock) while holding one.
+// - Saves of the store go through the guard, so they never overlap and the exit routine can wait for one.
 #include "core/model/app_data.h"
 #include "core/model/command_inputs.h"
 #include "core/model/force_reminder_payload.h"
 #include "core/model/low_balance_alert.h"
 #include "core/model/persistence_notice.h"
+#include "core/store/store_context.h"
 #include "core/store/store_file.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -19,46 +28,89 @@
 
 namespace quorvella::app {
 
-template <class T> class Guarded {
+template <class T> class ValueSlot {
 public:
-  explicit Guarded(T value) : value_(std::move(value)) {}
+  explicit ValueSlot(T value = {}) : value_(std::move(value)) {}
 
-  class Lock {
-  public:
-    explicit Lock(Guarded& g) : lock_(g.mutex_), value_(&g.value_) {}
-    T& operator*() const { return *value_; }
-    T* operator->() const { return value_; }
-
-  private:
-    std::unique_lock<std::mutex> lock_;
-    T* value_;
-  };
-
-  Lock lock() { return Lock(*this); }
+  // A copy of the content.
+  T get() const {
+    std::lock_guard lock(mutex_);
+    return value_;
+  }
+  // Replaces the content whole; the old content is dropped.
+  void set(T value) {
+    std::lock_guard lock(mutex_);
+    value_ = std::move(value);
+  }
+  // Replaces the content unless `keep` says the current content stays; true when it was replaced. The test and the
+  // replacement form one lock section. `keep` is a plain function: it sees the content and nothing else.
+  bool set_unless(T value, bool (*keep)(const T& current)) {
+    std::lock_guard lock(mutex_);
+    if (keep(value_))
+      return false;
+    value_ = std::move(value);
+    return true;
+  }
 
 private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   T value_;
 };
 
-template <class T> using Slot = std::shared_ptr<Guarded<T>>;
+class DataSlot {
+public:
+  DataSlot(AppData data, store::StoreSession session) : data_(std::move(data)), session_(session) {}
+
+  // Holds the data lock for its lifetime.
+  class Guard {
+  public:
+    AppData& operator*() const { return slot_->data_; }
+    AppData* operator->() const { return &slot_->data_; }
+
+    // Saves the whole data to the store file, with the session the store keeps between saves.
+    std::expected<void, std::string> save(const store::StoreContext& context, const std::filesystem::path& store);
+
+    // Enters a station in the alerted set (locked inside the data lock); true when it was not there yet.
+    bool mark_alerted(const std::string& station_id);
+    std::set<std::string> alerted_ids() const;
+
+  private:
+    friend class DataSlot;
+    explicit Guard(DataSlot& slot) : lock_(slot.mutex_), slot_(&slot) {}
+    std::unique_lock<std::mutex> lock_;
+    DataSlot* slot_;
+  };
+
+  Guard lock() { return Guard(*this); }
+
+  // Waits up to `limit` while a store save runs; true when none runs at the return. Takes no data lock: a
+  // sign-in holding the data lock for 20 s does not count as a save.
+  bool wait_for_running_save(std::chrono::milliseconds limit);
+
+private:
+  std::mutex mutex_;
+  AppData data_;
+  store::StoreSession session_;
+
+  mutable std::mutex alerted_mutex_;
+  std::set<std::string> alerted_;
+
+  std::mutex save_mutex_;
+  std::condition_variable save_ended_;
+  bool saving_ = false;
+};
 
 struct AppState {
-  std::filesystem::path store_path; // never changes
-  Slot<AppData> app_data;
-  Slot<std::optional<PersistenceNotice>> persistence_notice;
-  Slot<std::optional<UpdateWindowPayload>> update_window_payload;
-  Slot<std::optional<LowBalanceAlertPayload>> low_balance_alert;
-  Slot<std::optional<ForceReminderPayload>> force_reminder_payload;
-  Slot<std::set<std::string>> alerted_station_ids;
-  // What the store remembers between saves; read and written only while `app_data` is held.
-  std::shared_ptr<store::StoreSession> store_session;
+  AppState(std::filesystem::path store_path, AppData data, std::optional<PersistenceNotice> notice,
+           store::StoreSession session);
 
-  // The one nested locking, always in this order.
-  std::pair<Guarded<AppData>::Lock, Guarded<std::set<std::string>>::Lock> lock_data_then_alerted() const {
-    auto data = app_data->lock();
-    return {std::move(data), alerted_station_ids->lock()};
-  }
+  const std::filesystem::path store_path; // never changes
+  // Shared so that a task (the refresh loop) can keep the data alive on its own.
+  const std::shared_ptr<DataSlot> app_data;
+  ValueSlot<std::optional<PersistenceNotice>> persistence_notice;
+  ValueSlot<std::optional<UpdateWindowPayload>> update_window_payload;
+  ValueSlot<std::optional<LowBalanceAlertPayload>> low_balance_alert;
+  ValueSlot<std::optional<ForceReminderPayload>> force_reminder_payload;
 };
 
 // The state as the setup hook builds it: the loaded data and notice, everything else empty.

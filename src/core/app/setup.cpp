@@ -39,7 +39,7 @@ Status setup_app(SetupContext& c) {
     (void)c.shell.window_op(labels::main, WindowOp::show);
     (void)c.shell.window_op(labels::main, WindowOp::set_focus);
   }
-  return build_tray_menu(c.shell);
+  return build_tray_menu(c.shell, c.registry);
 }
 
 } // namespace quorvella::app

@@ -64,8 +64,8 @@ TEST_F(SetupApp, AppliesTheSettingsRegistersTheStateAndBuildsTheTrayLast) {
   auto state = registry.get();
   ASSERT_TRUE(state);
   EXPECT_EQ(state->store_path, store_path());
-  EXPECT_FALSE(*state->persistence_notice->lock());
-  EXPECT_TRUE(state->alerted_station_ids->lock()->empty());
+  EXPECT_FALSE(state->persistence_notice.get());
+  EXPECT_TRUE(state->app_data->lock().alerted_ids().empty());
 }
 
 TEST_F(SetupApp, ShowsAndFocusesMainWithoutTheShownEventWhenTheWidgetIsOff) {
@@ -100,7 +100,7 @@ TEST_F(SetupApp, AStoreRestoredFromABackupIsReportedKeptAsNoticeAndSaved) {
   { std::ofstream(store_path(), std::ios::trunc) << "{ damaged"; }
   ASSERT_TRUE(run());
   auto state = registry.get();
-  auto notice = *state->persistence_notice->lock();
+  auto notice = state->persistence_notice.get();
   ASSERT_TRUE(notice);
   EXPECT_EQ(err.str(), notice->message + "\n");
   EXPECT_EQ(state->app_data->lock()->settings.opacity, 0.9);
