@@ -3,6 +3,7 @@
 #include "core/store/credential_text.h"
 #include "core/store/credentials.h"
 #include "core/store/store_file.h"
+#include "platform/platform_factory.h"
 #include "support/fake_platform.h"
 #include "support/fixed_clock.h"
 #include "support/store_document.h"
@@ -22,7 +23,7 @@ struct Fixture {
   fs::path store = tmp.path() / "quorvella.json";
   testing::FakePlatform platform;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(kNow);
-  store::StoreContext context{store::real_file_system(), platform, clock};
+  store::StoreContext context{platform::real_file_system(), platform, clock};
   AppData doc = testing::store_sized_document(50, 3000, kNow);
   store::StoreSession session;
 };
@@ -54,7 +55,7 @@ void BM_LoadAppData(benchmark::State& state) {
 // to backup 1 and renames; here only the new file is written, synced and renamed into place.
 void BM_WriteAndSyncSameBytes(benchmark::State& state) {
   Fixture f;
-  auto& files = store::real_file_system();
+  auto& files = platform::real_file_system();
   const std::string bytes = write_store_json(f.doc);
   const fs::path tmp = f.tmp.path() / "plain.tmp";
   for (auto _ : state) {

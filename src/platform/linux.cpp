@@ -6,12 +6,14 @@
 #include "platform/linux_platform.h"
 #include "platform/os_error.h"
 #include "platform/platform_factory.h"
+#include "platform/process.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <pwd.h>
@@ -45,7 +47,7 @@ std::string_view trim_ascii(std::string_view s) {
 }
 
 std::expected<std::array<unsigned char, 16>, std::string> parse_machine_id(const fs::path& path) {
-  auto bytes = store::real_file_system().read_file(path);
+  auto bytes = real_file_system().read_file(path);
   if (!bytes)
     return std::unexpected(text::fill("{}: {}", {path.string(), bytes.error().message}));
   const std::string_view hex = trim_ascii(*bytes);
@@ -121,7 +123,7 @@ bool entry_is_hidden(std::string_view content) {
 
 // The entry replaces any earlier one whole: written beside it, synced, then renamed over it.
 std::expected<void, store::FileError> replace_file(const fs::path& path, std::string_view bytes) {
-  auto& files = store::real_file_system();
+  auto& files = real_file_system();
   if (auto made = files.create_directories(path.parent_path()); !made)
     return made;
   const fs::path tmp = path.string() + ".tmp";
@@ -168,7 +170,7 @@ public:
     if (!entry)
       return std::unexpected(entry.error());
     if (!enabled) {
-      if (auto removed = store::real_file_system().remove(*entry); !removed && removed.error().code != ENOENT)
+      if (auto removed = real_file_system().remove(*entry); !removed && removed.error().code != ENOENT)
         return std::unexpected(text::fill("删除自启动项失败: {}", {removed.error().message}));
       return {};
     }
@@ -185,13 +187,21 @@ public:
     auto entry = autostart_entry();
     if (!entry)
       return std::unexpected(entry.error());
-    auto content = store::real_file_system().read_file(*entry);
+    auto content = real_file_system().read_file(*entry);
     if (!content) {
       if (content.error().code == ENOENT)
         return false;
       return std::unexpected(text::fill("读取自启动项失败: {}", {content.error().message}));
     }
     return !entry_is_hidden(*content);
+  }
+
+  std::chrono::seconds local_utc_offset(std::chrono::system_clock::time_point at) const override {
+    const std::time_t t = std::chrono::system_clock::to_time_t(at);
+    std::tm local{};
+    if (::localtime_r(&t, &local) == nullptr)
+      return {};
+    return std::chrono::seconds(local.tm_gmtoff);
   }
 
 private:
@@ -243,6 +253,10 @@ LinuxPlatformPaths linux_platform_paths_from_environment() {
 
 std::unique_ptr<system::Platform> make_linux_platform(LinuxPlatformPaths paths) {
   return std::make_unique<LinuxPlatform>(std::move(paths));
+}
+
+bool running_as_superuser() {
+  return ::geteuid() == 0;
 }
 
 std::unique_ptr<system::Platform> make_platform() {

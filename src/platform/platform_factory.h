@@ -1,4 +1,5 @@
 #pragma once
+#include "core/store/file_system.h"
 #include "core/system/platform.h"
 
 #include <memory>
@@ -7,5 +8,8 @@ namespace quorvella::platform {
 
 // The platform of the system this program was built for, set up from the user's environment.
 std::unique_ptr<system::Platform> make_platform();
+
+// The operating system's files. Stateless; shared by the whole process.
+store::FileSystem& real_file_system();
 
 } // namespace quorvella::platform

@@ -1,6 +1,7 @@
 // The store's file operations on POSIX systems.
 #include "core/store/file_system.h"
 #include "platform/os_error.h"
+#include "platform/platform_factory.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,13 +10,17 @@
 #include <unistd.h>
 #include <utility>
 
-namespace quorvella::store {
+namespace quorvella::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using store::CreateMode;
+using store::FileError;
+using store::FileSystem;
+using store::FileWriter;
 
 FileError error_of(int code) {
-  return FileError{code, platform::os_error_text(code)};
+  return FileError{code, os_error_text(code)};
 }
 
 std::unexpected<FileError> last_error() {
@@ -82,7 +87,7 @@ class PosixFileWriter final : public FileWriter {
 public:
   explicit PosixFileWriter(Fd fd) : fd_(std::move(fd)) {}
   std::expected<void, FileError> write(std::string_view bytes) override { return write_all(fd_.get(), bytes); }
-  std::expected<void, FileError> sync_and_close() override { return quorvella::store::sync_and_close(fd_); }
+  std::expected<void, FileError> sync_and_close() override { return platform::sync_and_close(fd_); }
 
 private:
   Fd fd_;
@@ -234,4 +239,4 @@ FileSystem& real_file_system() {
   return files;
 }
 
-} // namespace quorvella::store
+} // namespace quorvella::platform

@@ -6,9 +6,9 @@
 #include "core/commands/dispatcher.h"
 #include "core/context/generated_context.h"
 #include "core/providers/deepseek_origins.h"
-#include "core/store/file_system.h"
 #include "core/time/clock.h"
 #include "platform/platform_factory.h"
+#include "platform/process.h"
 #include "shell/embedded.h"
 #include "shell/injected_scripts.h"
 #include "shell/qt_shell.h"
@@ -16,36 +16,34 @@
 #include "shell/single_instance.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
-#include <cstring>
 #include <iostream>
 #include <optional>
-#include <pthread.h>
-#include <unistd.h>
 
 namespace quorvella::shell {
 namespace {
 
 constexpr std::size_t context_stack_size = 8 * 1024 * 1024;
 
-struct ContextJob {
-  std::vector<std::string> scripts;
+std::optional<std::expected<context::GeneratedContext, std::string>> build_context() {
   std::optional<std::expected<context::GeneratedContext, std::string>> result;
-};
-
-void* context_thread_main(void* arg) {
-  auto* job = static_cast<ContextJob*>(arg);
-  const auto deepseek = providers::shipped_deepseek_origins();
-  context::ConnectOrigins origins{QUORVELLA_SERVICE_ORIGIN, {deepseek.platform, deepseek.chat, deepseek.api}};
-  job->result = context::build_generated_context(context::AssetTable(embedded_assets()), origins, job->scripts);
-  return nullptr;
+  std::unique_ptr<QThread> thread(QThread::create([&result, scripts = all_injected_script_texts()] {
+    const auto deepseek = providers::shipped_deepseek_origins();
+    context::ConnectOrigins origins{QUORVELLA_SERVICE_ORIGIN, {deepseek.platform, deepseek.chat, deepseek.api}};
+    result = context::build_generated_context(context::AssetTable(embedded_assets()), origins, scripts);
+  }));
+  thread->setStackSize(context_stack_size);
+  thread->start();
+  thread->wait();
+  return result;
 }
 
 // The Chromium flags go after --webEngineArgs: one renderer for the six pages of one site, and no sandbox
 // where the engine refuses it (as root).
 std::vector<std::string> engine_arguments(const char* program) {
   std::vector<std::string> args{program, "--webEngineArgs", "--process-per-site"};
-  if (geteuid() == 0)
+  if (platform::running_as_superuser())
     args.emplace_back("--no-sandbox");
   return args;
 }
@@ -55,22 +53,16 @@ std::vector<std::string> engine_arguments(const char* program) {
 int run_app(int, char** argv) {
   SchemeHandler::register_scheme();
 
-  ContextJob job{all_injected_script_texts(), std::nullopt};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, context_stack_size);
-  pthread_t thread;
-  if (int err = pthread_create(&thread, &attr, context_thread_main, &job); err != 0) {
-    std::cerr << "unable to create thread with 8MiB stack: " << std::strerror(err) << '\n';
+  auto built = build_context();
+  if (!built) {
+    std::cerr << "unable to create thread with 8MiB stack\n";
     std::abort();
   }
-  pthread_attr_destroy(&attr);
-  pthread_join(thread, nullptr);
-  if (!job.result || !*job.result) {
-    std::cerr << "the generated context failed during creation: " << (job.result ? job.result->error() : "") << '\n';
+  if (!*built) {
+    std::cerr << "the generated context failed during creation: " << built->error() << '\n';
     return 101;
   }
-  const context::GeneratedContext context = std::move(**job.result);
+  const context::GeneratedContext context = std::move(**built);
 
   static std::vector<std::string> arg_text = engine_arguments(argv[0]);
   static std::vector<char*> arg_ptrs;
@@ -108,7 +100,7 @@ int run_app(int, char** argv) {
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
     app::SetupContext setup{
-        *shell, *platform, {store::real_file_system(), *platform, time::system_clock()}, registry, std::cerr};
+        *shell, *platform, {platform::real_file_system(), *platform, time::system_clock()}, registry, std::cerr};
     if (auto done = app::setup_app(setup); !done) {
       std::cerr << "error while running the setup hook: " << done.error() << '\n';
       QCoreApplication::exit(1);

@@ -135,6 +135,37 @@ TEST(DesktopEntryExec, QuotesAndEscapesReservedCharacters) {
     EXPECT_EQ(desktop_entry_exec(c.path), c.exec) << c.path;
 }
 
+TEST_F(LinuxPlatformTest, LocalOffsetFollowsTheZoneAndItsDaylightSaving) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old != nullptr ? old : "";
+  using std::chrono::hours;
+  using std::chrono::minutes;
+  struct Case {
+    const char* zone;
+    std::int64_t unix_secs;
+    std::chrono::seconds offset;
+  };
+  const Case cases[] = {
+      {"Asia/Shanghai", 1'765'000'000, hours(8)},
+      {"America/New_York", 1'736'000'000, hours(-5)}, // January
+      {"America/New_York", 1'752'000'000, hours(-4)}, // July, daylight saving
+      {"Asia/Kolkata", 1'765'000'000, hours(5) + minutes(30)},
+      {"UTC", 1'765'000'000, hours(0)},
+  };
+  const auto platform = make();
+  for (const auto& c : cases) {
+    ::setenv("TZ", c.zone, 1);
+    ::tzset();
+    const std::chrono::system_clock::time_point at{std::chrono::seconds(c.unix_secs)};
+    EXPECT_EQ(platform->local_utc_offset(at), c.offset) << c.zone << " " << c.unix_secs;
+  }
+  if (old != nullptr)
+    ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
+}
+
 TEST(LinuxPlatformEnvironment, XdgFoldersMustBeAbsolute) {
   const char* saved_data = std::getenv("XDG_DATA_HOME");
   const std::string saved = saved_data ? saved_data : "";

@@ -12,6 +12,7 @@ public:
 
   void set_machine_id(std::expected<std::string, std::string> id) { id_ = std::move(id); }
   void set_app_data_dir(std::filesystem::path dir) { dir_ = std::move(dir); }
+  void set_local_utc_offset(std::chrono::seconds offset) { offset_ = offset; }
   // How many times the machine identifier was read.
   int machine_id_reads() const { return reads_; }
 
@@ -25,11 +26,13 @@ public:
     return {};
   }
   std::expected<bool, std::string> start_at_login_enabled() const override { return start_at_login_; }
+  std::chrono::seconds local_utc_offset(std::chrono::system_clock::time_point) const override { return offset_; }
 
 private:
   std::expected<std::string, std::string> id_;
   std::filesystem::path dir_;
   bool start_at_login_ = false;
+  std::chrono::seconds offset_{0};
   mutable int reads_ = 0;
 };
 

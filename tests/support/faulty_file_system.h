@@ -2,6 +2,7 @@
 // Real files, except that chosen operations fail on purpose: to prove the store survives a failure
 // (or a stop) at any step.
 #include "core/store/file_system.h"
+#include "platform/platform_factory.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -26,7 +27,7 @@ enum class FileOp {
 
 class FaultyFileSystem : public store::FileSystem {
 public:
-  explicit FaultyFileSystem(store::FileSystem& inner = store::real_file_system()) : inner_(inner) {}
+  explicit FaultyFileSystem(store::FileSystem& inner = platform::real_file_system()) : inner_(inner) {}
 
   // The n-th call (from 1, counted from now) of `op` fails with `code`. A failing write or piece
   // leaves half its bytes behind.

@@ -2,6 +2,7 @@
 // Real files, but every file opened for writing waits at a gate until the test opens it: a store save can be
 // caught while it runs.
 #include "core/store/file_system.h"
+#include "platform/platform_factory.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -11,7 +12,7 @@ namespace quorvella::testing {
 
 class GatedFileSystem : public store::FileSystem {
 public:
-  explicit GatedFileSystem(store::FileSystem& inner = store::real_file_system()) : inner_(inner) {}
+  explicit GatedFileSystem(store::FileSystem& inner = platform::real_file_system()) : inner_(inner) {}
 
   void close_gate();
   void open_gate();

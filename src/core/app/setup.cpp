@@ -1,8 +1,8 @@
 #include "core/app/setup.h"
 
 #include "core/app/tray.h"
-#include "core/app/window_labels.h"
 #include "core/app/window_settings.h"
+#include "core/context/window_labels.h"
 #include "core/store/normalize.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
@@ -10,6 +10,8 @@
 #include "core/time/clock.h"
 
 namespace quorvella::app {
+
+namespace labels = context::labels;
 
 Status setup_app(SetupContext& c) {
   auto folder = c.platform.app_data_dir();

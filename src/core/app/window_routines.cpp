@@ -1,12 +1,15 @@
 #include "core/app/window_routines.h"
 
-#include "core/app/window_labels.h"
+#include "core/context/window_labels.h"
 #include "core/text/fill.h"
 
 #include <chrono>
 #include <optional>
 
 namespace quorvella::app {
+
+namespace labels = context::labels;
+
 namespace {
 
 constexpr auto hidden_main_delay = std::chrono::milliseconds(60);

@@ -1,8 +1,8 @@
 #include "core/context/access_list.h"
 
-#include "core/app/window_labels.h"
 #include "core/commands/dispatcher.h"
 #include "core/context/app_config.h"
+#include "core/context/window_labels.h"
 #include "core/text/fill.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ std::expected<void, std::string> check_access(const AccessList& list, const Call
   if (!caller.main_frame)
     return std::unexpected(text::fill("command {} refused: calls from a sub-frame are not accepted", {name}));
   const bool own = !command.starts_with(shell_command_prefix);
-  if (caller.label.starts_with(app::labels::console_prefix)) {
+  if (caller.label.starts_with(labels::console_prefix)) {
     if (own && command == console_command)
       return {};
     return std::unexpected(text::fill("command {} refused: not allowed in window {}", {name, caller.label}));

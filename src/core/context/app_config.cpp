@@ -1,11 +1,11 @@
 #include "core/context/app_config.h"
 
-#include "core/app/window_labels.h"
+#include "core/context/window_labels.h"
 
 namespace quorvella::context {
 
 const std::array<WindowDefinition, 6>& window_definitions() {
-  namespace l = app::labels;
+  namespace l = labels;
   static const std::array<WindowDefinition, 6> windows = {{
       {l::widget,
        "/windows/widget.html",

@@ -1,13 +1,13 @@
 #include "core/net/request.h"
 
 #include "core/input/cleaners.h"
-#include "core/providers/station_address.h"
+#include "core/url/station_address.h"
 #include "core/text/unicode.h"
 
 namespace quorvella::net {
 
 HttpRequest newapi_request_headers(HttpRequest request, const Station& station) {
-  const std::string origin = providers::station_origin(station.baseUrl);
+  const std::string origin = url::station_origin(station.baseUrl);
   auto& h = request.headers;
   h.push_back({"accept", std::string(browser_accept)});
   h.push_back({"accept-language", std::string(browser_accept_language)});

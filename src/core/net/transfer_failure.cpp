@@ -1,8 +1,8 @@
 #include "core/net/transfer_failure.h"
 
 #include <cerrno>
-#include <cstring>
 #include <curl/curl.h>
+#include <system_error>
 
 namespace quorvella::net {
 namespace {
@@ -63,8 +63,9 @@ std::string describe_transfer_failure(const TransferFailure& f, std::string_view
   if (code == CURLE_COULDNT_CONNECT) {
     if (f.os_errno == ECONNREFUSED)
       return failure_text(sending_error, url, "tcp connect error: connection refused");
+    // The standard library's text of an errno, which unlike std::strerror may be read from any thread.
     const std::string cause =
-        f.os_errno != 0 ? std::string(std::strerror(static_cast<int>(f.os_errno))) : curl_detail(f);
+        f.os_errno != 0 ? std::generic_category().message(static_cast<int>(f.os_errno)) : curl_detail(f);
     return failure_text(sending_error, url, "error trying to connect: " + cause);
   }
   if (is_tls_failure(code))

@@ -8,16 +8,19 @@
 #include "core/providers/deepseek_summary.h"
 #include "core/providers/deepseek_usage.h"
 #include "core/providers/model_rows.h"
-#include "core/providers/station_address.h"
 #include "core/providers/sub2api.h"
 #include "core/text/fill.h"
 #include "core/text/unicode.h"
 #include "core/time/clock.h"
 #include "core/time/utc8.h"
+#include "core/url/station_address.h"
 
 #include <utility>
 
 namespace quorvella::providers {
+
+using url::station_origin;
+
 namespace {
 
 constexpr std::string_view kMissingApiKey = "缺少 DeepSeek API Key（Bearer Token）";

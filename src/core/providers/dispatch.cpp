@@ -4,16 +4,19 @@
 #include "core/providers/deepseek_balance.h"
 #include "core/providers/deepseek_login.h"
 #include "core/providers/newapi.h"
-#include "core/providers/station_address.h"
 #include "core/providers/sub2api.h"
 #include "core/refresh/session_rules.h"
 #include "core/text/fill.h"
 #include "core/text/unicode.h"
+#include "core/url/station_address.h"
 
 #include <optional>
 #include <string_view>
 
 namespace quorvella::providers {
+
+using url::station_origin;
+
 namespace {
 
 enum class Kind { newapi, sub2api, deepseek };

@@ -5,13 +5,16 @@
 #include "core/net/session_cookie.h"
 #include "core/providers/model_rows.h"
 #include "core/providers/range.h"
-#include "core/providers/station_address.h"
 #include "core/text/unicode.h"
+#include "core/url/station_address.h"
 
 #include <cmath>
 #include <unordered_map>
 
 namespace quorvella::providers {
+
+using url::station_origin;
+
 namespace {
 
 constexpr double default_quota_per_unit = 500'000.0;

@@ -6,15 +6,18 @@
 #include "core/net/reply_reading.h"
 #include "core/providers/model_rows.h"
 #include "core/providers/range.h"
-#include "core/providers/station_address.h"
 #include "core/text/fill.h"
 #include "core/text/unicode.h"
 #include "core/time/utc8.h"
+#include "core/url/station_address.h"
 
 #include <chrono>
 #include <limits>
 
 namespace quorvella::providers {
+
+using url::station_origin;
+
 namespace {
 
 constexpr std::int64_t max_ms = std::numeric_limits<std::int64_t>::max();

@@ -58,7 +58,4 @@ public:
   virtual std::expected<void, FileError> remove(const std::filesystem::path& path) = 0;
 };
 
-// The operating system's files. Stateless; shared by the whole process.
-FileSystem& real_file_system();
-
 } // namespace quorvella::store

@@ -2,7 +2,7 @@
 
 #include "core/crypto/random.h"
 #include "core/input/cleaners.h"
-#include "core/providers/station_address.h"
+#include "core/url/station_address.h"
 #include "core/text/unicode.h"
 
 #include <algorithm>
@@ -47,7 +47,7 @@ std::expected<void, std::string> import_station(Station& s, std::int64_t now) {
   if (!kind)
     return std::unexpected(kind.error());
   s.stationType = std::move(*kind);
-  auto base = providers::normalize_base_url(s.baseUrl);
+  auto base = url::normalize_base_url(s.baseUrl);
   if (!base)
     return std::unexpected(base.error());
   s.baseUrl = std::move(*base);
@@ -74,7 +74,7 @@ std::expected<void, std::string> import_station(Station& s, std::int64_t now) {
 void import_review(LocalStationReviewRecord& r, std::int64_t now) {
   r.stationId = text::trim_copy(r.stationId);
   r.stationName = text::trim_copy(r.stationName);
-  r.baseUrl = providers::station_origin(r.baseUrl);
+  r.baseUrl = url::station_origin(r.baseUrl);
   r.stationType = text::trim_copy(r.stationType);
   r.content = text::trim_copy(r.content);
   r.rating = std::clamp(r.rating, 1, 5);

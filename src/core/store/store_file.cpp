@@ -7,7 +7,8 @@
 #include "core/text/fill.h"
 
 #include <cerrno>
-#include <ctime>
+#include <chrono>
+#include <cstdio>
 
 namespace quorvella::store {
 namespace {
@@ -22,12 +23,19 @@ std::unexpected<std::string> io_failure(const FileError& e) {
   return std::unexpected(e.message);
 }
 
-std::string local_time_stamp(const time::Clock& clock) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(clock.now());
-  std::tm local{};
-  ::localtime_r(&t, &local);
+// "%Y%m%d-%H%M%S" in the user's local time.
+std::string local_time_stamp(const StoreContext& context) {
+  using namespace std::chrono;
+  const auto now = context.clock.now();
+  const auto local = floor<seconds>(now) + context.platform.local_utc_offset(now);
+  const auto day = floor<days>(local);
+  const year_month_day date{day};
+  const hh_mm_ss time{local - day};
   char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  std::snprintf(buf, sizeof buf, "%04d%02u%02u-%02d%02d%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
   return buf;
 }
 
@@ -35,7 +43,7 @@ std::string local_time_stamp(const time::Clock& clock) {
 // `place` creates the copy at the given name without replacing anything, or fails with EEXIST.
 template <typename Place>
 std::expected<fs::path, FileError> keep_aside(const StoreContext& context, const fs::path& store, Place place) {
-  const std::string base = "corrupt-" + local_time_stamp(context.clock);
+  const std::string base = "corrupt-" + local_time_stamp(context);
   for (int attempt = 0;; ++attempt) {
     const fs::path name = sibling_store_path(store, attempt == 0 ? base : base + "-" + std::to_string(attempt));
     auto placed = place(name);

@@ -1,5 +1,6 @@
 #pragma once
 // What the core needs of the operating system. One implementation per system lives in src/platform/.
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,10 @@ public:
   // Registers or removes the program's start at login (the running executable, no arguments).
   virtual std::expected<void, std::string> set_start_at_login(bool enabled) = 0;
   virtual std::expected<bool, std::string> start_at_login_enabled() const = 0;
+
+  // How far the user's local time is ahead of UTC at `at` (negative west of Greenwich), daylight
+  // saving included.
+  virtual std::chrono::seconds local_utc_offset(std::chrono::system_clock::time_point at) const = 0;
 };
 
 } // namespace quorvella::system

@@ -1,6 +1,7 @@
 #include "core/app/setup.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
+#include "platform/platform_factory.h"
 #include "support/fake_platform.h"
 #include "support/fixed_clock.h"
 #include "support/headless_shell.h"
@@ -30,7 +31,7 @@ class SetupApp : public ::testing::Test {
 protected:
   SetupApp() { platform.set_app_data_dir(dir.path() / "data"); }
 
-  store::StoreContext store() { return {store::real_file_system(), platform, clock}; }
+  store::StoreContext store() { return {platform::real_file_system(), platform, clock}; }
   std::filesystem::path store_path() const { return dir.path() / "data" / "quorvella.json"; }
 
   void write_store(const AppData& data) {

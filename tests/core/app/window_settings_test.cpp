@@ -30,6 +30,7 @@ public:
     enabled_ = enabled;
     return {};
   }
+  std::chrono::seconds local_utc_offset(std::chrono::system_clock::time_point) const override { return {}; }
 
 private:
   HeadlessShell& shell_;

@@ -249,6 +249,8 @@ TEST_F(StoreFileTest, EncipheringFailureWritesNothing) {
 
 class StoreLoadTest : public StoreFileTest {
 public:
+  // Kept copies are named in the user's local time, here UTC+8.
+  StoreLoadTest() { platform.set_local_utc_offset(std::chrono::hours(8)); }
   fs::path kept_copy() const { return dir / "quorvella.json.corrupt-20251206-134640"; }
   void save_versions(std::initializer_list<std::uint64_t> ns) {
     for (auto n : ns)
@@ -267,8 +269,6 @@ struct LoadCase {
 };
 
 TEST_F(StoreLoadTest, Outcomes) {
-  ::setenv("TZ", "Asia/Shanghai", 1);
-  ::tzset();
   const std::string kept = kept_copy().string();
   const std::string b1 = backup_path(store, 1).string();
   const std::string b2 = backup_path(store, 2).string();
@@ -386,6 +386,7 @@ TEST_F(StoreLoadTest, Outcomes) {
     fs::remove_all(tmp.path() / "share");
     files.clear_faults();
     platform = testing::FakePlatform();
+    platform.set_local_utc_offset(std::chrono::hours(8));
     c.setup(*this);
     const auto on_disk_before = fs::exists(store) ? read(store) : std::string("absent");
 
@@ -420,8 +421,6 @@ TEST_F(StoreLoadTest, Outcomes) {
       EXPECT_TRUE(loaded->data.snapshots.empty()) << c.name;
     }
   }
-  ::unsetenv("TZ");
-  ::tzset();
 }
 
 TEST_F(StoreLoadTest, RestoredDocumentIsSavedWithoutTouchingTheBackups) {

@@ -1,8 +1,8 @@
-#include "core/providers/station_address.h"
+#include "core/url/station_address.h"
 
 #include "core/text/unicode.h"
 
-namespace quorvella::providers {
+namespace quorvella::url {
 namespace {
 
 // A bare host name gets a scheme; a text naming any scheme (even only inside its query) keeps its own.
@@ -13,7 +13,7 @@ std::string with_scheme(std::string_view trimmed) {
 }
 
 // scheme "://" host [":" port]; the parser has already dropped a default port.
-std::string origin_text(const url::Url& u) {
+std::string origin_text(const Url& u) {
   std::string out = u.scheme + "://" + u.host.value_or("");
   if (u.port)
     out += ":" + std::to_string(*u.port);
@@ -26,7 +26,7 @@ std::string station_origin(std::string_view address) {
   std::string_view trimmed = text::trim(address);
   if (trimmed.empty())
     return {};
-  if (const auto u = url::parse(with_scheme(trimmed)); u && u->host)
+  if (const auto u = parse(with_scheme(trimmed)); u && u->host)
     return origin_text(*u);
   while (trimmed.ends_with('/'))
     trimmed.remove_suffix(1);
@@ -43,11 +43,11 @@ std::expected<std::string, std::string> normalize_base_url(std::string_view addr
   return origin_text(*checked);
 }
 
-std::expected<url::Url, std::string> validate_station_url(std::string_view link) {
+std::expected<Url, std::string> validate_station_url(std::string_view link) {
   const std::string_view trimmed = text::trim(link);
   if (trimmed.empty())
     return std::unexpected(std::string("链接不能为空"));
-  auto u = url::parse(trimmed);
+  auto u = parse(trimmed);
   if (!u)
     return std::unexpected(std::string("链接格式无效"));
   if (!text::is_blank(u->username) || !u->password.empty()) {
@@ -60,4 +60,4 @@ std::expected<url::Url, std::string> validate_station_url(std::string_view link)
   return std::move(*u);
 }
 
-} // namespace quorvella::providers
+} // namespace quorvella::url

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvella::providers {
+namespace quorvella::url {
 
 // The origin of an address ("https://" assumed when it names no scheme); a text that is no URL comes
 // back trimmed without trailing "/". Never fails.
@@ -17,6 +17,6 @@ std::string station_origin(std::string_view address);
 std::expected<std::string, std::string> normalize_base_url(std::string_view address);
 
 // An http or https link with a host and without account or password, parsed whole; or the message.
-std::expected<url::Url, std::string> validate_station_url(std::string_view link);
+std::expected<Url, std::string> validate_station_url(std::string_view link);
 
-} // namespace quorvella::providers
+} // namespace quorvella::url

@@ -1,8 +1,8 @@
-#include "core/providers/station_address.h"
+#include "core/url/station_address.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvella::providers {
+namespace quorvella::url {
 namespace {
 
 const std::string kEnterAddress = "请输入站点地址";
@@ -18,7 +18,7 @@ template <typename T> std::string shown(const std::expected<T, std::string>& r, 
 std::string text_of(const std::string& s) {
   return s;
 }
-std::string href_of(const url::Url& u) {
+std::string href_of(const Url& u) {
   return u.href();
 }
 std::string err(const std::string& message) {
@@ -111,4 +111,4 @@ TEST(StationAddress, ValidatedLinkKeepsItsParts) {
 }
 
 } // namespace
-} // namespace quorvella::providers
+} // namespace quorvella::url
