@@ -6,6 +6,8 @@
 #include "core/commands/dispatcher.h"
 #include "core/context/generated_context.h"
 #include "core/providers/deepseek_origins.h"
+#include "core/refresh/station_provider.h"
+#include "core/runtime/runtime.h"
 #include "core/time/clock.h"
 #include "platform/platform_factory.h"
 #include "platform/process.h"
@@ -97,10 +99,12 @@ int run_app(int, char** argv) {
 
   shell.emplace(context, dispatcher, (data_dir->string() + "/webview"));
   app::StateRegistry registry;
+  runtime::Runtime runtime;
+  const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock()};
+  const refresh::NetworkProvider stations{providers::ProviderContext{}};
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
-    app::SetupContext setup{
-        *shell, *platform, {platform::real_file_system(), *platform, time::system_clock()}, registry, std::cerr};
+    app::SetupContext setup{*shell, *platform, store, registry, {*shell, store, runtime, stations}, std::cerr};
     if (auto done = app::setup_app(setup); !done) {
       std::cerr << "error while running the setup hook: " << done.error() << '\n';
       QCoreApplication::exit(1);

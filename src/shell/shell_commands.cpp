@@ -171,8 +171,16 @@ void message(const Call& c) {
   auto buttons = optional_arg<std::string>(c.args, c.name, "buttons");
   if (!buttons)
     return c.refuse(buttons.error());
+  auto ok_label = optional_arg<std::string>(c.args, c.name, "okLabel");
+  if (!ok_label)
+    return c.refuse(ok_label.error());
+  auto cancel_label = optional_arg<std::string>(c.args, c.name, "cancelLabel");
+  if (!cancel_label)
+    return c.refuse(cancel_label.error());
   app::MessageDialog dialog;
   dialog.message = *text;
+  dialog.ok_text = ok_label->value_or("");
+  dialog.cancel_text = cancel_label->value_or("");
   dialog.title = title->value_or("");
   const std::string k = kind->value_or("info");
   dialog.kind = k == "error"     ? app::MessageDialog::Kind::error

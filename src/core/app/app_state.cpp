@@ -22,6 +22,11 @@ bool DataSlot::Guard::mark_alerted(const std::string& station_id) {
   return slot_->alerted_.insert(station_id).second;
 }
 
+bool DataSlot::Guard::is_alerted(const std::string& station_id) const {
+  std::lock_guard lock(slot_->alerted_mutex_);
+  return slot_->alerted_.contains(station_id);
+}
+
 std::set<std::string> DataSlot::Guard::alerted_ids() const {
   std::lock_guard lock(slot_->alerted_mutex_);
   return slot_->alerted_;

@@ -72,6 +72,7 @@ public:
 
     // Enters a station in the alerted set (locked inside the data lock); true when it was not there yet.
     bool mark_alerted(const std::string& station_id);
+    bool is_alerted(const std::string& station_id) const;
     std::set<std::string> alerted_ids() const;
 
   private:

@@ -3,6 +3,7 @@
 #include "core/app/tray.h"
 #include "core/app/window_settings.h"
 #include "core/context/window_labels.h"
+#include "core/refresh/refresh_loop.h"
 #include "core/store/normalize.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
@@ -34,7 +35,9 @@ Status setup_app(SetupContext& c) {
   const bool widget_enabled = loaded->data.settings.widgetEnabled;
   (void)apply_window_settings(c.shell, c.platform, loaded->data.settings);
 
-  c.registry.set(make_app_state(store_path, std::move(loaded->data), std::move(loaded->notice), loaded->session));
+  auto state = make_app_state(store_path, std::move(loaded->data), std::move(loaded->notice), loaded->session);
+  c.registry.set(state);
+  refresh::start_refresh_loop(c.refresh, std::move(state));
 
   // Shown and focused directly: no "main-window-shown" and no wait, unlike bringing it to the front.
   if (!widget_enabled && c.shell.has_window(labels::main)) {

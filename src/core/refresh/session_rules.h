@@ -2,11 +2,16 @@
 // When a station can, and must, be signed in by the program itself.
 #include "core/model/station.h"
 
+#include <string_view>
+
 namespace quorvella::refresh {
 
 // A known kind in sign-in mode with a user name and a password.
 bool station_can_auto_login(const Station& station);
 // Can sign in automatically and holds no usable session.
 bool station_needs_login(const Station& station);
+// A failed fetch that one fresh sign-in should answer: sign-in words or 401/403 in the lower-cased text, for a
+// station that can sign in by itself and is no DeepSeek station.
+bool is_auth_failure(const Station& station, std::string_view error);
 
 } // namespace quorvella::refresh

@@ -5,12 +5,16 @@
 #include "support/fake_platform.h"
 #include "support/fixed_clock.h"
 #include "support/headless_shell.h"
+#include "support/recording_sleeper.h"
+#include "support/scripted_provider.h"
+#include "support/store_document.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace quorvella::app {
 namespace {
@@ -41,7 +45,7 @@ protected:
   }
 
   Status run() {
-    SetupContext context{shell, platform, store(), registry, err};
+    SetupContext context{shell, platform, store(), registry, {shell, store(), runtime, stations}, err};
     return setup_app(context);
   }
 
@@ -51,6 +55,11 @@ protected:
   HeadlessShell shell = HeadlessShell::with_app_windows();
   StateRegistry registry;
   std::ostringstream err;
+  testing::ScriptedProvider stations;
+  // The loop's first pause ends its task, so the runtime's end does not wait for it.
+  testing::RecordingSleeper sleeper{1};
+  std::ostringstream task_err;
+  runtime::Runtime runtime{{.clock = &clock, .sleeper = &sleeper, .err = &task_err}};
 };
 
 TEST_F(SetupApp, AppliesTheSettingsRegistersTheStateAndBuildsTheTrayLast) {
@@ -67,6 +76,20 @@ TEST_F(SetupApp, AppliesTheSettingsRegistersTheStateAndBuildsTheTrayLast) {
   EXPECT_EQ(state->store_path, store_path());
   EXPECT_FALSE(state->persistence_notice.get());
   EXPECT_TRUE(state->app_data->lock().alerted_ids().empty());
+}
+
+TEST_F(SetupApp, StartsTheRefreshLoop) {
+  AppData data = default_app_data();
+  Station station = testing::sample_station("s1");
+  station.enabled = true;
+  data.stations = {station};
+  write_store(data);
+  ASSERT_TRUE(run());
+  for (int i = 0; i < 10'000 && sleeper.sleeps().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(stations.calls(), (Journal{"fetch s1"}));
+  EXPECT_EQ(sleeper.sleeps(), (std::vector<std::chrono::milliseconds>{std::chrono::seconds(180)}));
+  EXPECT_EQ(registry.get()->app_data->lock()->snapshots.size(), 1u);
 }
 
 TEST_F(SetupApp, ShowsAndFocusesMainWithoutTheShownEventWhenTheWidgetIsOff) {

@@ -1,6 +1,10 @@
+#include "core/json/value.h"
 #include "core/url/station_address.h"
+#include "support/source_dir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace quorvella::url {
 namespace {
@@ -108,6 +112,26 @@ TEST(StationAddress, ValidatedLinkKeepsItsParts) {
   EXPECT_EQ(u->path, "/console");
   EXPECT_EQ(u->query, "tab=1");
   EXPECT_EQ(u->fragment, "top");
+}
+
+// The pages reduce typed addresses by the same table (web/tests), so both sides agree on every origin.
+TEST(StationAddress, SharedOriginTable) {
+  std::ifstream file(testing::source_path("tests/shared/station-origins.json"), std::ios::binary);
+  ASSERT_TRUE(file) << "tests/shared/station-origins.json not found";
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  const auto table = json::parse_value(bytes.str());
+  ASSERT_TRUE(table) << table.error();
+  const json::Value* cases = json::pointer(*table, "/cases");
+  ASSERT_TRUE(cases && cases->if_array());
+  ASSERT_FALSE(cases->if_array()->empty());
+  for (const auto& c : *cases->if_array()) {
+    const std::string* input = c.find("input") ? c.find("input")->if_string() : nullptr;
+    const std::string* origin = c.find("origin") ? c.find("origin")->if_string() : nullptr;
+    ASSERT_TRUE(input && origin) << json::to_json(c);
+    const auto normalized = normalize_base_url(*input);
+    EXPECT_EQ(normalized.value_or(""), *origin) << *input;
+  }
 }
 
 } // namespace

@@ -124,6 +124,9 @@ export interface MessageDialogOptions {
   title?: string;
   kind?: MessageKind;
   buttons?: 'ok' | 'okCancel';
+  // Texts of the two buttons in place of the shell's own.
+  okLabel?: string;
+  cancelLabel?: string;
 }
 
 /** Asks the user for a file to read; null when the dialog was cancelled. */

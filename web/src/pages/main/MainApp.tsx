@@ -1,3 +1,33 @@
+import { useEffect, useRef } from 'react';
+import { AppHeader } from './components/AppHeader';
+import { MainPanel } from './components/MainPanel';
+import { useMainPage } from './hooks/useMainPage';
+import { StationFormDialog } from './views/StationFormDialog';
+
+const entranceClass = 'animate-main-entrance';
+
 export function MainApp() {
-  return null;
+  const page = useMainPage();
+  const card = useRef<HTMLDivElement>(null);
+
+  // Replays the entrance each time the hidden window is shown again: reading the width applies the removal.
+  useEffect(() => {
+    const element = card.current;
+    if (page.entranceKey === 0 || !element) return;
+    element.classList.remove(entranceClass);
+    void element.offsetWidth;
+    element.classList.add(entranceClass);
+  }, [page.entranceKey]);
+
+  return (
+    <main className="h-full bg-transparent">
+      <div ref={card} className={`${entranceClass} flex h-full flex-col overflow-hidden bg-white`}>
+        <AppHeader {...page.headerProps} />
+        <div key={page.contentKey} className={`min-h-0 flex-1 overflow-hidden ${page.contentAnimationClass}`}>
+          <MainPanel {...page.panelProps} />
+        </div>
+      </div>
+      <StationFormDialog {...page.formLayerProps} />
+    </main>
+  );
 }

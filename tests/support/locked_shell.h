@@ -1,0 +1,67 @@
+#pragma once
+// A HeadlessShell that many tasks may call at once: every call goes through one lock.
+#include "support/headless_shell.h"
+
+#include <mutex>
+
+namespace quorvella::testing {
+
+class LockedShell final : public app::Shell {
+public:
+  LockedShell() : inner_(HeadlessShell::with_app_windows()) {}
+
+  std::vector<std::string> journal() const {
+    std::lock_guard lock(mutex_);
+    return inner_.journal;
+  }
+  void set_fault(const std::string& key, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    inner_.faults[key] = text;
+  }
+  std::optional<int> exit_code() const {
+    std::lock_guard lock(mutex_);
+    return inner_.exit_code;
+  }
+
+  bool has_window(std::string_view label) const override {
+    return locked([&] { return inner_.has_window(label); });
+  }
+  std::expected<bool, std::string> is_visible(std::string_view label) const override {
+    return locked([&] { return inner_.is_visible(label); });
+  }
+  app::Status window_op(std::string_view label, app::WindowOp op) override {
+    return locked([&] { return inner_.window_op(label, op); });
+  }
+  app::Status set_always_on_top(std::string_view label, bool on) override {
+    return locked([&] { return inner_.set_always_on_top(label, on); });
+  }
+  app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override {
+    return locked([&] { return inner_.emit_to_app_windows(event, std::move(payload_json)); });
+  }
+  app::Status post(std::function<void()> work) override {
+    return locked([&] { return inner_.post(std::move(work)); });
+  }
+  app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override {
+    return locked([&] { return inner_.post_after(delay, std::move(work)); });
+  }
+  std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override {
+    return locked([&] { return inner_.message_dialog(dialog); });
+  }
+  app::Status build_tray(app::TrayDefinition definition) override {
+    return locked([&] { return inner_.build_tray(std::move(definition)); });
+  }
+  void exit(int code) override {
+    locked([&] { inner_.exit(code); });
+  }
+
+private:
+  template <class F> auto locked(F f) const {
+    std::lock_guard lock(mutex_);
+    return f();
+  }
+
+  mutable std::mutex mutex_;
+  mutable HeadlessShell inner_;
+};
+
+} // namespace quorvella::testing

@@ -1,0 +1,98 @@
+import { useMemo, useRef, useState } from 'react';
+import { formatDateTime } from '../data/format';
+import { nearestPointIndex, trendGeometry, viewWidth, type TrendPoint } from './trend';
+
+export interface BalanceTrendChartProps {
+  points: TrendPoint[];
+  height?: number;
+  stroke?: string;
+  valueFormatter?: (value: number) => string;
+}
+
+const twoDecimals = (value: number) => value.toFixed(2);
+
+export function BalanceTrendChart({
+  points,
+  height = 84,
+  stroke = '#3b82f6',
+  valueFormatter = twoDecimals,
+}: BalanceTrendChartProps) {
+  const geometry = useMemo(() => trendGeometry(points, height), [points, height]);
+  const [hovered, setHovered] = useState<number | null>(null);
+  const svg = useRef<SVGSVGElement>(null);
+  const bottom = height - 10;
+  const point = geometry && hovered !== null ? geometry.points[hovered] : undefined;
+
+  const onMove = (clientX: number) => {
+    const element = svg.current;
+    if (!geometry || !element) return;
+    const box = element.getBoundingClientRect();
+    if (box.width <= 0) return;
+    setHovered(nearestPointIndex(geometry.points, ((clientX - box.left) / box.width) * viewWidth));
+  };
+
+  return (
+    <div>
+      <div className="relative rounded-xl bg-gray-50">
+        <svg
+          ref={svg}
+          viewBox={`0 0 ${viewWidth} ${height}`}
+          preserveAspectRatio="xMidYMid meet"
+          className="block w-full"
+          onMouseMove={(event) => onMove(event.clientX)}
+          onMouseLeave={() => setHovered(null)}
+        >
+          <line x1={10} x2={250} y1={bottom} y2={bottom} stroke="#e5e7eb" strokeWidth={1} />
+          <line x1={10} x2={250} y1={10} y2={10} stroke="#f3f4f6" strokeWidth={1} />
+          {geometry ? (
+            <>
+              <path d={geometry.area} fill={stroke} fillOpacity={0.08} stroke="none" />
+              <path
+                d={geometry.line}
+                fill="none"
+                stroke={stroke}
+                strokeWidth={2.4}
+                strokeLinejoin="round"
+                strokeLinecap="round"
+              />
+              {point && (
+                <>
+                  <line
+                    x1={point.x}
+                    x2={point.x}
+                    y1={10}
+                    y2={bottom}
+                    stroke="#d1d5db"
+                    strokeWidth={1}
+                    strokeDasharray="2 2"
+                  />
+                  <circle cx={point.x} cy={point.y} r={6.2} fill={stroke} fillOpacity={0.18} />
+                  <circle cx={point.x} cy={point.y} r={3.6} fill={stroke} />
+                </>
+              )}
+            </>
+          ) : (
+            <text x={130} y={height / 2} textAnchor="middle" dominantBaseline="middle" fontSize={11} fill="#9ca3af">
+              暂无趋势数据
+            </text>
+          )}
+        </svg>
+        {point && (
+          <div
+            className="pointer-events-none absolute -translate-x-1/2 whitespace-nowrap rounded-lg bg-white px-2 py-1 text-[10px] shadow"
+            style={{ left: `${(point.x / viewWidth) * 100}%`, bottom: `${Math.max(0, (point.y / height) * 100 - 6)}%` }}
+          >
+            <div className="font-bold text-gray-900">{valueFormatter(point.balance)}</div>
+            <div className="text-gray-400">{formatDateTime(point.fetchedAt)}</div>
+          </div>
+        )}
+      </div>
+      {geometry && (
+        <div className="mt-1 flex justify-between text-[10px] text-gray-400">
+          <span>{valueFormatter(geometry.min)}</span>
+          <span>{valueFormatter(geometry.max)}</span>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,93 @@
+import { useMemo, useState } from 'react';
+import { formatCompact } from '../data/format';
+import { donutGeometry, shareText, type DonutSlice } from './donut';
+
+export interface ModelDonutChartProps {
+  data: DonutSlice[];
+  size?: number;
+  strokeWidth?: number;
+  valueFormatter?: (value: number) => string;
+  totalFormatter?: (value: number) => string;
+}
+
+const legendRows = 5;
+
+export function ModelDonutChart({
+  data,
+  size = 120,
+  strokeWidth = 15,
+  valueFormatter = formatCompact,
+  totalFormatter = formatCompact,
+}: ModelDonutChartProps) {
+  const geometry = useMemo(() => donutGeometry(data, size, strokeWidth), [data, size, strokeWidth]);
+  const [hovered, setHovered] = useState<string | null>(null);
+  const { radius, centre, total, slices } = geometry;
+  const active = hovered === null ? undefined : slices.find((s) => s.label === hovered);
+  const enter = (label: string) => setHovered(label);
+  const leave = (label: string) => setHovered((current) => (current === label ? null : current));
+
+  return (
+    <div className="flex items-center gap-3">
+      <div className="relative shrink-0" style={{ width: size, height: size }}>
+        <svg width={size} height={size} viewBox={`0 0 ${size} ${size}`} style={{ transform: 'rotate(-90deg)' }}>
+          {total === 0 ? (
+            <circle cx={centre} cy={centre} r={radius} fill="none" stroke="#f3f4f6" strokeWidth={strokeWidth} />
+          ) : (
+            slices.map((slice, i) => (
+              <circle
+                key={i}
+                cx={centre}
+                cy={centre}
+                r={radius}
+                fill="none"
+                stroke={slice.color}
+                strokeWidth={strokeWidth}
+                strokeDasharray={slice.dashArray}
+                strokeDashoffset={slice.dashOffset}
+                style={{ opacity: active && active !== slice ? 0.4 : 1, transition: 'opacity 200ms' }}
+                onMouseEnter={() => enter(slice.label)}
+                onMouseLeave={() => leave(slice.label)}
+              >
+                <title>{`${slice.label} · ${valueFormatter(slice.value)} · ${(slice.share * 100).toFixed(1)}%`}</title>
+              </circle>
+            ))
+          )}
+        </svg>
+        <div className="pointer-events-none absolute inset-0 flex flex-col items-center justify-center text-center">
+          {active ? (
+            <>
+              <div className="truncate text-[10px] text-gray-500" style={{ maxWidth: size * 0.92 }}>
+                {active.label}
+              </div>
+              <div className="text-[12px] font-bold text-gray-900">{valueFormatter(active.value)}</div>
+              <div className="text-[10px] text-gray-400">{(active.share * 100).toFixed(1)}%</div>
+            </>
+          ) : (
+            <>
+              <div className="text-[10px] text-gray-400">总计</div>
+              <div className="text-[12px] font-bold text-gray-900">{totalFormatter(total)}</div>
+            </>
+          )}
+        </div>
+      </div>
+      <div className="min-w-0 flex-1 space-y-1">
+        {slices.slice(0, legendRows).map((slice, i) => (
+          <div
+            key={i}
+            className="flex items-center gap-1.5 text-[11px]"
+            style={{ opacity: active && active !== slice ? 0.4 : 1, transition: 'opacity 200ms' }}
+            onMouseEnter={() => enter(slice.label)}
+            onMouseLeave={() => leave(slice.label)}
+          >
+            <span className="h-2 w-2 shrink-0 rounded-full" style={{ backgroundColor: slice.color }} />
+            <span className="min-w-0 flex-1 truncate text-gray-600">{slice.label}</span>
+            <span className="text-gray-400">{shareText(slice.share, total)}</span>
+          </div>
+        ))}
+        {slices.length > legendRows && (
+          <div className="text-[11px] text-gray-400">等其他 {slices.length - legendRows} 个模型...</div>
+        )}
+      </div>
+    </div>
+  );
+}

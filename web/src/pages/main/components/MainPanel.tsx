@@ -1,0 +1,44 @@
+import type { PanelProps } from '../hooks/useMainPage';
+import { Overview } from '../views/Overview';
+import { SettingsView } from '../views/SettingsView';
+import { StationDetailView } from '../views/StationDetailView';
+import { StationReviewView } from '../views/StationReviewView';
+
+/** Mounts the one view of the moment: settings, reviews, a station's detail, or the overview. */
+export function MainPanel(props: PanelProps) {
+  if (props.showSettings) return <SettingsView panel={props} />;
+  if (props.showReviews) return <StationReviewView panel={props} />;
+  const station = props.selectedStation;
+  if (station) {
+    const id = station.id;
+    return (
+      <StationDetailView
+        station={station}
+        snapshot={props.selectedSnapshot}
+        balanceHistory={props.selectedBalanceHistory}
+        trendHours={props.settings.statsRangeHours}
+        hasSubmittedReview={props.reviewHasSubmitted}
+        openingConsole={props.openingConsoleId === id}
+        onBack={props.onBackToOverview}
+        onRefresh={() => props.onRefreshStation(id)}
+        onOpenConsole={() => props.onOpenConsole(id)}
+        onEdit={() => props.onEditStation(station)}
+        onDelete={() => props.onDeleteStation(id)}
+        onOpenReview={() => props.onOpenStationReview(station)}
+      />
+    );
+  }
+  return (
+    <Overview
+      stations={props.stations}
+      snapshots={props.snapshots}
+      totals={props.totals}
+      loading={props.loading}
+      initialLoaded={props.initialLoaded}
+      onAdd={props.onAddStation}
+      onOpen={props.onOpenStation}
+      onReorder={props.onReorderStations}
+      onRefresh={props.onRefreshStation}
+    />
+  );
+}

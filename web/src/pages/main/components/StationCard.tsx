@@ -1,0 +1,168 @@
+import type { PointerEvent as ReactPointerEvent } from 'react';
+import { currencySymbol, formatClockTime, formatCount, formatMoney, stationTypeLabel } from '../data/format';
+import { stateText, stationState, type StationState } from '../data/totals';
+import type { BalanceSnapshot, Station } from '../data/types';
+import { CrossIcon, GripIcon, RefreshIcon } from '../icons';
+
+const dotColour: Record<StationState, string> = {
+  pending: 'bg-emerald-500',
+  ok: 'bg-emerald-500',
+  low: 'bg-amber-500',
+  failed: 'bg-red-500',
+};
+
+// The drag preview takes the same tint.
+const cardTint: Record<StationState, string> = {
+  pending: 'border-gray-200 bg-white',
+  ok: 'border-gray-200 bg-white',
+  low: 'border-amber-300 bg-amber-50',
+  failed: 'border-red-300 bg-red-50',
+};
+
+function Figure({ label, value }: { label: string; value: string }) {
+  return (
+    <div className="min-w-0 rounded-xl bg-white/70 px-3 py-2 ring-1 ring-gray-100">
+      <div className="text-[11px] text-gray-400">{label}</div>
+      <div className="truncate text-[15px] font-bold text-gray-900">{value}</div>
+    </div>
+  );
+}
+
+/** What a card and its drag preview both show: state, name, second line, failure, figures. */
+export function StationCardBody({ station, snapshot }: { station: Station; snapshot: BalanceSnapshot | undefined }) {
+  const state = stationState(station, snapshot);
+  const who = snapshot?.username || stationTypeLabel(station.stationType);
+  return (
+    <>
+      <div className="flex min-w-0 items-center gap-2 pr-16">
+        <span className={`h-2 w-2 shrink-0 rounded-full ${dotColour[state]}`} />
+        <span className="truncate text-[15px] font-bold text-gray-900">{station.name}</span>
+      </div>
+      <div className="mt-1 flex min-w-0 items-center gap-1 whitespace-nowrap text-[11px] text-gray-400">
+        <span className="truncate" title={who}>
+          {who}
+        </span>
+        <span>|</span>
+        <span>{stateText[state]}</span>
+        <span>|</span>
+        <span>{formatClockTime(snapshot?.fetchedAt)}</span>
+      </div>
+      {state === 'failed' && (
+        <div className="mt-2 rounded-lg border border-red-200 bg-red-100/60 px-2 py-1 text-[11px] text-red-600">
+          {snapshot?.errorMessage}
+        </div>
+      )}
+      <div className="mt-3 grid grid-cols-2 gap-2">
+        <Figure
+          label="余额"
+          value={snapshot ? formatMoney(snapshot.currentBalance, currencySymbol(snapshot.currency)) : '--'}
+        />
+        <Figure label="请求" value={snapshot ? formatCount(snapshot.requestCount) : '--'} />
+      </div>
+    </>
+  );
+}
+
+function KindBadge({ station }: { station: Station }) {
+  return (
+    <span className="rounded-full bg-gray-100 px-2 py-0.5 text-[10px] font-semibold text-gray-500">
+      {stationTypeLabel(station.stationType)}
+    </span>
+  );
+}
+
+export interface StationCardProps {
+  station: Station;
+  snapshot: BalanceSnapshot | undefined;
+  loading: boolean;
+  isDragging: boolean;
+  isDropTarget: boolean;
+  onOpen: () => void;
+  onRefresh: () => void;
+  onCardPointerDown: (event: ReactPointerEvent<HTMLElement>) => void;
+  onDragCancel: () => void;
+}
+
+export function StationCard(props: StationCardProps) {
+  const { station, snapshot, isDragging, isDropTarget } = props;
+  const state = stationState(station, snapshot);
+  const tint = isDropTarget ? 'border-primary-400 bg-primary-50 ring-2 ring-primary-500/10' : cardTint[state];
+  return (
+    <article
+      data-station-id={station.id}
+      onPointerDown={props.onCardPointerDown}
+      onClick={props.onOpen}
+      style={{ touchAction: isDragging ? 'none' : 'pan-y' }}
+      className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-4 ${tint} ${
+        isDragging ? 'scale-[0.99] opacity-60' : ''
+      }`}
+    >
+      <div className="absolute right-3 top-3 flex items-center gap-1">
+        <KindBadge station={station} />
+        <button
+          type="button"
+          aria-label="刷新"
+          title="刷新"
+          onClick={(event) => {
+            event.stopPropagation();
+            props.onRefresh();
+          }}
+          className="interactive-bounce flex h-6 w-6 items-center justify-center rounded-lg text-gray-400 hover:bg-gray-100"
+        >
+          <RefreshIcon size={14} className={props.loading ? 'animate-spin-slow' : ''} />
+        </button>
+      </div>
+      <StationCardBody station={station} snapshot={snapshot} />
+      {isDragging && (
+        <button
+          type="button"
+          aria-label="取消拖动"
+          title="取消拖动"
+          onClick={(event) => {
+            event.stopPropagation();
+            props.onDragCancel();
+          }}
+          className="absolute bottom-2 right-2 flex h-6 w-6 items-center justify-center rounded-full bg-white text-gray-500 shadow"
+        >
+          <CrossIcon size={12} />
+        </button>
+      )}
+    </article>
+  );
+}
+
+/** The card that follows the pointer while a drag runs; it lets the pointer through to the cards beneath. */
+export function DragPreview({
+  station,
+  snapshot,
+  width,
+  x,
+  y,
+}: {
+  station: Station;
+  snapshot: BalanceSnapshot | undefined;
+  width: number;
+  x: number;
+  y: number;
+}) {
+  const state = stationState(station, snapshot);
+  return (
+    <div className="pointer-events-none fixed inset-0 z-50" aria-hidden="true">
+      <div
+        style={{ left: x, top: y, width, transform: 'translate(-50%, -50%) rotate(2deg) scale(1.035)' }}
+        className="absolute"
+      >
+        <div
+          style={{ animation: 'float-soft 3.6s ease-in-out infinite' }}
+          className={`relative rounded-2xl border p-4 shadow-2xl ${cardTint[state]}`}
+        >
+          <div className="absolute right-3 top-3 flex flex-col items-end gap-1">
+            <GripIcon size={14} className="text-gray-400" />
+            <KindBadge station={station} />
+          </div>
+          <StationCardBody station={station} snapshot={snapshot} />
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,65 @@
+// Display rules of the main page, shared by the overview, the detail view and the review view.
+
+export function currencySymbol(currency: string | null | undefined): string {
+  if (!currency) return '$';
+  const text = currency.trim();
+  if (text === '' || text === '¤' || text === 'USD') return '$';
+  if (text === 'CNY' || text === 'RMB') return '¥';
+  if (text === 'EUR') return '€';
+  return text;
+}
+
+export function formatMoney(amount: number, symbol = '$'): string {
+  return `${symbol}${amount.toFixed(2)}`;
+}
+
+const countFormat = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+
+/** Halves go up (towards +∞), with en-US digit grouping. */
+export function formatCount(value: number): string {
+  return countFormat.format(Math.floor(value + 0.5));
+}
+
+export function formatFixed3(value: number): string {
+  return value.toFixed(3);
+}
+
+export function formatResponseTime(ms: number): string {
+  if (!Number.isFinite(ms) || ms <= 0) return '--';
+  if (ms >= 1000) return `${(ms / 1000).toFixed(2)}s`;
+  return `${Math.round(ms)}ms`;
+}
+
+// hourCycle h23: with hour12 false alone the engine may print "24:05".
+const clockFormat = new Intl.DateTimeFormat('zh-CN', { hour: '2-digit', minute: '2-digit', hourCycle: 'h23' });
+const dateTimeFormat = new Intl.DateTimeFormat('zh-CN', {
+  month: '2-digit',
+  day: '2-digit',
+  hour: '2-digit',
+  minute: '2-digit',
+  hourCycle: 'h23',
+});
+
+const notRefreshed = '未刷新';
+
+export function formatClockTime(seconds: number | null | undefined): string {
+  return seconds ? clockFormat.format(seconds * 1000) : notRefreshed;
+}
+
+export function formatDateTime(seconds: number | null | undefined): string {
+  return seconds ? dateTimeFormat.format(seconds * 1000) : notRefreshed;
+}
+
+export function stationTypeLabel(stationType: string | null | undefined): string {
+  if (stationType === 'sub2api') return 'Sub2API';
+  if (stationType === 'deepseek') return 'DeepSeek';
+  return 'NewAPI';
+}
+
+/** Large figures shortened with K and M (one decimal); smaller ones as whole numbers. */
+export function formatCompact(value: number): string {
+  const size = Math.abs(value);
+  if (size >= 1_000_000) return `${(value / 1_000_000).toFixed(1)}M`;
+  if (size >= 1_000) return `${(value / 1_000).toFixed(1)}K`;
+  return String(Math.round(value));
+}

@@ -1,0 +1,113 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { invoke, listen, type BridgeEvent, type UnlistenFn } from '../../../lib/bridge';
+import { appendHistoryPoint } from '../data/history';
+import {
+  initialAppData,
+  nowSeconds,
+  snapshotMap,
+  type AppData,
+  type BalanceHistoryPoint,
+  type BalanceSnapshot,
+  type PersistenceNotice,
+} from '../data/types';
+
+const retryDelayMs = 400;
+
+export type DataUpdate = AppData | ((previous: AppData) => AppData);
+
+/** Listens to a program event; a refused registration is written to the console and stops nothing. */
+export function subscribe<T>(
+  owner: string,
+  event: string,
+  handler: (event: BridgeEvent<T>) => void,
+): Promise<UnlistenFn> {
+  return listen<T>(event, handler).catch((error: unknown) => {
+    console.error(`[${owner}] listen ${event} failed:`, error);
+    return () => {};
+  });
+}
+
+/** Stops every subscription as soon as its registration has completed. */
+export function stopAll(registrations: Promise<UnlistenFn>[]): void {
+  for (const registration of registrations) void registration.then((stop) => stop());
+}
+
+export function useAppData() {
+  const [data, setState] = useState<AppData>(initialAppData);
+  const [persistenceNotice, setPersistenceNotice] = useState<PersistenceNotice | null>(null);
+  const [initialLoaded, setInitialLoaded] = useState(false);
+  const quietUntil = useRef(0);
+  // Every load and every whole answer takes a ticket from this counter; an answer only lands when no later
+  // ticket has landed before it, so a slow load can't put back data older than a command's answer.
+  const tickets = useRef({ issued: 0, applied: 0 });
+
+  const setData = useCallback((update: DataUpdate) => {
+    if (typeof update === 'function') {
+      setState(update);
+      return;
+    }
+    const t = tickets.current;
+    t.applied = ++t.issued;
+    setState(update);
+  }, []);
+
+  const mounted = useRef(false);
+  const retryTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+
+  const load = useCallback(() => {
+    const ticket = ++tickets.current.issued;
+    Promise.all([invoke<AppData>('get_app_data'), invoke<PersistenceNotice | null>('get_persistence_notice')]).then(
+      ([answer, notice]) => {
+        if (!mounted.current || ticket < tickets.current.applied) return;
+        tickets.current.applied = ticket;
+        setState(answer);
+        setPersistenceNotice(notice ?? null);
+        setInitialLoaded(true);
+      },
+      (error: unknown) => {
+        console.error('[useAppData] get_app_data failed, will retry:', error);
+        if (!mounted.current) return;
+        clearTimeout(retryTimer.current);
+        retryTimer.current = setTimeout(load, retryDelayMs);
+      },
+    );
+  }, []);
+
+  useEffect(() => {
+    mounted.current = true;
+    load();
+    const registrations = [
+      subscribe<BalanceSnapshot>('useAppData', 'snapshot-updated', ({ payload }) =>
+        setState((previous) => ({
+          ...previous,
+          snapshots: [...previous.snapshots.filter((s) => s.stationId !== payload.stationId), payload],
+        })),
+      ),
+      subscribe<BalanceHistoryPoint>('useAppData', 'balance-history-updated', ({ payload }) =>
+        setState((previous) => ({
+          ...previous,
+          balanceHistory: appendHistoryPoint(previous.balanceHistory, payload, nowSeconds()),
+        })),
+      ),
+      subscribe('useAppData', 'stations-changed', () => {
+        if (Date.now() >= quietUntil.current) load();
+      }),
+      subscribe('useAppData', 'settings-updated', () => load()),
+    ];
+    return () => {
+      mounted.current = false;
+      clearTimeout(retryTimer.current);
+      stopAll(registrations);
+    };
+  }, [load]);
+
+  const suppressStationsChangedRefresh = useCallback((ms = 800) => {
+    quietUntil.current = Date.now() + ms;
+  }, []);
+
+  const snapshots = useMemo(() => snapshotMap(data.snapshots), [data.snapshots]);
+
+  return { data, setData, snapshots, persistenceNotice, initialLoaded, suppressStationsChangedRefresh };
+}
+
+export type AppDataState = ReturnType<typeof useAppData>;

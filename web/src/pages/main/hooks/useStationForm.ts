@@ -1,0 +1,212 @@
+import { useCallback, useRef, useState } from 'react';
+import { bridgeErrorMessage, invoke } from '../../../lib/bridge';
+import {
+  createStationDraft,
+  deepseekPlatformOrigin,
+  derivedStationName,
+  detectionClass,
+  invalidAddressMessage,
+  normalizeStationOrigin,
+  type DetectedType,
+  type FormTab,
+} from '../data/station-form';
+import type { AppData, Station } from '../data/types';
+import type { DataUpdate } from './useAppData';
+
+interface DetectionAnswer {
+  stationType?: unknown;
+}
+
+export interface StationFormInput {
+  setData: (update: DataUpdate) => void;
+  onRefreshStation: (id: string) => Promise<unknown>;
+}
+
+export function useStationForm({ setData, onRefreshStation }: StationFormInput) {
+  const [draft, setDraft] = useState<Station>(createStationDraft);
+  const [editingId, setEditingId] = useState<string | null>(null);
+  const [showForm, setShowFormState] = useState(false);
+  const [formTab, setFormTabState] = useState<FormTab>('relay');
+  const [detectingType, setDetectingType] = useState(false);
+  const [detectedType, setDetectedType] = useState<DetectedType>('idle');
+  const [unsupportedDetectedType, setUnsupportedDetectedType] = useState('');
+  const [formSaving, setFormSaving] = useState(false);
+  const [formError, setFormError] = useState('');
+
+  // A detection answer lands only while it is the newest one of the same form session on the relay tab: a new
+  // form, a tab click, closing the form or typing in the address makes it stale.
+  const detection = useRef(0);
+  const dropDetection = useCallback(() => {
+    detection.current++;
+    setDetectingType(false);
+  }, []);
+
+  const setShowForm = useCallback(
+    (show: boolean) => {
+      if (!show) dropDetection();
+      setShowFormState(show);
+    },
+    [dropDetection],
+  );
+
+  const openWith = useCallback(
+    (next: Station, id: string | null, tab: FormTab) => {
+      dropDetection();
+      setDraft(next);
+      setEditingId(id);
+      setFormTabState(tab);
+      setDetectedType('idle');
+      setUnsupportedDetectedType('');
+      setFormError('');
+      setShowFormState(true);
+    },
+    [dropDetection],
+  );
+  const addStation = useCallback(() => openWith(createStationDraft(), null, 'relay'), [openWith]);
+  const editStation = useCallback(
+    (station: Station) =>
+      openWith(
+        { ...createStationDraft(), ...station },
+        station.id,
+        station.stationType === 'deepseek' ? 'provider' : 'relay',
+      ),
+    [openWith],
+  );
+  const resetFormView = useCallback(() => {
+    setEditingId(null);
+    setShowForm(false);
+  }, [setShowForm]);
+
+  const setFormTab = useCallback(
+    (tab: FormTab) => {
+      dropDetection();
+      setFormTabState(tab);
+      setDetectedType('idle');
+      setDraft((d) =>
+        tab === 'relay'
+          ? {
+              ...d,
+              authMode: 'login',
+              stationType: '',
+              baseUrl: '',
+              cookie: '',
+              newApiUser: '',
+              loginUsername: '',
+              loginPassword: '',
+            }
+          : {
+              ...d,
+              stationType: 'deepseek',
+              baseUrl: deepseekPlatformOrigin,
+              authMode: 'login',
+              cookie: '',
+              newApiUser: '',
+              loginUsername: '',
+              loginPassword: '',
+            },
+      );
+    },
+    [dropDetection],
+  );
+
+  /** A keystroke in the address field; `adding` clears the kind until the next detection. */
+  const typeAddress = useCallback(
+    (text: string, adding: boolean) => {
+      if (adding) {
+        dropDetection();
+        setDetectedType('idle');
+      }
+      setDraft((d) => ({ ...d, baseUrl: text, stationType: adding ? '' : d.stationType }));
+    },
+    [dropDetection],
+  );
+
+  const detectStationType = useCallback(async (address: string) => {
+    const origin = normalizeStationOrigin(address);
+    const ticket = ++detection.current;
+    if (origin === '') {
+      setDetectingType(false);
+      setDetectedType('idle');
+      setUnsupportedDetectedType('');
+      setDraft((d) => ({ ...d, baseUrl: '', stationType: '' }));
+      return;
+    }
+    setDetectingType(true);
+    let answer: DetectionAnswer | null = null;
+    try {
+      answer = await invoke<DetectionAnswer>('detect_station_type', { baseUrl: origin });
+    } catch {
+      answer = null;
+    }
+    if (ticket !== detection.current) return;
+    const kind = answer === null ? 'unknown' : detectionClass(answer.stationType);
+    setDetectedType(kind);
+    setUnsupportedDetectedType(kind === 'unsupported' && answer ? String(answer.stationType).trim() : '');
+    setDraft((d) => ({
+      ...d,
+      baseUrl: origin,
+      stationType: kind === 'newapi' || kind === 'sub2api' ? kind : '',
+      ...(kind === 'sub2api' ? { cookie: '', newApiUser: '' } : {}),
+    }));
+    setDetectingType(false);
+  }, []);
+
+  const current = useRef({ draft, editingId });
+  current.current = { draft, editingId };
+
+  const saveStation = useCallback(async () => {
+    const { draft: saved, editingId: editing } = current.current;
+    setFormError('');
+    setFormSaving(true);
+    try {
+      let answer: AppData;
+      try {
+        const origin = normalizeStationOrigin(saved.baseUrl);
+        if (origin === '') throw invalidAddressMessage;
+        const station = { ...saved, baseUrl: origin, name: derivedStationName(saved, origin) };
+        answer = await invoke<AppData>(editing !== null ? 'update_station' : 'add_station', { station });
+      } catch (error) {
+        setFormError(bridgeErrorMessage(error));
+        return;
+      }
+      setData(answer);
+      setShowForm(false);
+      setEditingId(null);
+      setDraft(createStationDraft());
+      const refreshId = editing ?? answer.stations[answer.stations.length - 1]?.id;
+      if (refreshId === undefined) return;
+      try {
+        await onRefreshStation(refreshId);
+      } catch (error) {
+        setFormError(bridgeErrorMessage(error));
+      }
+    } finally {
+      setFormSaving(false);
+    }
+  }, [setData, setShowForm, onRefreshStation]);
+
+  return {
+    draft,
+    setDraft,
+    editingId,
+    setEditingId,
+    showForm,
+    setShowForm,
+    formTab,
+    setFormTab,
+    detectingType,
+    detectedType,
+    unsupportedDetectedType,
+    setDetectedType,
+    formSaving,
+    formError,
+    detectStationType,
+    typeAddress,
+    saveStation,
+    addStation,
+    editStation,
+    resetFormView,
+  };
+}
+
+export type StationFormState = ReturnType<typeof useStationForm>;

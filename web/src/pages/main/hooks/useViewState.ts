@@ -1,0 +1,100 @@
+import { useCallback, useMemo, useState } from 'react';
+import { selectStationHistory } from '../data/history';
+import { nowSeconds, type AppData, type SnapshotMap } from '../data/types';
+
+export type ActivePanel = 'overview' | 'settings' | 'reviews';
+export type CurrentView = 'overview' | 'detail' | 'settings' | 'reviews';
+
+// Halves go up, as in the settings slider's steps.
+function roundHalfUp(value: number): number {
+  return Math.floor(value + 0.5);
+}
+
+function clampPercent(value: number): number {
+  return Math.min(100, Math.max(0, value));
+}
+
+/** The window's transparency in percent and the slider's filled share, from the stored opacity. */
+export function transparencyOf(opacity: number): { percent: number; fill: number } {
+  const percent = clampPercent(roundHalfUp((1 - opacity) * 100));
+  return { percent, fill: clampPercent(roundHalfUp((percent / 100) * 100)) };
+}
+
+export function useViewState(data: AppData, snapshots: SnapshotMap) {
+  const [selectedId, setSelectedId] = useState<string | null>(null);
+  const [activePanel, setActivePanel] = useState<ActivePanel>('overview');
+
+  const selectedStation = useMemo(
+    () => (selectedId === null ? null : (data.stations.find((s) => s.id === selectedId) ?? null)),
+    [data.stations, selectedId],
+  );
+  const selectedSnapshot = selectedStation ? snapshots.get(selectedStation.id) : undefined;
+  const statsRangeHours = data.settings.statsRangeHours;
+  const selectedBalanceHistory = useMemo(
+    () =>
+      selectedStation
+        ? selectStationHistory(data.balanceHistory, selectedStation.id, statsRangeHours, nowSeconds())
+        : [],
+    [data.balanceHistory, selectedStation, statsRangeHours],
+  );
+
+  const showSettings = activePanel === 'settings';
+  const showReviews = activePanel === 'reviews';
+  const currentView: CurrentView = showSettings
+    ? 'settings'
+    : showReviews
+      ? 'reviews'
+      : selectedStation
+        ? 'detail'
+        : 'overview';
+  const contentKey = `${currentView}-${selectedId ?? 'overview'}`;
+  const contentAnimationClass = currentView === 'detail' ? 'animate-page-in-right' : 'animate-page-in-left';
+  const title = showSettings
+    ? '偏好设置'
+    : showReviews
+      ? '站点评价'
+      : selectedStation
+        ? selectedStation.name
+        : 'Quorvella';
+  const { percent: transparencyPercent, fill: transparencyFill } = transparencyOf(data.settings.opacity);
+
+  const resetSelection = useCallback(() => setSelectedId(null), []);
+  const closeOverlays = useCallback(() => {
+    setSelectedId(null);
+    setActivePanel('overview');
+  }, []);
+  const openStation = useCallback((id: string) => {
+    setSelectedId(id);
+    setActivePanel('overview');
+  }, []);
+  const openStationReviews = useCallback((id: string) => {
+    setSelectedId(id);
+    setActivePanel('reviews');
+  }, []);
+  const backFromReviews = useCallback(() => setActivePanel('overview'), []);
+
+  return {
+    selectedId,
+    activePanel,
+    selectedStation,
+    selectedSnapshot,
+    selectedBalanceHistory,
+    showSettings,
+    showReviews,
+    currentView,
+    contentKey,
+    contentAnimationClass,
+    title,
+    transparencyPercent,
+    transparencyFill,
+    setSelectedId,
+    setActivePanel,
+    resetSelection,
+    closeOverlays,
+    openStation,
+    openStationReviews,
+    backFromReviews,
+  };
+}
+
+export type ViewState = ReturnType<typeof useViewState>;

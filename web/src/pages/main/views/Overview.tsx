@@ -1,0 +1,365 @@
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import type { PointerEvent as ReactPointerEvent } from 'react';
+import { cardIdAt, dropGuardMs, longPressMs, matchesKeyword, onControl, pressMove, type Press } from '../data/drag';
+import { formatCount, stationTypeLabel } from '../data/format';
+import type { OverviewTotals } from '../data/totals';
+import type { SnapshotMap, Station } from '../data/types';
+import { DragPreview, StationCard } from '../components/StationCard';
+import { CrossIcon, PlusIcon, RefreshIcon, SearchIcon, WalletIcon } from '../icons';
+
+export interface OverviewProps {
+  stations: Station[];
+  snapshots: SnapshotMap;
+  totals: OverviewTotals;
+  loading: boolean;
+  initialLoaded: boolean;
+  onAdd: () => void;
+  onOpen: (id: string) => void;
+  onReorder: (draggedId: string, targetId: string) => Promise<unknown>;
+  onRefresh: (id: string) => void;
+}
+
+const searchFrom = 9;
+const scrollFallbackFrom = 7;
+
+function AmountLines({ amounts }: { amounts: Map<string, number> }) {
+  const lines = amounts.size === 0 ? [['$', null] as const] : [...amounts.entries()];
+  return (
+    <>
+      {lines.map(([symbol, total]) => (
+        <div key={symbol} className="truncate text-[15px] font-bold text-gray-900">
+          <span className="mr-0.5 text-[11px]">{symbol}</span>
+          {total === null ? '--' : total.toFixed(2)}
+        </div>
+      ))}
+    </>
+  );
+}
+
+function Tile({ label, children }: { label: string; children: React.ReactNode }) {
+  return (
+    <div className="animate-pop-in card-hover-lift min-w-0 rounded-2xl border border-gray-100 bg-white px-3 py-2.5">
+      <div className="text-[11px] text-gray-400">{label}</div>
+      {children}
+    </div>
+  );
+}
+
+interface Preview {
+  width: number;
+  x: number;
+  y: number;
+}
+
+export function Overview(props: OverviewProps) {
+  const { stations, snapshots, totals, onReorder } = props;
+  const [keyword, setKeyword] = useState('');
+  const showSearch = stations.length >= searchFrom;
+  useEffect(() => {
+    if (!showSearch) setKeyword('');
+  }, [showSearch]);
+
+  const needle = keyword.trim().toLowerCase();
+  const shown = useMemo(
+    () =>
+      stations.filter((s) =>
+        matchesKeyword(
+          [s.name, s.baseUrl, snapshots.get(s.id)?.username ?? '', stationTypeLabel(s.stationType)],
+          needle,
+        ),
+      ),
+    [stations, snapshots, needle],
+  );
+
+  // Drag state: the press lives in a ref (it changes on every move); what the page draws lives in state.
+  const press = useRef<Press | null>(null);
+  const [tracking, setTracking] = useState(false);
+  const [draggedId, setDraggedId] = useState<string | null>(null);
+  const [dropTargetId, setDropTargetId] = useState<string | null>(null);
+  const [preview, setPreview] = useState<Preview | null>(null);
+  const lastFound = useRef<string | null>(null);
+  const clickGuard = useRef(false);
+  const dragging = useRef<string | null>(null);
+  dragging.current = draggedId;
+
+  const dropPress = useCallback(() => {
+    clearTimeout(press.current?.longPressTimer);
+    press.current = null;
+  }, []);
+
+  const startDrag = useCallback((p: Press, x: number, y: number) => {
+    clickGuard.current = true;
+    if (dragging.current === null) {
+      setDraggedId(p.stationId);
+      setDropTargetId(null);
+      lastFound.current = null;
+      setPreview({ width: p.width, x, y });
+    }
+  }, []);
+
+  const endDrag = useCallback(() => {
+    dropPress();
+    setTracking(false);
+    setDraggedId(null);
+    setDropTargetId(null);
+    lastFound.current = null;
+    setPreview(null);
+    setTimeout(() => {
+      clickGuard.current = false;
+    }, 0);
+  }, [dropPress]);
+
+  const onCardPointerDown = useCallback(
+    (stationId: string, event: ReactPointerEvent<HTMLElement>) => {
+      if (event.button !== 0 || onControl(event.target)) return;
+      dropPress();
+      const card = event.currentTarget;
+      const rect = card.getBoundingClientRect();
+      const pointerType = event.pointerType || 'mouse';
+      const p: Press = {
+        stationId,
+        pointerId: event.pointerId,
+        pointerType,
+        width: rect.width,
+        height: rect.height,
+        startX: event.clientX,
+        startY: event.clientY,
+        longPressArmed: false,
+      };
+      if (pointerType === 'touch') {
+        p.longPressTimer = setTimeout(() => {
+          if (press.current !== p) return;
+          p.longPressArmed = true;
+          startDrag(p, p.startX, p.startY);
+          if (typeof card.setPointerCapture === 'function' && Number.isFinite(p.pointerId)) {
+            try {
+              card.setPointerCapture(p.pointerId);
+            } catch (error) {
+              console.warn('[StationCard] setPointerCapture failed', error);
+            }
+          }
+        }, longPressMs);
+      }
+      press.current = p;
+      setTracking(true);
+    },
+    [dropPress, startDrag],
+  );
+
+  useEffect(() => {
+    if (!tracking && draggedId === null) return;
+    const foreign = (event: PointerEvent) => press.current !== null && event.pointerId !== press.current.pointerId;
+    const onMove = (event: PointerEvent) => {
+      if (foreign(event)) return;
+      if (dragging.current !== null) {
+        if (event.cancelable) event.preventDefault();
+        setPreview((p) => (p ? { ...p, x: event.clientX, y: event.clientY } : p));
+        const found = cardIdAt(event.clientX, event.clientY);
+        if (found !== lastFound.current) {
+          lastFound.current = found;
+          setDropTargetId(found);
+        }
+        return;
+      }
+      const p = press.current;
+      if (!p) return;
+      const outcome = pressMove(p, event.clientX, event.clientY);
+      if (outcome === 'scroll') {
+        dropPress();
+        setTracking(false);
+      } else if (outcome === 'drag') {
+        startDrag(p, event.clientX, event.clientY);
+        dropPress();
+      }
+    };
+    const onUp = (event: PointerEvent) => {
+      if (foreign(event)) return;
+      clearTimeout(press.current?.longPressTimer);
+      const dragged = dragging.current;
+      if (dragged === null) {
+        dropPress();
+        setTracking(false);
+        return;
+      }
+      const target = lastFound.current ?? cardIdAt(event.clientX, event.clientY);
+      if (target === null || target === dragged) {
+        endDrag();
+        return;
+      }
+      clickGuard.current = true;
+      dropPress();
+      setTracking(false);
+      setDraggedId(null);
+      setDropTargetId(null);
+      lastFound.current = null;
+      setPreview(null);
+      Promise.resolve(onReorder(dragged, target))
+        .catch((error: unknown) => console.error('[Overview] onReorder failed', error))
+        .finally(() =>
+          setTimeout(() => {
+            clickGuard.current = false;
+          }, dropGuardMs),
+        );
+    };
+    const onCancel = (event: PointerEvent) => {
+      if (foreign(event)) return;
+      endDrag();
+    };
+    window.addEventListener('pointermove', onMove, { passive: false });
+    window.addEventListener('pointerup', onUp);
+    window.addEventListener('pointercancel', onCancel);
+    return () => {
+      window.removeEventListener('pointermove', onMove);
+      window.removeEventListener('pointerup', onUp);
+      window.removeEventListener('pointercancel', onCancel);
+    };
+  }, [tracking, draggedId, dropPress, startDrag, endDrag, onReorder]);
+
+  // The page must not scroll under the finger that drags a card.
+  useEffect(() => {
+    const onTouchMove = (event: TouchEvent) => {
+      if (dragging.current !== null && event.cancelable) event.preventDefault();
+    };
+    document.addEventListener('touchmove', onTouchMove, { passive: false });
+    return () => document.removeEventListener('touchmove', onTouchMove);
+  }, []);
+
+  useEffect(() => () => clearTimeout(press.current?.longPressTimer), []);
+
+  // The list scrolls only while its content is taller than the list itself.
+  const list = useRef<HTMLDivElement>(null);
+  const [scrolls, setScrolls] = useState(false);
+  useLayoutEffect(() => {
+    const element = list.current;
+    if (!element) return;
+    if (typeof ResizeObserver === 'undefined') {
+      setScrolls(stations.length >= scrollFallbackFrom);
+      return;
+    }
+    const measure = () => setScrolls(element.scrollHeight > element.clientHeight + 1);
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    for (const card of element.querySelectorAll('[data-station-id]')) observer.observe(card);
+    measure();
+    return () => observer.disconnect();
+  }, [stations, snapshots, needle]);
+
+  const draggedStation = draggedId === null ? undefined : stations.find((s) => s.id === draggedId);
+
+  return (
+    <div className="flex h-full flex-col gap-3 px-5 pb-5">
+      <div className="stagger-children grid grid-cols-5 gap-2">
+        <Tile label="站点">
+          <div className="text-[15px] font-bold text-gray-900">{stations.length}</div>
+        </Tile>
+        <Tile label="余额">
+          <AmountLines amounts={totals.currencyBalances} />
+        </Tile>
+        <Tile label="历史消耗">
+          <AmountLines amounts={totals.historicalConsumptions} />
+        </Tile>
+        <Tile label="请求">
+          <div className="truncate text-[15px] font-bold text-gray-900">{formatCount(totals.requests)}</div>
+        </Tile>
+        <button
+          type="button"
+          onClick={props.onAdd}
+          className="animate-pop-in flex min-w-0 flex-col items-center justify-center gap-1 rounded-2xl border border-dashed border-primary-200 bg-primary-50 text-[12px] font-semibold text-primary-500 transition hover:scale-[1.02] hover:shadow-lg"
+        >
+          <PlusIcon size={16} />
+          添加中转站
+        </button>
+      </div>
+
+      {showSearch && (
+        <div className="flex items-center gap-2 rounded-xl border border-gray-200 bg-white px-3 py-2">
+          <SearchIcon size={14} className="text-gray-400" />
+          <input
+            type="text"
+            value={keyword}
+            onChange={(event) => setKeyword(event.target.value)}
+            placeholder="搜索站点名、地址、用户名或类型"
+            className="min-w-0 flex-1 bg-transparent text-[13px] outline-none"
+          />
+          {keyword !== '' && (
+            <button
+              type="button"
+              aria-label="清空搜索"
+              onClick={() => setKeyword('')}
+              className="text-gray-400 hover:text-gray-600"
+            >
+              <CrossIcon size={12} />
+            </button>
+          )}
+        </div>
+      )}
+
+      <div
+        ref={list}
+        className={`scrollbar-hide grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start gap-3 ${
+          scrolls ? 'overflow-y-auto' : 'overflow-hidden overscroll-none'
+        }`}
+      >
+        {shown.map((station) => (
+          <StationCard
+            key={station.id}
+            station={station}
+            snapshot={snapshots.get(station.id)}
+            loading={props.loading}
+            isDragging={draggedId === station.id}
+            isDropTarget={draggedId !== null && dropTargetId === station.id && draggedId !== station.id}
+            onOpen={() => {
+              if (!clickGuard.current && dragging.current === null) props.onOpen(station.id);
+            }}
+            onRefresh={() => props.onRefresh(station.id)}
+            onCardPointerDown={(event) => onCardPointerDown(station.id, event)}
+            onDragCancel={endDrag}
+          />
+        ))}
+        {shown.length === 0 && stations.length === 0 && !props.initialLoaded && (
+          <div
+            aria-busy="true"
+            aria-live="polite"
+            className="col-span-2 flex flex-col items-center gap-2 py-12 text-[13px] text-gray-400"
+          >
+            <RefreshIcon size={20} className="animate-spin-slow" />
+            正在加载站点…
+          </div>
+        )}
+        {stations.length === 0 && props.initialLoaded && (
+          <div className="col-span-2 flex flex-col items-center gap-2 rounded-2xl border border-dashed border-gray-200 py-10 text-center">
+            <WalletIcon size={28} className="text-gray-300" />
+            <div className="text-[15px] font-bold text-gray-800">还没有监控站点</div>
+            <p className="max-w-xs text-[12px] text-gray-400">
+              添加中转站后，这里只显示余额、请求和状态摘要，点击卡片再看详情。
+            </p>
+            <button
+              type="button"
+              onClick={props.onAdd}
+              className="interactive-bounce mt-1 rounded-xl bg-primary-500 px-4 py-1.5 text-[13px] font-semibold text-white"
+            >
+              立即添加
+            </button>
+          </div>
+        )}
+        {stations.length > 0 && shown.length === 0 && (
+          <div className="col-span-2 flex flex-col items-center gap-1 py-10 text-[13px] text-gray-400">
+            <SearchIcon size={20} />
+            <div className="font-semibold text-gray-600">未找到匹配站点</div>
+            <div>当前关键字：{keyword.trim()}</div>
+          </div>
+        )}
+      </div>
+
+      {draggedStation && preview && (
+        <DragPreview
+          station={draggedStation}
+          snapshot={snapshots.get(draggedStation.id)}
+          width={preview.width}
+          x={preview.x}
+          y={preview.y}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,278 @@
+import type { ReactNode } from 'react';
+import { BalanceTrendChart } from '../charts/BalanceTrendChart';
+import { donutPalette } from '../charts/donut';
+import { ModelDonutChart } from '../charts/ModelDonutChart';
+import { StatCard } from '../components/StatCard';
+import {
+  currencySymbol,
+  formatCount,
+  formatDateTime,
+  formatFixed3,
+  formatMoney,
+  formatResponseTime,
+  stationTypeLabel,
+} from '../data/format';
+import type { BalanceHistoryPoint, BalanceSnapshot, Station } from '../data/types';
+import {
+  ActivityIcon,
+  ArrowLeftIcon,
+  BinIcon,
+  ClockIcon,
+  ExternalLinkIcon,
+  GaugeIcon,
+  GearIcon,
+  LayersIcon,
+  LoaderIcon,
+  QuoteIcon,
+  RefreshIcon,
+  WalletIcon,
+} from '../icons';
+
+export interface StationDetailViewProps {
+  station: Station;
+  snapshot: BalanceSnapshot | undefined;
+  balanceHistory: BalanceHistoryPoint[];
+  trendHours: number;
+  hasSubmittedReview: boolean;
+  openingConsole: boolean;
+  onBack: () => void;
+  onRefresh: () => void;
+  onOpenConsole: () => void;
+  onEdit: () => void;
+  onDelete: () => void;
+  onOpenReview: () => void;
+}
+
+export function detailStatusText(snapshot: BalanceSnapshot | undefined): string {
+  if (!snapshot) return '待刷新';
+  return snapshot.status === 'success' ? '正常' : '异常';
+}
+
+/** The balance change over the shown history, in the symbol of its latest point. */
+export function trendSummary(history: readonly BalanceHistoryPoint[], snapshot: BalanceSnapshot | undefined) {
+  const last = history[history.length - 1];
+  const symbol = currencySymbol(last ? last.currency : snapshot?.currency);
+  const change = history.length >= 2 ? last.balance - history[0].balance : 0;
+  return { symbol, change, text: `${symbol}${change >= 0 ? '+' : ''}${change.toFixed(2)}` };
+}
+
+function IconButton({
+  label,
+  onClick,
+  disabled,
+  className = '',
+  children,
+}: {
+  label: string;
+  onClick: () => void;
+  disabled?: boolean;
+  className?: string;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      aria-label={label}
+      title={label}
+      onClick={onClick}
+      disabled={disabled}
+      className={`interactive-bounce flex h-8 w-8 items-center justify-center rounded-xl bg-gray-100 text-gray-500 hover:bg-gray-200 disabled:opacity-60 ${className}`}
+    >
+      {children}
+    </button>
+  );
+}
+
+const iconSize = 14;
+
+export function StationDetailView(props: StationDetailViewProps) {
+  const { station, snapshot, balanceHistory } = props;
+  const symbol = currencySymbol(snapshot?.currency);
+  const money = (value: number) => formatMoney(value, symbol);
+  const shown = (format: (s: BalanceSnapshot) => string) => (snapshot ? format(snapshot) : '--');
+  const low = snapshot?.status === 'success' && snapshot.currentBalance <= station.lowBalanceThreshold;
+  const kind = station.stationType;
+  const trend = trendSummary(balanceHistory, snapshot);
+  const models = snapshot?.models ?? [];
+  const slices = models.map((m, i) => ({ label: m.modelName, value: m.quotaUsd, color: donutPalette[i % 10] }));
+
+  return (
+    <div className="scrollbar-hide stagger-children flex h-full flex-col gap-3 overflow-y-auto px-5 pb-5">
+      <div
+        className={`animate-pop-in card-hover-lift rounded-2xl border bg-white p-4 ${
+          low ? 'border-amber-300' : 'border-gray-100'
+        }`}
+      >
+        <div className="flex items-center justify-between">
+          <button
+            type="button"
+            onClick={props.onBack}
+            className="interactive-bounce flex items-center gap-1 rounded-full bg-gray-100 px-3 py-1 text-[12px] font-semibold text-gray-600"
+          >
+            <ArrowLeftIcon size={12} />
+            总览
+          </button>
+          <div className="flex items-center gap-1.5">
+            <IconButton label="刷新" onClick={props.onRefresh}>
+              <RefreshIcon size={iconSize} />
+            </IconButton>
+            <IconButton label="评价站点" onClick={props.onOpenReview}>
+              <QuoteIcon size={iconSize} />
+            </IconButton>
+            <IconButton
+              label={props.openingConsole ? '正在加载控制台...' : '打开站点网页'}
+              onClick={props.onOpenConsole}
+              disabled={props.openingConsole}
+            >
+              {props.openingConsole ? (
+                <LoaderIcon size={iconSize} className="animate-spin" />
+              ) : (
+                <ExternalLinkIcon size={iconSize} />
+              )}
+            </IconButton>
+            <IconButton label="编辑" onClick={props.onEdit}>
+              <GearIcon size={iconSize} />
+            </IconButton>
+            <IconButton label="删除" onClick={props.onDelete} className="hover:bg-red-50 hover:text-red-500">
+              <BinIcon size={iconSize} />
+            </IconButton>
+          </div>
+        </div>
+        <div className="mt-3 flex items-end justify-between gap-3">
+          <div className="min-w-0">
+            <div className="truncate text-[12px] text-gray-400">
+              {detailStatusText(snapshot)} · {snapshot?.username || stationTypeLabel(kind)}
+            </div>
+            <div className="text-[38px] font-extrabold leading-tight text-gray-900">
+              {shown((s) => money(s.currentBalance))}
+            </div>
+            <div className="text-[11px] text-gray-400">最后刷新：{formatDateTime(snapshot?.fetchedAt)}</div>
+          </div>
+          {!props.hasSubmittedReview && (
+            <button
+              type="button"
+              onClick={props.onOpenReview}
+              className="interactive-bounce shrink-0 rounded-xl bg-primary-50 px-3 py-2 text-left text-primary-500"
+            >
+              <div className="flex items-center gap-1 text-[12px] font-bold">
+                <QuoteIcon size={12} />
+                去评价
+              </div>
+              <div className="text-[10px] text-primary-400">评价后自动隐藏</div>
+            </button>
+          )}
+        </div>
+      </div>
+
+      {snapshot?.status === 'failed' && (
+        <div className="rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-[12px] text-red-600">
+          {snapshot.errorMessage}
+        </div>
+      )}
+
+      <div className="grid grid-cols-2 gap-3">
+        <StatCard
+          icon={<WalletIcon size={iconSize} />}
+          title="账户数据"
+          rows={[
+            ['当前余额', shown((s) => money(s.currentBalance))],
+            ['历史消耗', shown((s) => money(s.historicalConsumption))],
+          ]}
+        />
+        {kind !== 'deepseek' && (
+          <StatCard
+            icon={<GaugeIcon size={iconSize} />}
+            title="性能指标"
+            rows={[
+              ['平均响应', shown((s) => formatResponseTime(s.averageResponseMs))],
+              ['平均 RPM', shown((s) => formatFixed3(s.averageRpm))],
+              ['平均 TPM', shown((s) => formatFixed3(s.averageTpm))],
+            ]}
+          />
+        )}
+        <StatCard
+          icon={<ActivityIcon size={iconSize} />}
+          title="使用统计"
+          rows={[
+            ['请求次数', shown((s) => formatCount(s.requestCount))],
+            ['统计次数', shown((s) => formatCount(s.statsCount))],
+          ]}
+        />
+        <StatCard
+          icon={<LayersIcon size={iconSize} />}
+          title="资源消耗"
+          rows={[
+            ['统计额度', shown((s) => money(s.totalQuota))],
+            ['Tokens', shown((s) => formatCount(s.totalTokens))],
+          ]}
+        />
+        {kind === 'sub2api' && (
+          <StatCard
+            icon={<ClockIcon size={iconSize} />}
+            title="今日表现"
+            className="col-span-2"
+            rows={[
+              ['今日请求', shown((s) => formatCount(s.todayRequestCount))],
+              ['今日 Token', shown((s) => formatCount(s.todayTokens))],
+              [
+                '今日输入 / 输出',
+                shown((s) => `${formatCount(s.todayInputTokens)} / ${formatCount(s.todayOutputTokens)}`),
+              ],
+              ['今日消费', shown((s) => `${money(s.todayActualCost)} / ${money(s.todayCost)}`)],
+            ]}
+          />
+        )}
+      </div>
+
+      <div className="animate-fade-up rounded-2xl border border-gray-100 bg-white p-4">
+        <div className="flex items-center justify-between">
+          <div className="flex items-center gap-1.5 text-[12px] font-bold text-primary-500">
+            <ActivityIcon size={iconSize} />
+            余额趋势
+          </div>
+          <div className="text-[11px] text-gray-400">近 {props.trendHours} 小时</div>
+        </div>
+        <div className="my-2 flex items-center justify-between text-[12px]">
+          <span className="text-gray-400">期间变化</span>
+          <span className={`font-bold ${trend.change >= 0 ? 'text-emerald-500' : 'text-rose-500'}`}>{trend.text}</span>
+        </div>
+        <BalanceTrendChart points={balanceHistory} valueFormatter={(value) => `${trend.symbol}${value.toFixed(2)}`} />
+      </div>
+
+      <div className="animate-fade-up rounded-2xl border border-gray-100 bg-white p-4">
+        <div className="mb-2 flex items-center justify-between">
+          <div className="flex items-center gap-1.5 text-[12px] font-bold text-primary-500">
+            <ClockIcon size={iconSize} />
+            模型数据分析
+          </div>
+          <div className="text-[11px] text-gray-400">{models.length} 个模型</div>
+        </div>
+        {slices.length > 0 && (
+          <div className="mb-2 rounded-xl bg-gray-50 p-3">
+            <ModelDonutChart data={slices} size={100} valueFormatter={money} totalFormatter={money} />
+          </div>
+        )}
+        {models.length === 0 ? (
+          <div className="py-3 text-center text-[12px] text-gray-400">暂无模型统计数据</div>
+        ) : (
+          <div className="divide-y divide-gray-100">
+            {models.map((m, i) => (
+              <div key={i} className="flex items-center justify-between gap-2 py-1.5">
+                <div className="min-w-0">
+                  <div className="truncate text-[12px] font-bold text-gray-800">{m.modelName}</div>
+                  <div className="text-[10px] text-gray-400">
+                    {formatCount(m.count)} 次 · 倍率 {m.ratio.toFixed(4)}
+                  </div>
+                </div>
+                <div className="shrink-0 text-right">
+                  <div className="text-[12px] font-bold text-gray-800">{money(m.quotaUsd)}</div>
+                  <div className="text-[10px] text-gray-400">{formatCount(m.tokenUsed)} tokens</div>
+                </div>
+              </div>
+            ))}
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}

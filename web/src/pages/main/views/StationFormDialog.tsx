@@ -1,0 +1,255 @@
+import type { ReactNode } from 'react';
+import { stationTypeLabel } from '../data/format';
+import { normalizeStationOrigin, saveDisabled, saveLabel, type DetectedType } from '../data/station-form';
+import type { FormLayerProps } from '../hooks/useMainPage';
+import { CrossIcon } from '../icons';
+
+const badge: Record<DetectedType, { text: string; className: string }> = {
+  idle: { text: '--', className: 'border-gray-200 bg-white text-gray-500' },
+  newapi: { text: 'NewAPI', className: 'border-emerald-200 bg-emerald-50 text-emerald-600' },
+  sub2api: { text: 'Sub2API', className: 'border-primary-200 bg-primary-50 text-primary-600' },
+  unsupported: { text: '暂不支持', className: 'border-amber-200 bg-amber-50 text-amber-600' },
+  unknown: { text: '未知', className: 'border-red-200 bg-red-50 text-red-600' },
+};
+const runningBadge = { text: '识别中...', className: 'border-gray-200 bg-white text-gray-500' };
+
+const inputClass =
+  'w-full rounded-xl border border-gray-200 px-3 py-2 text-[13px] outline-none focus:border-primary-500 focus:ring-2 focus:ring-primary-500/20';
+
+function Field({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <label className="block">
+      <span className="mb-1 block text-[11px] font-bold text-gray-500">{label}</span>
+      {children}
+    </label>
+  );
+}
+
+function Row({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <div className="flex items-center justify-between text-[12px]">
+      <span className="font-bold text-gray-500">{label}</span>
+      {children}
+    </div>
+  );
+}
+
+function Pill({ text, className }: { text: string; className: string }) {
+  return <span className={`rounded-full border px-2.5 py-0.5 text-[11px] font-semibold ${className}`}>{text}</span>;
+}
+
+function Switch({ options }: { options: { label: string; selected: boolean; onClick: () => void }[] }) {
+  return (
+    <div className="flex gap-1 rounded-xl bg-gray-100 p-1">
+      {options.map((o) => (
+        <button
+          key={o.label}
+          type="button"
+          onClick={o.onClick}
+          className={`interactive-bounce flex-1 rounded-lg py-1.5 text-[12px] font-semibold ${
+            o.selected ? 'bg-white text-primary-500 shadow' : 'text-gray-500'
+          }`}
+        >
+          {o.label}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+const loginHints = {
+  sub2api: '保存时会自动登录获取 Bearer Token，后续令牌失效时会自动重登。',
+  deepseek: '保存时会自动登录获取 Token，用于查询余额，令牌失效会自动重登。',
+  newapi: '保存时会自动登录获取 `cookie` 和 `new_api_user`，后续 cookie 失效也会自动重登。',
+};
+
+export function StationFormDialog(props: FormLayerProps) {
+  const { showForm, draft, editingId, formTab, detectingType, detectedType, setDraft } = props;
+  if (!showForm) return null;
+  const editing = editingId !== null;
+  const relay = formTab === 'relay';
+  const deepseek = draft.stationType === 'deepseek';
+  const sub2api = draft.stationType === 'sub2api';
+  const flavour = deepseek ? 'deepseek' : sub2api ? 'sub2api' : 'newapi';
+  const showCredentials = editing || !relay || detectedType === 'newapi' || detectedType === 'sub2api';
+  const login = draft.authMode === 'login';
+  const shownBadge = detectingType ? runningBadge : badge[detectedType];
+  const disabled = saveDisabled(draft, props.formSaving);
+
+  return (
+    <div className="animate-fade-up fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-sm">
+      <div className="animate-pop-in stagger-children relative max-h-full w-full max-w-[360px] space-y-3 overflow-y-auto rounded-2xl bg-white p-5 shadow-2xl">
+        <div className="flex items-center justify-between">
+          <h2 className="text-[17px] font-extrabold text-gray-900">{editing ? '编辑中转站' : '添加中转站'}</h2>
+          <button
+            type="button"
+            aria-label="关闭"
+            onClick={props.onClose}
+            className="interactive-bounce flex h-7 w-7 items-center justify-center rounded-lg text-gray-400 hover:bg-gray-100"
+          >
+            <CrossIcon size={14} />
+          </button>
+        </div>
+
+        {!editing && (
+          <Switch
+            options={[
+              { label: '中转站', selected: relay, onClick: () => props.setFormTab('relay') },
+              { label: '服务商', selected: !relay, onClick: () => props.setFormTab('provider') },
+            ]}
+          />
+        )}
+        {editing && (
+          <Row label="站点类型">
+            <Pill text={stationTypeLabel(draft.stationType)} className="border-gray-200 bg-gray-50 text-gray-600" />
+          </Row>
+        )}
+
+        {(editing || relay) && (
+          <Field label="地址 URL">
+            <input
+              type="text"
+              value={draft.baseUrl}
+              onChange={(event) => props.onTypeAddress(event.target.value, !editing)}
+              onBlur={(event) => {
+                const origin = normalizeStationOrigin(event.target.value);
+                setDraft((d) => ({ ...d, baseUrl: origin }));
+                if (!editing) props.onDetectStationType(origin);
+              }}
+              className={inputClass}
+            />
+          </Field>
+        )}
+
+        {!editing && relay && (
+          <>
+            <Row label="识别结果">
+              <Pill text={shownBadge.text} className={shownBadge.className} />
+            </Row>
+            {detectedType === 'idle' && !detectingType && draft.baseUrl.trim() !== '' && (
+              <div className="rounded-xl bg-primary-50 px-3 py-2 text-[11px] text-primary-600">
+                输入地址后会自动识别站点类型；识别成功后才会显示登录/凭证填写项。
+              </div>
+            )}
+            {detectedType === 'unsupported' && (
+              <div className="rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-[11px] text-amber-700">
+                已识别到站点类型「{props.unsupportedDetectedType}」，但当前客户端暂不支持该类型，请升级客户端。
+              </div>
+            )}
+            {detectedType === 'unknown' && (
+              <div className="rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-[11px] text-red-600">
+                无法识别站点类型，请确认输入的是 NewAPI 或 Sub2API 的控制台域名（只填到域名即可）。
+              </div>
+            )}
+          </>
+        )}
+        {!editing && !relay && (
+          <Row label="服务商">
+            <Pill text="DeepSeek" className="border-primary-200 bg-primary-50 text-primary-600" />
+          </Row>
+        )}
+
+        {showCredentials && (
+          <>
+            <Switch
+              options={[
+                {
+                  label: '账号密码',
+                  selected: login,
+                  onClick: () => setDraft((d) => ({ ...d, authMode: 'login' })),
+                },
+                {
+                  label: deepseek ? 'API Key / Token' : '手动凭证',
+                  selected: !login,
+                  onClick: () => setDraft((d) => ({ ...d, authMode: 'manual' })),
+                },
+              ]}
+            />
+            {login ? (
+              <>
+                <Field label={sub2api ? '登录邮箱' : deepseek ? '手机号/邮箱' : '登录账号'}>
+                  <input
+                    type="text"
+                    value={draft.loginUsername}
+                    onChange={(event) => setDraft((d) => ({ ...d, loginUsername: event.target.value }))}
+                    className={inputClass}
+                  />
+                </Field>
+                <Field label="登录密码">
+                  <input
+                    type="password"
+                    value={draft.loginPassword}
+                    onChange={(event) => setDraft((d) => ({ ...d, loginPassword: event.target.value }))}
+                    className={inputClass}
+                  />
+                </Field>
+                <div className="text-[11px] text-primary-500">{loginHints[flavour]}</div>
+              </>
+            ) : (
+              <>
+                {!sub2api && !deepseek && (
+                  <Field label="new-api-user">
+                    <input
+                      type="text"
+                      value={draft.newApiUser}
+                      onChange={(event) => setDraft((d) => ({ ...d, newApiUser: event.target.value }))}
+                      className={inputClass}
+                    />
+                  </Field>
+                )}
+                <Field label={sub2api ? 'Bearer Token' : deepseek ? 'API Key / Token' : 'Cookie'}>
+                  <textarea
+                    rows={4}
+                    value={draft.cookie}
+                    onChange={(event) => setDraft((d) => ({ ...d, cookie: event.target.value }))}
+                    className={`${inputClass} resize-y`}
+                  />
+                </Field>
+              </>
+            )}
+          </>
+        )}
+
+        <div className="grid grid-cols-2 gap-2">
+          <Field label="低余额阈值">
+            <input
+              type="number"
+              value={draft.lowBalanceThreshold}
+              onChange={(event) => setDraft((d) => ({ ...d, lowBalanceThreshold: numberOf(event.target) }))}
+              className={inputClass}
+            />
+          </Field>
+          <Field label="变动阈值">
+            <input
+              type="number"
+              value={draft.changeThreshold}
+              onChange={(event) => setDraft((d) => ({ ...d, changeThreshold: numberOf(event.target) }))}
+              className={inputClass}
+            />
+          </Field>
+        </div>
+
+        {props.formError !== '' && (
+          <div className="whitespace-pre-wrap rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-[12px] text-red-600">
+            {props.formError}
+          </div>
+        )}
+
+        <button
+          type="button"
+          disabled={disabled}
+          onClick={props.onSave}
+          className="interactive-bounce w-full rounded-xl bg-primary-500 py-2.5 text-[14px] font-bold text-white disabled:opacity-40"
+        >
+          {saveLabel(draft, props.formSaving)}
+        </button>
+      </div>
+    </div>
+  );
+}
+
+// An emptied number input stores 0.
+function numberOf(input: HTMLInputElement): number {
+  const value = input.valueAsNumber;
+  return Number.isFinite(value) ? value : 0;
+}

@@ -1,0 +1,261 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { computeTotals } from '../../../src/pages/main/data/totals';
+import { snapshotMap, type BalanceSnapshot, type Station } from '../../../src/pages/main/data/types';
+import { Overview, type OverviewProps } from '../../../src/pages/main/views/Overview';
+import { StationDetailView, type StationDetailViewProps } from '../../../src/pages/main/views/StationDetailView';
+import { snapshot, station } from './fixtures';
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+function overview(stations: Station[], snapshots: BalanceSnapshot[] = [], extra: Partial<OverviewProps> = {}) {
+  const map = snapshotMap(snapshots);
+  const props: OverviewProps = {
+    stations,
+    snapshots: map,
+    totals: computeTotals(stations, map),
+    loading: false,
+    initialLoaded: true,
+    onAdd: vi.fn(),
+    onOpen: vi.fn(),
+    onReorder: vi.fn(() => Promise.resolve()),
+    onRefresh: vi.fn(),
+    ...extra,
+  };
+  return { ...render(<Overview {...props} />), props };
+}
+
+const card = (id: string) => document.querySelector(`[data-station-id="${id}"]`) as HTMLElement;
+
+function pointer(type: string, target: EventTarget, x: number, y: number, pointerType = 'mouse') {
+  const event = new PointerEvent(type, {
+    bubbles: true,
+    cancelable: true,
+    button: 0,
+    pointerId: 1,
+    pointerType,
+    clientX: x,
+    clientY: y,
+  });
+  act(() => {
+    target.dispatchEvent(event);
+  });
+}
+
+describe('Overview', { timeout: 30_000 }, () => {
+  beforeEach(() => vi.spyOn(console, 'error').mockImplementation(() => {}));
+
+  it('shows totals per symbol, "--" without counted snapshots, and the empty and loading states', () => {
+    const { unmount } = overview(
+      [station('a'), station('b'), station('c')],
+      [
+        snapshot('a', { currency: 'CNY', currentBalance: 1.5, requestCount: 1234567 }),
+        snapshot('b', { currency: 'RMB', currentBalance: 2 }),
+        snapshot('c', { currency: 'usd', currentBalance: 3 }),
+      ],
+    );
+    const tiles = () => [...(document.querySelector('.stagger-children') as HTMLElement).children];
+    expect(tiles()[1].textContent).toBe('余额¥3.50usd3.00');
+    expect(screen.getByText('1,234,577')).toBeTruthy();
+    unmount();
+
+    const failed = overview([station('a')], [snapshot('a', { status: 'failed', errorMessage: '令牌失效' })]);
+    expect(tiles()[2].textContent).toBe('历史消耗$--');
+    expect(screen.getByText('令牌失效')).toBeTruthy();
+    failed.unmount();
+
+    overview([], [], { initialLoaded: false });
+    expect(screen.getByText('正在加载站点…').getAttribute('aria-busy')).toBe('true');
+    cleanup();
+    const empty = overview([]);
+    fireEvent.click(screen.getByText('立即添加'));
+    expect(empty.props.onAdd).toHaveBeenCalled();
+  });
+
+  it('shows the search from nine stations, filters by name, address, user and kind, and empties it at eight', () => {
+    const stations = Array.from({ length: 9 }, (_, i) => station(`s${i}`, { name: `Station ${i}` }));
+    stations[3] = station('s3', { name: 'Other', stationType: 'sub2api' });
+    const { rerender, props } = overview(stations, [snapshot('s5', { username: 'Alice' })]);
+    const input = screen.getByPlaceholderText('搜索站点名、地址、用户名或类型') as HTMLInputElement;
+    const shown = () =>
+      [...document.querySelectorAll('[data-station-id]')].map((e) => e.getAttribute('data-station-id'));
+    fireEvent.change(input, { target: { value: '  SUB2' } });
+    expect(shown()).toEqual(['s3']);
+    fireEvent.change(input, { target: { value: 'alice' } });
+    expect(shown()).toEqual(['s5']);
+    fireEvent.change(input, { target: { value: 's7.EXAMPLE' } });
+    expect(shown()).toEqual(['s7']);
+    fireEvent.change(input, { target: { value: '   ' } });
+    expect(shown()).toHaveLength(9);
+    fireEvent.change(input, { target: { value: 'nothing' } });
+    expect(screen.getByText('当前关键字：nothing')).toBeTruthy();
+    fireEvent.click(screen.getByLabelText('清空搜索'));
+    expect(input.value).toBe('');
+    fireEvent.change(input, { target: { value: 'Other' } });
+    rerender(<Overview {...props} stations={stations.slice(0, 8)} />);
+    expect(screen.queryByPlaceholderText('搜索站点名、地址、用户名或类型')).toBeNull();
+    rerender(<Overview {...props} stations={stations} />);
+    expect((screen.getByPlaceholderText('搜索站点名、地址、用户名或类型') as HTMLInputElement).value).toBe('');
+  });
+
+  it('drags a card onto another, reorders by the full list, and keeps the click from opening', async () => {
+    vi.useFakeTimers();
+    const { props } = overview([station('A'), station('B'), station('C')]);
+    document.elementsFromPoint = vi.fn(() => [card('C')]);
+    pointer('pointerdown', card('A'), 100, 100);
+    pointer('pointermove', window, 104, 103);
+    expect(document.querySelector('.pointer-events-none.fixed')).toBeNull();
+    pointer('pointermove', window, 104, 104);
+    expect(document.querySelector('.pointer-events-none.fixed')).not.toBeNull();
+    expect(card('C').className).not.toContain('border-primary-400');
+    pointer('pointermove', window, 140, 104);
+    expect(card('C').className).toContain('border-primary-400');
+    pointer('pointerup', window, 104, 104);
+    fireEvent.click(card('A'));
+    expect(props.onReorder).toHaveBeenCalledWith('A', 'C');
+    expect(props.onOpen).not.toHaveBeenCalled();
+    await act(() => vi.advanceTimersByTimeAsync(119));
+    fireEvent.click(card('A'));
+    expect(props.onOpen).not.toHaveBeenCalled();
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    fireEvent.click(card('A'));
+    expect(props.onOpen).toHaveBeenCalledWith('A');
+  });
+
+  it('opens on a press moved less than the threshold, and sends nothing for a drop on the dragged card', async () => {
+    vi.useFakeTimers();
+    const { props } = overview([station('A'), station('B')]);
+    pointer('pointerdown', card('A'), 100, 100);
+    pointer('pointermove', window, 107, 100);
+    pointer('pointerup', window, 107, 100);
+    fireEvent.click(card('A'));
+    expect(props.onOpen).toHaveBeenCalledTimes(1);
+
+    document.elementsFromPoint = vi.fn(() => [card('A')]);
+    pointer('pointerdown', card('A'), 100, 100);
+    pointer('pointermove', window, 110, 100);
+    pointer('pointerup', window, 110, 100);
+    expect(props.onReorder).not.toHaveBeenCalled();
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    fireEvent.click(card('A'));
+    expect(props.onOpen).toHaveBeenCalledTimes(2);
+  });
+
+  it('starts a touch drag only after the long press, and lets a quick swipe scroll', async () => {
+    vi.useFakeTimers();
+    const { props } = overview([station('A'), station('B')]);
+    document.elementsFromPoint = vi.fn(() => [card('B')]);
+    pointer('pointerdown', card('A'), 100, 100, 'touch');
+    pointer('pointermove', window, 100, 110, 'touch');
+    await act(() => vi.advanceTimersByTimeAsync(300));
+    expect(document.querySelector('.pointer-events-none.fixed')).toBeNull();
+
+    pointer('pointerdown', card('A'), 100, 100, 'touch');
+    await act(() => vi.advanceTimersByTimeAsync(250));
+    expect(card('A').style.touchAction).toBe('none');
+    pointer('pointermove', window, 100, 150, 'touch');
+    pointer('pointerup', window, 100, 150, 'touch');
+    expect(props.onReorder).toHaveBeenCalledWith('A', 'B');
+  });
+
+  it('ends a drag without change on the cancel button and logs a refused reorder', async () => {
+    vi.useFakeTimers();
+    const onReorder = vi.fn(() => Promise.reject('down'));
+    overview([station('A'), station('B')], [], { onReorder });
+    document.elementsFromPoint = vi.fn(() => [card('B')]);
+    pointer('pointerdown', card('A'), 100, 100);
+    pointer('pointermove', window, 120, 100);
+    fireEvent.click(screen.getByLabelText('取消拖动'));
+    pointer('pointerup', window, 120, 100);
+    expect(onReorder).not.toHaveBeenCalled();
+    pointer('pointerdown', card('A'), 100, 100);
+    pointer('pointermove', window, 120, 100);
+    pointer('pointerup', window, 120, 100);
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(console.error).toHaveBeenCalledWith('[Overview] onReorder failed', 'down');
+  });
+});
+
+describe('StationDetailView', { timeout: 30_000 }, () => {
+  function detail(fields: Partial<StationDetailViewProps>) {
+    const props: StationDetailViewProps = {
+      station: station('a', { lowBalanceThreshold: 5 }),
+      snapshot: undefined,
+      balanceHistory: [],
+      trendHours: 25,
+      hasSubmittedReview: false,
+      openingConsole: false,
+      onBack: vi.fn(),
+      onRefresh: vi.fn(),
+      onOpenConsole: vi.fn(),
+      onEdit: vi.fn(),
+      onDelete: vi.fn(),
+      onOpenReview: vi.fn(),
+      ...fields,
+    };
+    return render(<StationDetailView {...props} />);
+  }
+
+  it('shows a station without a snapshot as pending with "--" everywhere', () => {
+    const { container } = detail({ trendHours: 0 });
+    expect(screen.getByText('待刷新 · NewAPI')).toBeTruthy();
+    expect(screen.getByText('最后刷新：未刷新')).toBeTruthy();
+    expect(screen.getByText('0 个模型')).toBeTruthy();
+    expect(screen.getByText('暂无模型统计数据')).toBeTruthy();
+    expect(screen.getByText('近 0 小时')).toBeTruthy();
+    expect(screen.getByText('$+0.00').className).toContain('emerald');
+    expect(screen.getByText('暂无趋势数据')).toBeTruthy();
+    expect(container.textContent).not.toContain('今日表现');
+  });
+
+  it('shows the cards of the kind, a failed snapshot and the change in rose', () => {
+    const models = Array.from({ length: 12 }, (_, i) => ({
+      modelName: `m${i}`,
+      tokenUsed: 1000,
+      count: 3,
+      quota: 0,
+      quotaUsd: 1,
+      ratio: 0.5,
+      lastUsedAt: 0,
+    }));
+    const { container } = detail({
+      station: station('a', { stationType: 'sub2api' }),
+      snapshot: snapshot('a', {
+        status: 'failed',
+        errorMessage: '登录失效',
+        currency: 'CNY',
+        averageResponseMs: 999.6,
+        models,
+      }),
+      balanceHistory: [
+        { stationId: 'a', currency: 'CNY', balance: 12.5, fetchedAt: 1 },
+        { stationId: 'a', currency: 'CNY', balance: 10, fetchedAt: 2 },
+      ],
+    });
+    expect(screen.getByText('登录失效')).toBeTruthy();
+    expect(screen.getByText('异常 · Sub2API')).toBeTruthy();
+    expect(screen.getByText('1000ms')).toBeTruthy();
+    expect(screen.getByText('¥-2.50').className).toContain('rose');
+    expect(screen.getByText('今日表现')).toBeTruthy();
+    expect(screen.getByText('12 个模型')).toBeTruthy();
+    expect(screen.getByText('等其他 7 个模型...')).toBeTruthy();
+    expect(container.querySelectorAll('circle[stroke="#3b82f6"]')).toHaveLength(2);
+  });
+
+  it('has no performance card for DeepSeek, an amber head at the threshold, and a busy console button', () => {
+    const { container } = detail({
+      station: station('a', { stationType: 'deepseek', lowBalanceThreshold: 5 }),
+      snapshot: snapshot('a', { currentBalance: 5 }),
+      openingConsole: true,
+      hasSubmittedReview: true,
+    });
+    expect(container.textContent).not.toContain('性能指标');
+    expect(container.querySelector('.border-amber-300')).not.toBeNull();
+    expect((screen.getByLabelText('正在加载控制台...') as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.queryByText('去评价')).toBeNull();
+  });
+});
