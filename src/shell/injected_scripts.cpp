@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <utility>
 
 namespace quorvella::shell {
 namespace {
@@ -28,9 +29,14 @@ std::vector<InjectedScript> injected_scripts(std::string_view label) {
   if (client.empty())
     return {};
   std::string bootstrap(embedded_script("bootstrap.js"));
-  const std::string placeholder = "__QUORVELLA_LABEL__";
-  if (auto at = bootstrap.find(placeholder); at != std::string::npos)
-    bootstrap.replace(at, placeholder.size(), quoted(label));
+  // The pages ask the maker's service themselves (the version check), so they learn its origin from the shell.
+  const std::pair<std::string_view, std::string> placeholders[] = {
+      {"__QUORVELLA_LABEL__", quoted(label)},
+      {"__QUORVELLA_SERVICE_ORIGIN__", quoted(QUORVELLA_SERVICE_ORIGIN)},
+  };
+  for (const auto& [placeholder, value] : placeholders)
+    if (auto at = bootstrap.find(placeholder); at != std::string::npos)
+      bootstrap.replace(at, placeholder.size(), value);
   return {
       {"qwebchannel", client},
       {"bootstrap", bootstrap},

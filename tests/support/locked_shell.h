@@ -7,12 +7,21 @@
 namespace quorvella::testing {
 
 class LockedShell final : public app::Shell {
+  template <class F> auto locked(F f) const -> decltype(f()) {
+    std::lock_guard lock(mutex_);
+    return f();
+  }
+
 public:
   LockedShell() : inner_(HeadlessShell::with_app_windows()) {}
 
   std::vector<std::string> journal() const {
     std::lock_guard lock(mutex_);
     return inner_.journal;
+  }
+  void clear_journal() {
+    std::lock_guard lock(mutex_);
+    inner_.journal.clear();
   }
   void set_fault(const std::string& key, const std::string& text) {
     std::lock_guard lock(mutex_);
@@ -55,11 +64,6 @@ public:
   }
 
 private:
-  template <class F> auto locked(F f) const {
-    std::lock_guard lock(mutex_);
-    return f();
-  }
-
   mutable std::mutex mutex_;
   mutable HeadlessShell inner_;
 };

@@ -4,6 +4,7 @@
   'use strict';
   if (window.__QUORVELLA_IPC__) return;
   var label = __QUORVELLA_LABEL__;
+  var serviceOrigin = __QUORVELLA_SERVICE_ORIGIN__;
   var nextId = 1;
   var pending = new Map();
   var listeners = new Map();
@@ -71,7 +72,7 @@
   });
 
   Object.defineProperty(window, '__QUORVELLA_IPC__', {
-    value: Object.freeze({ label: label, invoke: invoke, listen: listen }),
+    value: Object.freeze({ label: label, serviceOrigin: serviceOrigin, invoke: invoke, listen: listen }),
     writable: false,
     configurable: false,
     enumerable: false,

@@ -3,6 +3,10 @@
 
 export interface QuorvellaIpc {
   label: string;
+  /** The system's name, when the shell gives one; the desktop shell gives none. */
+  platform?: unknown;
+  /** The maker's service origin of this build (scheme and host, no trailing slash). */
+  serviceOrigin?: unknown;
   invoke(cmd: string, args?: object): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): () => void;
 }
@@ -50,6 +54,18 @@ function transport(): QuorvellaIpc {
   const ipc = typeof window === 'undefined' ? undefined : window.__QUORVELLA_IPC__;
   if (!ipc) throw new Error(missingBridgeMessage);
   return ipc;
+}
+
+/** The platform name the shell gives the page, or the empty text. */
+export function shellPlatformName(): string {
+  const platform = window.__QUORVELLA_IPC__?.platform;
+  return typeof platform === 'string' ? platform : '';
+}
+
+/** The maker's service origin of this build as the shell gives it, or the empty text. */
+export function serviceOrigin(): string {
+  const origin = window.__QUORVELLA_IPC__?.serviceOrigin;
+  return typeof origin === 'string' ? origin : '';
 }
 
 /** Runs a program or shell command; resolves with its JSON answer, rejects with its message text. */
@@ -153,3 +169,6 @@ export function readTextFile(path: string): Promise<string> {
 export function writeTextFile(path: string, contents: string): Promise<void> {
   return invoke('plugin:fs|write_text_file', { path, contents });
 }
+
+/** The shell's drag-region marking: spread on an element whose presses (outside its controls) move the window. */
+export const dragRegion = { 'data-drag-region': '' } as const;

@@ -1,3 +1,4 @@
+import { useEffect, type RefObject } from 'react';
 import { bridgeErrorMessage, currentWindow } from './bridge';
 
 export interface PopupBounds {
@@ -15,7 +16,8 @@ export function popupWindowHeight(
   return Math.max(bounds.minHeight, Math.min(bounds.maxHeight, Math.ceil(content + 16)));
 }
 
-async function fixWindowSize(width: number, height: number): Promise<void> {
+/** Fixes the window to one size, so the user can't resize it. */
+export async function fixWindowSize(width: number, height: number): Promise<void> {
   const size = { width, height };
   // Bounds first, so the shell never clamps the new size to the old bounds.
   await currentWindow.setMinSize(size);
@@ -52,11 +54,30 @@ export function fitPopupWindow(card: HTMLElement, bounds: PopupBounds, component
   };
 }
 
+/** Whether a press landed on or inside a button, which a drag surface leaves to the button. */
+export function isInsideButton(target: EventTarget | null): boolean {
+  return target instanceof Element && target.closest('button') !== null;
+}
+
 /** Mouse-down handler of a pop-up's drag strip: the primary button outside any button drags the window. */
 export function startPopupDrag(event: { button: number; target: EventTarget | null }): void {
   if (event.button !== 0) return;
-  if (event.target instanceof Element && event.target.closest('button')) return;
+  if (isInsideButton(event.target)) return;
   currentWindow.startDragging().catch(() => {
     // Without a window manager the shell cannot move the window; the pop-up just stays where it is.
   });
+}
+
+/** Fits the pop-up window to its card while the component is mounted, and again whenever `data` changes. */
+export function usePopupFit(
+  cardRef: RefObject<HTMLElement | null>,
+  bounds: PopupBounds,
+  component: string,
+  data: readonly unknown[],
+): void {
+  useEffect(() => {
+    const card = cardRef.current;
+    return card ? fitPopupWindow(card, bounds, component) : undefined;
+    // `data` is spread so that each shown value counts on its own.
+  }, [cardRef, bounds, component, ...data]);
 }

@@ -51,23 +51,22 @@ describe('booting each page', () => {
   });
 
   for (const p of pages) {
-    it(
-      p.file,
-      async () => {
-        const page = loadDocument(p.file);
-        expect(page.querySelector(`script[type="module"][src="/src/entries/${p.entry}.ts"]`)).not.toBeNull();
-        expect(document.body.children.length).toBe(1);
-        expect(document.getElementById(p.rootId)?.childElementCount).toBe(0);
+    // The first import of an entry transforms React and the page's modules: slow on a busy machine.
+    it(p.file, { timeout: 30_000 }, async () => {
+      const page = loadDocument(p.file);
+      expect(page.querySelector(`script[type="module"][src="/src/entries/${p.entry}.ts"]`)).not.toBeNull();
+      expect(document.body.children.length).toBe(1);
+      expect(document.getElementById(p.rootId)?.childElementCount).toBe(0);
 
-        await import(`../../src/entries/${p.entry}.ts`);
-        await vi.waitFor(() => {
+      await import(`../../src/entries/${p.entry}.ts`);
+      await vi.waitFor(
+        () => {
           expect([...document.documentElement.classList].sort()).toEqual(p.htmlClasses);
-        });
-        expect([...document.body.classList]).toEqual(p.htmlClasses.filter((c) => c.endsWith('-page')));
-        // The first import transforms the page's whole module graph, which takes seconds on a busy machine.
-      },
-      30_000,
-    );
+        },
+        { timeout: 20_000 },
+      );
+      expect([...document.body.classList]).toEqual(p.htmlClasses.filter((c) => c.endsWith('-page')));
+    });
   }
 });
 

@@ -1,6 +1,118 @@
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { bridgeErrorMessage, dragRegion, invoke, listen } from '../../lib/bridge';
 import { usePageClass } from '../../lib/page-class';
+import { isInsideButton } from '../../lib/popup-window';
+import { checkForUpdate, decideUpdateWindow, settleIgnoredVersion } from '../../shared/update-popup';
+import {
+  CAPSULE_SLOTS,
+  summarize,
+  summaryPanelHeight,
+  surfaceBackground,
+  widgetWindowSize,
+  type WidgetAppData,
+  type WidgetSettings,
+} from './summary';
+import { useWidgetDocking } from './useWidgetDocking';
+import { WidgetCapsule } from './WidgetCapsule';
+import { WidgetPanel } from './WidgetPanel';
 
+const logFailure = (what: string) => (error: unknown) => console.error('[WidgetApp]', what, bridgeErrorMessage(error));
+
+/** The always-on-top summary widget. */
 export function WidgetApp() {
   usePageClass('widget-page');
-  return null;
+  const [data, setData] = useState<WidgetAppData | null>(null);
+  const [opacity, setOpacity] = useState(0.88);
+  const [autoHide, setAutoHide] = useState(false);
+  const [expanded, setExpanded] = useState(true);
+  // Answers may arrive out of order: an older load never overwrites a newer one, and settings that an event
+  // brought after a load was asked for win over that load's.
+  const loadsAsked = useRef(0);
+  const loadApplied = useRef(0);
+  const settingsEvents = useRef(0);
+
+  const load = useCallback(() => {
+    const load = ++loadsAsked.current;
+    const settingsSeen = settingsEvents.current;
+    invoke<WidgetAppData>('get_app_data').then((answer) => {
+      if (load < loadApplied.current) return;
+      loadApplied.current = load;
+      setData(answer);
+      if (settingsSeen === settingsEvents.current) {
+        setOpacity(answer.settings.opacity);
+        setAutoHide(answer.settings.widgetAutoHideEnabled);
+      }
+    }, logFailure('读取数据失败:'));
+  }, []);
+
+  useEffect(() => {
+    load();
+    checkForUpdate()
+      .then((result) => decideUpdateWindow(result, settleIgnoredVersion(result)))
+      .catch(logFailure('更新提醒窗口操作失败:'));
+    const stops = [
+      listen('snapshot-updated', load),
+      listen('stations-changed', load),
+      listen<Partial<WidgetSettings> | null>('settings-updated', ({ payload }) => {
+        settingsEvents.current++;
+        if (typeof payload?.opacity === 'number') setOpacity(payload.opacity);
+        if (typeof payload?.widgetAutoHideEnabled === 'boolean') setAutoHide(payload.widgetAutoHideEnabled);
+      }),
+    ].map((stop) => stop.catch(logFailure('监听事件失败:')));
+    return () => {
+      for (const stop of stops) void stop.then((unlisten) => unlisten?.());
+    };
+  }, [load]);
+
+  const summary = useMemo(() => summarize(data), [data]);
+  const stationCount = data?.stations.length ?? 0;
+  const size = widgetWindowSize(expanded, stationCount);
+  const docking = useWidgetDocking(autoHide, size);
+
+  const openMainWindow = () => {
+    invoke('show_main_window').catch(logFailure('打开主面板失败:'));
+  };
+  const toggle = (event: MouseEvent) => {
+    if (!isInsideButton(event.target)) setExpanded((value) => !value);
+  };
+  const slots = Array.from({ length: CAPSULE_SLOTS }, (_, i) => summary.stationSummaries[i] ?? null);
+
+  return (
+    <main
+      className="widget-shell widget-hover-scale h-full w-full overflow-hidden"
+      onMouseEnter={docking.reveal}
+      onMouseMove={docking.reveal}
+      onPointerMove={docking.reveal}
+    >
+      <div
+        {...dragRegion}
+        data-widget-surface=""
+        className="flex h-full w-full animate-float-soft flex-col overflow-hidden rounded-[18px]"
+        style={{ background: surfaceBackground(opacity) }}
+        onMouseEnter={docking.reveal}
+        onMouseMove={docking.reveal}
+        onPointerMove={docking.reveal}
+        onMouseLeave={docking.scheduleHide}
+        onMouseDown={docking.press}
+        onDoubleClick={toggle}
+      >
+        {expanded ? (
+          <WidgetPanel
+            {...summary}
+            summaryPanelHeight={summaryPanelHeight(stationCount)}
+            stationCount={stationCount}
+            onOpenMainWindow={openMainWindow}
+            onCollapse={() => setExpanded(false)}
+          />
+        ) : (
+          <WidgetCapsule
+            stations={slots}
+            stationCount={stationCount}
+            onOpenMainWindow={openMainWindow}
+            onExpand={() => setExpanded(true)}
+          />
+        )}
+      </div>
+    </main>
+  );
 }

@@ -1,0 +1,85 @@
+#pragma once
+// The refresh engine on a real store in a temporary folder, a journaling shell, a scripted provider, a recording
+// sleeper and a fixed clock.
+#include "core/app/app_state.h"
+#include "core/refresh/refresh_env.h"
+#include "core/store/store_file.h"
+#include "support/fake_platform.h"
+#include "support/faulty_file_system.h"
+#include "support/fixed_clock.h"
+#include "support/locked_shell.h"
+#include "support/recording_sleeper.h"
+#include "support/scripted_provider.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace quorvella::refresh {
+
+inline constexpr std::int64_t kNow = 1'800'000'000;
+
+inline Station make_station(std::string id, double threshold = 0) {
+  Station s;
+  s.id = id;
+  s.name = "name " + id;
+  s.baseUrl = "https://" + id + ".example";
+  s.stationType = "newapi";
+  s.authMode = "manual";
+  s.cookie = "c";
+  s.newApiUser = "1";
+  s.enabled = true;
+  s.lowBalanceThreshold = threshold;
+  s.updatedAt = 100;
+  return s;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+  void use_stations(std::vector<Station> stations) {
+    AppData data = default_app_data();
+    data.stations = std::move(stations);
+    data.settings.lowBalancePopupEnabled = true;
+    state = app::make_app_state(dir.path() / "quorvella.json", std::move(data), std::nullopt, {});
+  }
+
+  // The events sent, without their payloads except the station of a snapshot.
+  std::vector<std::string> events() const {
+    std::vector<std::string> out;
+    for (const auto& entry : shell.journal()) {
+      if (!entry.starts_with("event "))
+        continue;
+      std::string name = entry.substr(6, entry.find(' ', 6) - 6);
+      if (name == "snapshot-updated") {
+        auto at = entry.find("\"stationId\":\"") + 13;
+        name += " " + entry.substr(at, entry.find('"', at) - at);
+      }
+      out.push_back(name);
+    }
+    return out;
+  }
+
+  std::optional<AppData> stored() {
+    auto read = store::read_store_file(store(), state->store_path);
+    if (!read)
+      return std::nullopt;
+    return *read;
+  }
+
+  store::StoreContext store() { return {files, platform, clock}; }
+  RefreshEnv env() { return {shell, store(), runtime, provider}; }
+
+  testing::TempDir dir;
+  testing::FakePlatform platform;
+  testing::FaultyFileSystem files;
+  testing::FixedClock clock = testing::FixedClock::at_unix_secs(kNow);
+  testing::LockedShell shell;
+  testing::ScriptedProvider provider;
+  testing::RecordingSleeper sleeper;
+  std::ostringstream task_err;
+  std::shared_ptr<app::AppState> state;
+  // Last: it ends first, waiting for its tasks while everything they use still exists.
+  runtime::Runtime runtime{{.clock = &clock, .sleeper = &sleeper, .err = &task_err}};
+};
+
+} // namespace quorvella::refresh

@@ -1,0 +1,69 @@
+import { ExternalLinkIcon } from '../../icons/external-link-icon';
+import { WalletCardsIcon } from '../../icons/wallet-icons';
+import { ChevronDownIcon } from './chevrons';
+import { StationValue, StatusDot } from './station-status';
+import { shortName, type StationSummary } from './summary';
+
+export interface WidgetCapsuleProps {
+  /** Four slots in order; null for a slot without a station. */
+  stations: (StationSummary | null)[];
+  stationCount: number;
+  onOpenMainWindow: () => void;
+  onExpand: () => void;
+}
+
+const buttonClass =
+  'interactive-bounce flex h-[18px] w-[18px] shrink-0 items-center justify-center rounded-[6px] text-gray-500 transition-colors duration-150 hover:bg-primary-50 hover:text-primary-600';
+
+/** The collapsed widget: four stations at a glance. */
+export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpand }: WidgetCapsuleProps) {
+  return (
+    <>
+      <div className="flex animate-fade-up items-center gap-1 px-1.5 pb-0.5 pt-1">
+        <WalletCardsIcon size={11} className="shrink-0 text-primary-500" />
+        <div className="min-w-0 flex-1">
+          <div className="text-[9px] font-extrabold uppercase leading-none text-gray-500">Quorvella</div>
+          <div className="mt-px text-[8px] font-bold leading-none text-gray-400">{stationCount} 站</div>
+        </div>
+        <button
+          type="button"
+          title="打开主面板"
+          aria-label="打开主面板"
+          className={buttonClass}
+          onClick={onOpenMainWindow}
+        >
+          <ExternalLinkIcon size={10} />
+        </button>
+        <button type="button" title="展开悬浮窗" aria-label="展开悬浮窗" className={buttonClass} onClick={onExpand}>
+          <ChevronDownIcon size={10} />
+        </button>
+      </div>
+      <div className="stagger-children grid min-h-0 flex-1 grid-cols-2 content-start gap-0.5 px-1.5 pb-1">
+        {stations.map((station, index) =>
+          station ? (
+            <div key={station.id} data-slot="station" className="min-w-0 px-1 py-0.5">
+              <div className="flex min-w-0 items-center gap-0.5">
+                <StatusDot station={station} size={4} />
+                <span className="truncate text-[8px] font-extrabold leading-none text-gray-500">
+                  {shortName(station.name, 4)}
+                </span>
+              </div>
+              <div className="mt-0.5 flex min-w-0">
+                <StationValue
+                  station={station}
+                  form="capsule"
+                  className="truncate text-[10px] font-black leading-none tracking-[-0.05em]"
+                />
+              </div>
+            </div>
+          ) : (
+            <div key={`empty-${index}`} data-slot="empty" className="flex h-[18px] flex-col justify-center px-1 py-0.5">
+              <span className="text-[8px] font-extrabold leading-none text-gray-300">待添加</span>
+              <span className="mt-0.5 text-[9px] font-black leading-none text-gray-300">--</span>
+            </div>
+          ),
+        )}
+      </div>
+    </>
+  );
+}

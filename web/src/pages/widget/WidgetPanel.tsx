@@ -1,0 +1,146 @@
+import { ActivityIcon, WalletCardsIcon } from '../../icons/wallet-icons';
+import { ExternalLinkIcon } from '../../icons/external-link-icon';
+import { ChevronUpIcon } from './chevrons';
+import { StationValue, StatusDot } from './station-status';
+import { formatRequests, PANEL_STATIONS, shortName, type CurrencyGroup, type StationSummary } from './summary';
+import { WidgetOdometer } from './WidgetOdometer';
+
+export interface WidgetPanelProps {
+  currencyGroups: CurrencyGroup[];
+  stationSummaries: StationSummary[];
+  requests: number;
+  failed: number;
+  pending: number;
+  low: number;
+  summaryPanelHeight: number;
+  stationCount: number;
+  onOpenMainWindow: () => void;
+  onCollapse: () => void;
+}
+
+const buttonClass =
+  'interactive-bounce flex h-5 w-5 shrink-0 items-center justify-center rounded-lg text-gray-400 transition-colors duration-150 hover:bg-primary-50 hover:text-primary-500';
+
+const groupLabel = (symbol: string) => (symbol === '¥' ? 'CNY' : symbol === '$' ? 'USD' : symbol);
+
+function TotalCell({ label, value, symbol, wide }: { label: string; value: number; symbol: string; wide?: boolean }) {
+  return (
+    <div data-total={label} className={`min-w-0 p-1 ${wide ? 'col-span-2' : ''}`}>
+      {/* The paint of a total is the start-up measure's mark that real figures are on screen. */}
+      <div
+        {...{ elementtiming: `widget-total-${label}` }}
+        className="text-[8px] font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400"
+      >
+        {label}
+      </div>
+      <div className="mt-0.5 flex min-w-0">
+        <WidgetOdometer
+          value={value}
+          symbol={symbol}
+          className="truncate text-[23px] font-black leading-none tracking-[-0.06em] text-gray-950"
+        />
+      </div>
+    </div>
+  );
+}
+
+function Counter({ dot, pulse, text, textClass }: { dot: string; pulse?: boolean; text: string; textClass: string }) {
+  return (
+    <div className="flex shrink-0 items-center gap-1">
+      <span className={`h-1 w-1 rounded-full ${dot} ${pulse ? 'animate-pulse' : ''}`} />
+      <span className={`text-[10px] font-bold ${textClass}`}>{text}</span>
+    </div>
+  );
+}
+
+/** The expanded widget: totals by currency, six stations and the counters. */
+export function WidgetPanel(props: WidgetPanelProps) {
+  const { currencyGroups, stationSummaries, requests, failed, pending, low, stationCount } = props;
+  return (
+    <>
+      <div className="flex animate-fade-up items-center gap-1.5 px-2.5 pb-1.5 pt-2">
+        <WalletCardsIcon size={12} className="shrink-0 text-primary-500" />
+        <div className="min-w-0 flex-1">
+          <div className="text-[10px] font-extrabold uppercase leading-none text-gray-500">Quorvella</div>
+          <div className="mt-0.5 text-[9px] font-bold leading-none text-gray-400">{stationCount} 个中转站</div>
+        </div>
+        <button
+          type="button"
+          title="打开主面板"
+          aria-label="打开主面板"
+          className={buttonClass}
+          onClick={props.onOpenMainWindow}
+        >
+          <ExternalLinkIcon size={12} />
+        </button>
+        <button
+          type="button"
+          title="收起为胶囊"
+          aria-label="收起为胶囊"
+          className={buttonClass}
+          onClick={props.onCollapse}
+        >
+          <ChevronUpIcon size={12} />
+        </button>
+      </div>
+      <div className="stagger-children grid grid-cols-2 gap-1.5 px-2.5">
+        {currencyGroups.length === 0 ? (
+          <TotalCell label="余额" value={0} symbol="$" wide />
+        ) : (
+          currencyGroups
+            .slice(0, 2)
+            .map((group) => (
+              <TotalCell
+                key={group.symbol}
+                label={groupLabel(group.symbol)}
+                value={group.balance}
+                symbol={group.symbol}
+              />
+            ))
+        )}
+      </div>
+      <div className="px-2.5 pt-1.5" style={{ height: props.summaryPanelHeight + 6 }}>
+        <div className="flex h-full animate-fade-up flex-col overflow-hidden">
+          <div className="flex items-center justify-between px-2 py-1">
+            <span className="text-[9px] font-extrabold uppercase tracking-[0.06em] text-gray-500">摘要</span>
+            <span className="text-[9px] font-bold text-gray-400">{stationCount}</span>
+          </div>
+          <div className="stagger-children grid min-h-0 flex-1 auto-rows-[17px] grid-cols-2 content-start gap-x-1 gap-y-0.5 overflow-hidden px-2 py-1">
+            {stationSummaries.length === 0 ? (
+              <div className="col-span-2 row-span-full flex items-center justify-center text-[10px] font-bold text-gray-400">
+                暂无站点
+              </div>
+            ) : (
+              stationSummaries.slice(0, PANEL_STATIONS).map((station) => (
+                <div key={station.id} data-row="station" className="flex min-w-0 items-center gap-0.5">
+                  <StatusDot station={station} size={6} />
+                  <span className="min-w-0 flex-1 truncate text-[10px] font-bold leading-none text-gray-600">
+                    {shortName(station.name, 6)}
+                  </span>
+                  <StationValue
+                    station={station}
+                    form="panel"
+                    className="shrink-0 text-[9px] font-black leading-none tracking-[-0.04em]"
+                  />
+                </div>
+              ))
+            )}
+          </div>
+        </div>
+      </div>
+      <div className="flex animate-fade-up items-center gap-1.5 overflow-hidden px-2.5 py-1.5">
+        <div className="flex min-w-0 items-center gap-1">
+          <ActivityIcon size={10} className="shrink-0 text-gray-400" />
+          <span data-counter="requests" className="truncate text-[10px] font-bold text-gray-500">
+            {formatRequests(requests)}
+          </span>
+        </div>
+        {failed > 0 && <Counter dot="bg-red-500" text={String(failed)} textClass="text-red-500" />}
+        {low > 0 && <Counter dot="bg-amber-400" text={String(low)} textClass="text-amber-500" />}
+        {pending > 0 && failed === 0 && low === 0 && (
+          <Counter dot="bg-amber-400" pulse text="同步中" textClass="text-amber-500" />
+        )}
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,32 @@
+export type OdometerPart = { key: string; kind: 'char'; char: string } | { key: string; kind: 'digit'; digit: number };
+
+/**
+ * Splits an amount into the odometer's parts. Digits are keyed by their place, so the same place keeps its
+ * element from one value to the next and rolls instead of being redrawn.
+ */
+export function odometerParts(value: number, symbol: string, fractionDigits: number): OdometerPart[] {
+  const x = Number.isFinite(value) ? value : 0;
+  const [integer, fraction = ''] = Math.abs(x).toFixed(fractionDigits).split('.');
+  const digitOrChar = (key: string, char: string): OdometerPart =>
+    char >= '0' && char <= '9' ? { key, kind: 'digit', digit: Number(char) } : { key, kind: 'char', char };
+  const integerParts: OdometerPart[] = [];
+  const places = integer.length;
+  for (let i = 0; i < places; i++) {
+    const place = places - 1 - i;
+    integerParts.push(digitOrChar(`int-${place}`, integer[i]));
+    if (place > 0 && place % 3 === 0) integerParts.push({ key: `sep-${place}`, kind: 'char', char: ',' });
+  }
+  const parts: OdometerPart[] = [];
+  if (x < 0) parts.push({ key: 'sign', kind: 'char', char: '-' });
+  parts.push({ key: 'currency', kind: 'char', char: symbol });
+  parts.push(...integerParts);
+  if (fractionDigits > 0) {
+    parts.push({ key: 'dot', kind: 'char', char: '.' });
+    for (let i = 0; i < fractionDigits; i++) parts.push(digitOrChar(`frac-${i}`, fraction[i] ?? '0'));
+  }
+  return parts;
+}
+
+export function odometerLabel(parts: OdometerPart[]): string {
+  return parts.map((part) => (part.kind === 'char' ? part.char : String(part.digit))).join('');
+}

@@ -1,0 +1,30 @@
+import { invoke } from '../lib/bridge';
+import { lineIcon } from '../lib/line-icon';
+
+export interface ForceReminderPayload {
+  content: string;
+  mode: string;
+  type: string;
+  updatedAt?: string | null;
+}
+
+/** The reminder the program holds, or null. */
+export async function getForceReminderPayload(): Promise<ForceReminderPayload | null> {
+  return (await invoke<ForceReminderPayload | null>('get_force_reminder_payload')) ?? null;
+}
+
+/** Marks the shown reminder as read; the program then hides its window. */
+export function acknowledgeForceReminder(): Promise<void> {
+  return invoke('acknowledge_force_reminder');
+}
+
+/** A ringing bell. */
+export const BellRingIcon = lineIcon(
+  'bell-ring',
+  <>
+    <path d="M6 8a6 6 0 0 1 12 0c0 7 3 9 3 9H3s3-2 3-9" />
+    <path d="M10.3 21a1.94 1.94 0 0 0 3.4 0" />
+    <path d="M4 2C2.8 3.7 2 5.7 2 8" />
+    <path d="M22 8c0-2.3-.8-4.3-2-6" />
+  </>,
+);
