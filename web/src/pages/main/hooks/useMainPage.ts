@@ -1,9 +1,13 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { currentWindow, invoke, openUrl } from '../../../lib/bridge';
-import type { Station } from '../data/types';
+import { openExternalLink } from '../../../shared/update-popup';
+import { useUpdateCheck } from '../../../shared/useUpdateCheck';
+import type { AppSettings, Station } from '../data/types';
 import { stopAll, subscribe, useAppData } from './useAppData';
+import { useConfigTransfer } from '../transfer/useConfigTransfer';
 import { useStationActions } from './useStationActions';
 import { useStationForm } from './useStationForm';
+import { useStationReviews } from './useStationReviews';
 import { useViewState } from './useViewState';
 
 // The maker's website and the two hosts the link guard accepts for it.
@@ -27,16 +31,35 @@ function logFailure(what: string) {
 
 export function useMainPage() {
   const app = useAppData();
-  const { data, setData, snapshots, persistenceNotice, initialLoaded, suppressStationsChangedRefresh } = app;
+  const { data, setData, holdSettings, snapshots, persistenceNotice, initialLoaded, suppressStationsChangedRefresh } =
+    app;
+  const update = useUpdateCheck();
+  const { runUpdateCheck } = update;
+  useEffect(() => {
+    runUpdateCheck(true).catch(logFailure('update check'));
+  }, [runUpdateCheck]);
   const view = useViewState(data, snapshots);
   const actions = useStationActions({
     data,
     setData,
+    holdSettings,
     snapshots,
     onStationRemoved: view.resetSelection,
     suppressStationsChangedRefresh,
   });
   const form = useStationForm({ setData, onRefreshStation: actions.refreshOne });
+  const { closeOverlays } = view;
+  const { resetFormView } = form;
+  const resetViewState = useCallback(() => {
+    closeOverlays();
+    resetFormView();
+  }, [closeOverlays, resetFormView]);
+  const transfer = useConfigTransfer({ data, setData, resetViewState, onRefreshAll: actions.refreshAll });
+  const reviews = useStationReviews({
+    station: view.selectedStation,
+    localStationReviews: data.localStationReviews,
+    onLocalReviewSaved: setData,
+  });
 
   const [entranceKey, setEntranceKey] = useState(0);
   useEffect(() => {
@@ -82,6 +105,8 @@ export function useMainPage() {
   const { refreshOne, openStationConsole, removeStation, reorderStations } = actions;
   const { openStation, resetSelection, openStationReviews, backFromReviews } = view;
   const { addStation, editStation } = form;
+  const { submitReview } = reviews;
+  const fallbackLink = update.fallbackUpdateLink ?? '';
   const panelProps = useMemo(
     () => ({
       showSettings: view.showSettings,
@@ -104,7 +129,9 @@ export function useMainPage() {
       totals: actions.totals,
       loading: actions.loading,
       openingConsoleId: actions.openingConsoleId,
-      onChangeSettings: saveSettings,
+      onChangeSettings: (next: AppSettings) => {
+        saveSettings(next).catch(logFailure('reload after save_settings'));
+      },
       onReorderStations: reorderStations,
       onRefreshStation: (id: string) => {
         refreshOne(id).catch(logFailure('refresh_station'));
@@ -117,12 +144,47 @@ export function useMainPage() {
       },
       onAddStation: addStation,
       onEditStation: editStation,
-      // Replaced by useStationReviews' own answer when the reviews land.
-      reviewHasSubmitted: view.selectedStation
-        ? data.localStationReviews.some((r) => r.stationId === view.selectedStation?.id)
-        : false,
-      // Seam for the settings view, the configuration transfer, the update check and the reviews (engineer h16
-      // adds their hooks above and their members here: update*, *Config*, review*, onSubmitReview).
+      updateCurrentVersionText: `v${update.updateInfo?.currentVersion ?? '读取中'}`,
+      updateStatus: update.updateInfo?.status,
+      updateStatusText: update.updateStatusText,
+      primaryUpdateLink: update.primaryUpdateLink,
+      isLatestVersionIgnored: update.isLatestVersionIgnored,
+      checkingUpdates: update.checkingUpdates,
+      onCheckUpdate: () => {
+        runUpdateCheck(false).catch(logFailure('update check'));
+      },
+      onRestoreUpdateReminder: () => {
+        update.restoreUpdateReminder().catch(logFailure('restore update reminder'));
+      },
+      onOpenPrimaryUpdateLink: () => {
+        openExternalLink(update.primaryUpdateLink, { allowHttpLoopback: true }).catch(logFailure('open update link'));
+      },
+      onOpenFallbackUpdateLink:
+        update.fallbackUpdateLink === undefined
+          ? undefined
+          : () => {
+              openExternalLink(fallbackLink, { allowHttpLoopback: true }).catch(logFailure('open update link'));
+            },
+      importingConfig: transfer.importingConfig,
+      exportingConfig: transfer.exportingConfig,
+      configTransferDialog: transfer.configTransferDialog,
+      onConfigTransferDialogChange: transfer.onConfigTransferDialogChange,
+      onConfigTransferDialogConfirm: transfer.onConfigTransferDialogConfirm,
+      onConfigTransferDialogCancel: transfer.onConfigTransferDialogCancel,
+      onImportConfig: transfer.importConfig,
+      onExportConfig: transfer.exportConfig,
+      onExportConfigQr: transfer.exportConfigQr,
+      reviewSubmitting: reviews.submitting,
+      reviewSubmitError: reviews.submitError,
+      reviewDraft: reviews.draft,
+      reviewHasSubmitted: reviews.hasSubmitted,
+      reviewLocalRecord: reviews.localReview,
+      onReviewDraftChange: reviews.setDraft,
+      onSubmitReview: () => {
+        void submitReview().then((sent) => {
+          if (sent) backFromReviews();
+        });
+      },
     }),
     [
       view.showSettings,
@@ -133,7 +195,6 @@ export function useMainPage() {
       view.transparencyPercent,
       view.transparencyFill,
       data.stations,
-      data.localStationReviews,
       settings,
       snapshots,
       initialLoaded,
@@ -152,6 +213,30 @@ export function useMainPage() {
       removeStation,
       addStation,
       editStation,
+      update.updateInfo,
+      update.updateStatusText,
+      update.primaryUpdateLink,
+      update.fallbackUpdateLink,
+      update.isLatestVersionIgnored,
+      update.checkingUpdates,
+      update.restoreUpdateReminder,
+      runUpdateCheck,
+      transfer.importingConfig,
+      transfer.exportingConfig,
+      transfer.configTransferDialog,
+      transfer.onConfigTransferDialogChange,
+      transfer.onConfigTransferDialogConfirm,
+      transfer.onConfigTransferDialogCancel,
+      transfer.importConfig,
+      transfer.exportConfig,
+      transfer.exportConfigQr,
+      reviews.submitting,
+      reviews.submitError,
+      reviews.draft,
+      reviews.hasSubmitted,
+      reviews.localReview,
+      reviews.setDraft,
+      submitReview,
     ],
   );
 
@@ -206,9 +291,8 @@ export function useMainPage() {
     headerProps,
     panelProps,
     formLayerProps,
-    // The QR export plan comes with the configuration transfer (engineer h16).
-    qrExportPlan: null,
-    onCloseQrExport: () => {},
+    qrExportPlan: transfer.qrExportPlan,
+    onCloseQrExport: transfer.closeQrExport,
   };
 }
 
