@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { currentWindow, invoke, openUrl } from '../../../lib/bridge';
+import { currentWindow, invoke } from '../../../lib/bridge';
 import { openExternalLink } from '../../../shared/update-popup';
 import { useUpdateCheck } from '../../../shared/useUpdateCheck';
 import type { AppSettings, Station } from '../data/types';
@@ -84,7 +84,9 @@ export function useMainPage() {
       onDragWindow: (event: { button: number; target: EventTarget | null }) => {
         if (startsWindowDrag(event.button, event.target)) currentWindow.startDragging().catch(() => {});
       },
-      onOpenWebsite: () => openUrl(websiteUrl).catch(logFailure('open website')),
+      onOpenWebsite: () => {
+        openExternalLink(websiteUrl, { allowedHosts: websiteHosts }).catch(logFailure('open website'));
+      },
       onMinimize: () => {
         currentWindow.minimize().catch(() => {});
       },
@@ -103,10 +105,10 @@ export function useMainPage() {
   );
 
   const { refreshOne, openStationConsole, removeStation, reorderStations } = actions;
+  const fallbackLink = update.fallbackUpdateLink;
   const { openStation, resetSelection, openStationReviews, backFromReviews } = view;
   const { addStation, editStation } = form;
   const { submitReview } = reviews;
-  const fallbackLink = update.fallbackUpdateLink ?? '';
   const panelProps = useMemo(
     () => ({
       showSettings: view.showSettings,
@@ -160,7 +162,7 @@ export function useMainPage() {
         openExternalLink(update.primaryUpdateLink, { allowHttpLoopback: true }).catch(logFailure('open update link'));
       },
       onOpenFallbackUpdateLink:
-        update.fallbackUpdateLink === undefined
+        fallbackLink === undefined
           ? undefined
           : () => {
               openExternalLink(fallbackLink, { allowHttpLoopback: true }).catch(logFailure('open update link'));
@@ -194,6 +196,14 @@ export function useMainPage() {
       view.selectedBalanceHistory,
       view.transparencyPercent,
       view.transparencyFill,
+      update.updateInfo,
+      update.updateStatusText,
+      update.primaryUpdateLink,
+      fallbackLink,
+      update.isLatestVersionIgnored,
+      update.checkingUpdates,
+      update.restoreUpdateReminder,
+      runUpdateCheck,
       data.stations,
       settings,
       snapshots,
@@ -213,14 +223,6 @@ export function useMainPage() {
       removeStation,
       addStation,
       editStation,
-      update.updateInfo,
-      update.updateStatusText,
-      update.primaryUpdateLink,
-      update.fallbackUpdateLink,
-      update.isLatestVersionIgnored,
-      update.checkingUpdates,
-      update.restoreUpdateReminder,
-      runUpdateCheck,
       transfer.importingConfig,
       transfer.exportingConfig,
       transfer.configTransferDialog,
