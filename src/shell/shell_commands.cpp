@@ -7,9 +7,9 @@
 #include "core/text/fill.h"
 #include "shell/app_window.h"
 #include "shell/qt_shell.h"
+#include "shell/text_file.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QUrl>
@@ -201,14 +201,14 @@ std::expected<QString, std::string> picked_path(const Call& c) {
   return qstr(*path);
 }
 
-void read_text_file(const Call& c) {
+void read_picked_text_file(const Call& c) {
   auto path = picked_path(c);
   if (!path)
     return c.refuse(path.error());
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly))
-    return c.refuse(text::fill("failed to read {}: {}", {path->toStdString(), file.errorString().toStdString()}));
-  c.reply(json_string(QString::fromUtf8(file.readAll())));
+  auto text = read_text_file(*path);
+  if (!text)
+    return c.refuse(text.error());
+  c.reply(json_string(*text));
 }
 
 void write_text_file(const Call& c) {
@@ -250,7 +250,7 @@ const std::map<std::string, Command, std::less<>>& command_table() {
       {"plugin:dialog|open", file_dialog<false>},
       {"plugin:dialog|save", file_dialog<true>},
       {"plugin:dialog|message", message},
-      {"plugin:fs|read_text_file", read_text_file},
+      {"plugin:fs|read_text_file", read_picked_text_file},
       {"plugin:fs|write_text_file", write_text_file},
       {"plugin:opener|open_url", open_url},
   };

@@ -114,24 +114,40 @@ TEST(StationAddress, ValidatedLinkKeepsItsParts) {
   EXPECT_EQ(u->fragment, "top");
 }
 
-// The pages reduce typed addresses by the same table (web/tests), so both sides agree on every origin.
-TEST(StationAddress, SharedOriginTable) {
-  std::ifstream file(testing::source_path("tests/shared/station-origins.json"), std::ios::binary);
-  ASSERT_TRUE(file) << "tests/shared/station-origins.json not found";
+// Reads a table of {input, origin} cases that the pages' tests (web/tests) read as well.
+std::vector<std::pair<std::string, std::string>> shared_origin_table(const std::string& name) {
+  std::ifstream file(testing::source_path("tests/shared/" + name), std::ios::binary);
+  EXPECT_TRUE(file) << name << " not found";
   std::stringstream bytes;
   bytes << file.rdbuf();
   const auto table = json::parse_value(bytes.str());
-  ASSERT_TRUE(table) << table.error();
-  const json::Value* cases = json::pointer(*table, "/cases");
-  ASSERT_TRUE(cases && cases->if_array());
-  ASSERT_FALSE(cases->if_array()->empty());
-  for (const auto& c : *cases->if_array()) {
+  EXPECT_TRUE(table) << name << ": " << (table ? "" : table.error());
+  std::vector<std::pair<std::string, std::string>> cases;
+  const json::Value* list = table ? json::pointer(*table, "/cases") : nullptr;
+  EXPECT_TRUE(list && list->if_array()) << name;
+  if (!list || !list->if_array())
+    return cases;
+  for (const auto& c : *list->if_array()) {
     const std::string* input = c.find("input") ? c.find("input")->if_string() : nullptr;
     const std::string* origin = c.find("origin") ? c.find("origin")->if_string() : nullptr;
-    ASSERT_TRUE(input && origin) << json::to_json(c);
-    const auto normalized = normalize_base_url(*input);
-    EXPECT_EQ(normalized.value_or(""), *origin) << *input;
+    EXPECT_TRUE(input && origin) << json::to_json(c);
+    if (input && origin)
+      cases.emplace_back(*input, *origin);
   }
+  EXPECT_FALSE(cases.empty()) << name;
+  return cases;
+}
+
+// The pages reduce typed addresses by the same table, so both sides agree on every origin.
+TEST(StationAddress, SharedOriginTable) {
+  for (const auto& [input, origin] : shared_origin_table("station-origins.json"))
+    EXPECT_EQ(normalize_base_url(input).value_or(""), origin) << input;
+}
+
+// The review view finds a station's stored review by the same origins as the program's review record.
+TEST(StationAddress, SharedReviewOriginTable) {
+  for (const auto& [input, origin] : shared_origin_table("review-origins.json"))
+    EXPECT_EQ(station_origin(input), origin) << input;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { AppHeader } from './components/AppHeader';
+import { ConfigQrExportDialog } from './components/ConfigQrExportDialog';
 import { MainPanel } from './components/MainPanel';
 import { useMainPage } from './hooks/useMainPage';
 import { StationFormDialog } from './views/StationFormDialog';
@@ -28,6 +29,7 @@ export function MainApp() {
         </div>
       </div>
       <StationFormDialog {...page.formLayerProps} />
+      {page.qrExportPlan && <ConfigQrExportDialog plan={page.qrExportPlan} onClose={page.onCloseQrExport} />}
     </main>
   );
 }

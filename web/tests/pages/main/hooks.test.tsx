@@ -290,6 +290,7 @@ describe('useStationActions', () => {
       useStationActions({
         data,
         setData,
+        holdSettings: vi.fn(),
         snapshots: new Map(),
         onStationRemoved: removed,
         suppressStationsChangedRefresh: suppress,

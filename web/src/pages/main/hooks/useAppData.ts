@@ -6,6 +6,7 @@ import {
   nowSeconds,
   snapshotMap,
   type AppData,
+  type AppSettings,
   type BalanceHistoryPoint,
   type BalanceSnapshot,
   type PersistenceNotice,
@@ -40,16 +41,29 @@ export function useAppData() {
   // Every load and every whole answer takes a ticket from this counter; an answer only lands when no later
   // ticket has landed before it, so a slow load can't put back data older than a command's answer.
   const tickets = useRef({ issued: 0, applied: 0 });
-
-  const setData = useCallback((update: DataUpdate) => {
-    if (typeof update === 'function') {
-      setState(update);
-      return;
-    }
-    const t = tickets.current;
-    t.applied = ++t.issued;
-    setState(update);
+  // While settings typed by the user are still on their way to the program, every whole answer keeps them: an
+  // answer or a reload that predates the newest save must not put an older value under the user's hands.
+  const heldSettings = useRef<AppSettings | null>(null);
+  const keepHeld = useCallback((answer: AppData): AppData => {
+    const held = heldSettings.current;
+    return held ? { ...answer, settings: held } : answer;
   }, []);
+  const holdSettings = useCallback((settings: AppSettings | null) => {
+    heldSettings.current = settings;
+  }, []);
+
+  const setData = useCallback(
+    (update: DataUpdate) => {
+      if (typeof update === 'function') {
+        setState(update);
+        return;
+      }
+      const t = tickets.current;
+      t.applied = ++t.issued;
+      setState(keepHeld(update));
+    },
+    [keepHeld],
+  );
 
   const mounted = useRef(false);
   const retryTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
@@ -60,7 +74,7 @@ export function useAppData() {
       ([answer, notice]) => {
         if (!mounted.current || ticket < tickets.current.applied) return;
         tickets.current.applied = ticket;
-        setState(answer);
+        setState(keepHeld(answer));
         setPersistenceNotice(notice ?? null);
         setInitialLoaded(true);
       },
@@ -71,7 +85,7 @@ export function useAppData() {
         retryTimer.current = setTimeout(load, retryDelayMs);
       },
     );
-  }, []);
+  }, [keepHeld]);
 
   useEffect(() => {
     mounted.current = true;
@@ -107,7 +121,7 @@ export function useAppData() {
 
   const snapshots = useMemo(() => snapshotMap(data.snapshots), [data.snapshots]);
 
-  return { data, setData, snapshots, persistenceNotice, initialLoaded, suppressStationsChangedRefresh };
+  return { data, setData, holdSettings, snapshots, persistenceNotice, initialLoaded, suppressStationsChangedRefresh };
 }
 
 export type AppDataState = ReturnType<typeof useAppData>;

@@ -2,10 +2,12 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { currentWindow, invoke } from '../../../lib/bridge';
 import { openExternalLink } from '../../../shared/update-popup';
 import { useUpdateCheck } from '../../../shared/useUpdateCheck';
-import type { Station } from '../data/types';
+import type { AppSettings, Station } from '../data/types';
 import { stopAll, subscribe, useAppData } from './useAppData';
+import { useConfigTransfer } from '../transfer/useConfigTransfer';
 import { useStationActions } from './useStationActions';
 import { useStationForm } from './useStationForm';
+import { useStationReviews } from './useStationReviews';
 import { useViewState } from './useViewState';
 
 // The maker's website and the two hosts the link guard accepts for it.
@@ -29,7 +31,8 @@ function logFailure(what: string) {
 
 export function useMainPage() {
   const app = useAppData();
-  const { data, setData, snapshots, persistenceNotice, initialLoaded, suppressStationsChangedRefresh } = app;
+  const { data, setData, holdSettings, snapshots, persistenceNotice, initialLoaded, suppressStationsChangedRefresh } =
+    app;
   const update = useUpdateCheck();
   const { runUpdateCheck } = update;
   useEffect(() => {
@@ -39,11 +42,24 @@ export function useMainPage() {
   const actions = useStationActions({
     data,
     setData,
+    holdSettings,
     snapshots,
     onStationRemoved: view.resetSelection,
     suppressStationsChangedRefresh,
   });
   const form = useStationForm({ setData, onRefreshStation: actions.refreshOne });
+  const { closeOverlays } = view;
+  const { resetFormView } = form;
+  const resetViewState = useCallback(() => {
+    closeOverlays();
+    resetFormView();
+  }, [closeOverlays, resetFormView]);
+  const transfer = useConfigTransfer({ data, setData, resetViewState, onRefreshAll: actions.refreshAll });
+  const reviews = useStationReviews({
+    station: view.selectedStation,
+    localStationReviews: data.localStationReviews,
+    onLocalReviewSaved: setData,
+  });
 
   const [entranceKey, setEntranceKey] = useState(0);
   useEffect(() => {
@@ -92,6 +108,7 @@ export function useMainPage() {
   const fallbackLink = update.fallbackUpdateLink;
   const { openStation, resetSelection, openStationReviews, backFromReviews } = view;
   const { addStation, editStation } = form;
+  const { submitReview } = reviews;
   const panelProps = useMemo(
     () => ({
       showSettings: view.showSettings,
@@ -114,7 +131,9 @@ export function useMainPage() {
       totals: actions.totals,
       loading: actions.loading,
       openingConsoleId: actions.openingConsoleId,
-      onChangeSettings: saveSettings,
+      onChangeSettings: (next: AppSettings) => {
+        saveSettings(next).catch(logFailure('reload after save_settings'));
+      },
       onReorderStations: reorderStations,
       onRefreshStation: (id: string) => {
         refreshOne(id).catch(logFailure('refresh_station'));
@@ -127,7 +146,7 @@ export function useMainPage() {
       },
       onAddStation: addStation,
       onEditStation: editStation,
-      updateCurrentVersionText: `v${update.updateInfo ? update.updateInfo.currentVersion : '读取中'}`,
+      updateCurrentVersionText: `v${update.updateInfo?.currentVersion ?? '读取中'}`,
       updateStatus: update.updateInfo?.status,
       updateStatusText: update.updateStatusText,
       primaryUpdateLink: update.primaryUpdateLink,
@@ -146,16 +165,28 @@ export function useMainPage() {
         fallbackLink === undefined
           ? undefined
           : () => {
-              openExternalLink(fallbackLink, { allowHttpLoopback: true }).catch(
-                logFailure('open update link'),
-              );
+              openExternalLink(fallbackLink, { allowHttpLoopback: true }).catch(logFailure('open update link'));
             },
-      // Replaced by useStationReviews' own answer when the reviews land.
-      reviewHasSubmitted: view.selectedStation
-        ? data.localStationReviews.some((r) => r.stationId === view.selectedStation?.id)
-        : false,
-      // Seam for the settings view's configuration transfer and the reviews (engineer h16 adds their hooks above
-      // and their members here: *Config*, configTransferDialog*, review*, onSubmitReview).
+      importingConfig: transfer.importingConfig,
+      exportingConfig: transfer.exportingConfig,
+      configTransferDialog: transfer.configTransferDialog,
+      onConfigTransferDialogChange: transfer.onConfigTransferDialogChange,
+      onConfigTransferDialogConfirm: transfer.onConfigTransferDialogConfirm,
+      onConfigTransferDialogCancel: transfer.onConfigTransferDialogCancel,
+      onImportConfig: transfer.importConfig,
+      onExportConfig: transfer.exportConfig,
+      onExportConfigQr: transfer.exportConfigQr,
+      reviewSubmitting: reviews.submitting,
+      reviewSubmitError: reviews.submitError,
+      reviewDraft: reviews.draft,
+      reviewHasSubmitted: reviews.hasSubmitted,
+      reviewLocalRecord: reviews.localReview,
+      onReviewDraftChange: reviews.setDraft,
+      onSubmitReview: () => {
+        void submitReview().then((sent) => {
+          if (sent) backFromReviews();
+        });
+      },
     }),
     [
       view.showSettings,
@@ -174,7 +205,6 @@ export function useMainPage() {
       update.restoreUpdateReminder,
       runUpdateCheck,
       data.stations,
-      data.localStationReviews,
       settings,
       snapshots,
       initialLoaded,
@@ -193,6 +223,22 @@ export function useMainPage() {
       removeStation,
       addStation,
       editStation,
+      transfer.importingConfig,
+      transfer.exportingConfig,
+      transfer.configTransferDialog,
+      transfer.onConfigTransferDialogChange,
+      transfer.onConfigTransferDialogConfirm,
+      transfer.onConfigTransferDialogCancel,
+      transfer.importConfig,
+      transfer.exportConfig,
+      transfer.exportConfigQr,
+      reviews.submitting,
+      reviews.submitError,
+      reviews.draft,
+      reviews.hasSubmitted,
+      reviews.localReview,
+      reviews.setDraft,
+      submitReview,
     ],
   );
 
@@ -247,9 +293,8 @@ export function useMainPage() {
     headerProps,
     panelProps,
     formLayerProps,
-    // The QR export plan comes with the configuration transfer (engineer h16).
-    qrExportPlan: null,
-    onCloseQrExport: () => {},
+    qrExportPlan: transfer.qrExportPlan,
+    onCloseQrExport: transfer.closeQrExport,
   };
 }
 

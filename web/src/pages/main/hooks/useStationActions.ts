@@ -10,6 +10,7 @@ import type { DataUpdate } from './useAppData';
 export interface StationActionsInput {
   data: AppData;
   setData: (update: DataUpdate) => void;
+  holdSettings: (settings: AppSettings | null) => void;
   snapshots: SnapshotMap;
   onStationRemoved: () => void;
   suppressStationsChangedRefresh: (ms?: number) => void;
@@ -32,6 +33,7 @@ export function consoleQuestionMessage(origin: string): string {
 export function useStationActions({
   data,
   setData,
+  holdSettings,
   snapshots,
   onStationRemoved,
   suppressStationsChangedRefresh,
@@ -68,17 +70,31 @@ export function useStationActions({
   // After a refused change the page shows what the program kept.
   const reload = useCallback(async () => setData(await invoke<AppData>('get_app_data')), [setData]);
 
+  // Saves go to the program one after another, in the order typed; until the newest has answered, the page keeps
+  // showing the newest settings whatever older answers and reloads bring.
+  const saveQueue = useRef<Promise<void>>(Promise.resolve());
+  const pendingSaves = useRef(0);
   const saveSettings = useCallback(
-    async (settings: AppSettings) => {
+    (settings: AppSettings) => {
+      pendingSaves.current += 1;
+      holdSettings(settings);
       setData((previous) => ({ ...previous, settings }));
-      try {
-        setData(await invoke<AppData>('save_settings', { settings }));
-      } catch (error) {
-        console.error('[useStationActions] save_settings failed:', error);
-        await reload();
-      }
+      const save = saveQueue.current.then(async () => {
+        let answer: AppData | null = null;
+        try {
+          answer = await invoke<AppData>('save_settings', { settings });
+        } catch (error) {
+          console.error('[useStationActions] save_settings failed:', error);
+        }
+        const newest = --pendingSaves.current === 0;
+        if (newest) holdSettings(null);
+        if (answer) setData(answer);
+        else if (newest) await reload();
+      });
+      saveQueue.current = save.catch(() => {});
+      return save;
     },
-    [setData, reload],
+    [setData, holdSettings, reload],
   );
 
   const reorderStations = useCallback(

@@ -1,7 +1,132 @@
-import type { PanelProps } from '../hooks/useMainPage';
+// The review view of one station: the device's own review when there is one, else the rating and text to send.
+import type { Dispatch, SetStateAction } from 'react';
+import { formatDateTime, stationTypeLabel } from '../data/format';
+import { getRatingLabel, type ReviewDraft } from '../data/station-review';
+import type { LocalStationReviewRecord, Station } from '../data/types';
+import { ArrowLeftIcon } from '../icons';
+import { SendIcon, StarIcon } from '../settings-icons';
 
-// Seam: engineer h16 builds the station review view here, from `selectedStation`, the review members of the
-// panel's properties (added with useStationReviews in useMainPage) and `onBackFromReviews`.
-export function StationReviewView(_props: { panel: PanelProps }) {
-  return null;
+export interface StationReviewViewProps {
+  station: Station | null;
+  submitting: boolean;
+  submitError: string;
+  draft: ReviewDraft;
+  hasSubmitted: boolean;
+  localReview: LocalStationReviewRecord | null;
+  onDraftChange: Dispatch<SetStateAction<ReviewDraft>>;
+  onSubmit: () => void;
+  onBack: () => void;
+}
+
+const ratings = [1, 2, 3, 4, 5];
+const contentLimit = 120;
+
+export function StationReviewView(props: StationReviewViewProps) {
+  const { station, draft, hasSubmitted, localReview } = props;
+  const submitLabel = hasSubmitted ? '已提交' : props.submitting ? '提交中...' : '提交评价';
+  return (
+    <div className="scrollbar-hide stagger-children h-full space-y-4 overflow-y-auto px-5 pb-6 pt-2">
+      <div>
+        <button
+          type="button"
+          onClick={props.onBack}
+          className="inline-flex items-center gap-1 rounded-full bg-gray-100 px-3 py-1.5 text-xs font-semibold text-gray-600 hover:bg-gray-200"
+        >
+          <ArrowLeftIcon size={14} />
+          返回站点
+        </button>
+      </div>
+      <div className="space-y-4 rounded-2xl border border-gray-100 bg-white p-4 shadow-sm">
+        <h3 className="text-base font-bold text-gray-900">提交当前中转站评价</h3>
+        {station ? (
+          <div className="rounded-xl bg-primary-50 px-3 py-2">
+            <div className="text-sm font-bold text-gray-900">{station.name || station.baseUrl}</div>
+            <div className="mt-0.5 break-all text-xs text-gray-500">{station.baseUrl}</div>
+            <div className="mt-0.5 text-xs text-primary-600">{stationTypeLabel(station.stationType)}</div>
+          </div>
+        ) : (
+          <div className="rounded-xl border border-dashed border-gray-300 px-3 py-3 text-xs text-gray-500">
+            未找到当前中转站，请返回详情页重新进入。
+          </div>
+        )}
+        {localReview && (
+          <div className="rounded-xl bg-emerald-50 px-3 py-2 text-emerald-800" data-testid="local-review">
+            <div className="text-sm font-bold">本机已提交过该中转站评价</div>
+            <div className="mt-1 text-xs">
+              评分：{getRatingLabel(localReview.rating)}
+              <span className="ml-1 text-emerald-600/70">({localReview.rating} 星)</span>
+            </div>
+            <p className="mt-1 break-words text-sm">{localReview.content}</p>
+            <div className="mt-1 text-[11px] text-emerald-700/80">
+              提交时间：{formatDateTime(localReview.submittedAt)}
+            </div>
+          </div>
+        )}
+        <div>
+          <div className="text-xs font-semibold text-gray-500">评分</div>
+          <div className="mt-2 flex items-center gap-1">
+            {ratings.map((rating) => {
+              const name = `${getRatingLabel(rating)}（${rating} 星）`;
+              const filled = rating <= draft.rating;
+              return (
+                <button
+                  key={rating}
+                  type="button"
+                  title={name}
+                  aria-label={name}
+                  disabled={hasSubmitted}
+                  onClick={() => props.onDraftChange((old) => ({ ...old, rating }))}
+                  className={`rounded-md p-0.5 transition disabled:cursor-not-allowed ${
+                    filled ? 'text-amber-400' : 'text-gray-300 hover:text-amber-300'
+                  }`}
+                >
+                  <StarIcon size={22} className={filled ? 'fill-current' : undefined} />
+                </button>
+              );
+            })}
+            <span className="ml-2 rounded-full bg-amber-100 px-2.5 py-0.5 text-xs font-bold text-amber-700">
+              {getRatingLabel(draft.rating)}
+            </span>
+          </div>
+        </div>
+        <div>
+          <div className="text-xs font-semibold text-gray-500">评价内容</div>
+          <textarea
+            rows={4}
+            maxLength={contentLimit}
+            disabled={hasSubmitted}
+            value={draft.content}
+            placeholder="写一句简洁反馈，例如：稳定、响应快、价格合适。"
+            onChange={(event) => {
+              const content = event.target.value;
+              props.onDraftChange((old) => ({ ...old, content }));
+            }}
+            className="mt-2 w-full resize-none rounded-xl border border-gray-200 bg-white px-3 py-2 text-sm text-gray-900 outline-none focus:border-primary-400 focus:ring-2 focus:ring-primary-100 disabled:bg-gray-50"
+          />
+          <div className="mt-1 flex justify-between text-[11px] text-gray-400">
+            <span>建议控制在 8-60 个字，突出核心体验。</span>
+            <span>
+              {draft.content.length}/{contentLimit}
+            </span>
+          </div>
+        </div>
+        {props.submitError && (
+          <p className="text-xs font-semibold text-red-500" role="alert">
+            {props.submitError}
+          </p>
+        )}
+        <div className="flex justify-end">
+          <button
+            type="button"
+            disabled={props.submitting || !station || hasSubmitted}
+            onClick={props.onSubmit}
+            className="inline-flex items-center gap-1.5 rounded-xl bg-primary-500 px-4 py-2 text-sm font-semibold text-white transition hover:bg-primary-600 disabled:cursor-not-allowed disabled:opacity-50"
+          >
+            <SendIcon size={14} />
+            {submitLabel}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
 }
