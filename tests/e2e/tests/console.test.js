@@ -49,8 +49,9 @@ describe('a station console', { timeout: 180000 }, () => {
         <a id="blank" target="_blank" href="/same-origin-page">same origin, new tab</a>
         <a id="cross" href="${outside.origin}/">outside</a>`)],
     });
+    // Switched off, so the background refresh leaves the station's site alone.
     program = new Program({
-      store: appStore({ stations: [station('s1', { name: '我的站', baseUrl: `${relay.origin}/panel`, cookie: 'session=e2e-secret', newApiUser: '7' })] }),
+      store: appStore({ stations: [station('s1', { enabled: false, name: '我的站', baseUrl: `${relay.origin}/panel`, cookie: 'session=e2e-secret', newApiUser: '7' })] }),
     });
     await program.start();
     main = await program.page('/windows/index.html');
@@ -93,7 +94,7 @@ describe('a station console', { timeout: 180000 }, () => {
     consolePage = await until('the console page', async () => (await program.browser.pages()).find((p) => p.url() === `${relay.origin}/console`), 20000);
     await until('the console document', () => consolePage.evaluate(() => document.readyState === 'complete' && !!document.getElementById('console')));
 
-    const pageRequests = relay.requests.filter((r) => !r.url.startsWith('/api/')).map((r) => r.url);
+    const pageRequests = relay.requests.filter((r) => !r.url.startsWith('/api/') && r.url !== '/favicon.ico').map((r) => r.url);
     assert.deepEqual(pageRequests, ['/login', '/console']);
     const api = relay.requests.filter((r) => r.url.startsWith('/api/'));
     assert.deepEqual(api.map((r) => [r.url, r.cookie, r.user]), [
@@ -121,11 +122,9 @@ describe('a station console', { timeout: 180000 }, () => {
     assert.equal(planted.transport, 'undefined', 'the page world has no web channel transport');
     assert.equal(planted.history, 1, 'the move replaced the sign-in page');
 
-    const windows = await until('the console window on screen', async () => {
-      const w = await program.visibleWindows();
-      return w['我的站 · 控制台'] && w;
-    });
-    assert.deepEqual([windows['我的站 · 控制台'].width, windows['我的站 · 控制台'].height], [1280, 860]);
+    const [consoleWindow] = await until('the console window on screen', async () => { const ids = await dialogWindows('^我的站 · 控制台$'); return ids.length && ids; });
+    const geometry = (await run('xdotool', ['getwindowgeometry', '--shell', consoleWindow], { env: { ...process.env, DISPLAY: program.display } })).stdout;
+    assert.match(geometry, /WIDTH=1280\nHEIGHT=860/);
 
     const session = await consolePage.createCDPSession();
     const contexts = [];
