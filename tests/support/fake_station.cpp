@@ -4,6 +4,8 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -319,7 +321,19 @@ struct FakeStation::Impl {
     }
   }
 
-  void start() {
+  // A fixed port lies in the system's ephemeral range, so a client's connection may have used it and left it in
+  // TIME_WAIT, which no address reuse overrides; it is free again within a minute.
+  bool bind_port(const sockaddr_in& addr, std::uint16_t fixed_port) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(fixed_port != 0 ? 75 : 0);
+    while (::bind(listen_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+      if (errno != EADDRINUSE || std::chrono::steady_clock::now() >= give_up)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return true;
+  }
+
+  void start(std::uint16_t fixed_port = 0) {
     static std::once_flag ignore_sigpipe;
     std::call_once(ignore_sigpipe, [] { std::signal(SIGPIPE, SIG_IGN); });
     clear_proxy_variables();
@@ -327,11 +341,18 @@ struct FakeStation::Impl {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(fixed_port);
     socklen_t len = sizeof addr;
-    if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_fd, 64) != 0 || ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        ::pipe2(wake, O_CLOEXEC) != 0) {
-      throw std::runtime_error("fake station: cannot listen on 127.0.0.1");
+    // A fixed port is used again by the next run while the last one's connections linger in TIME_WAIT.
+    const int one = 1;
+    if (fixed_port != 0 && listen_fd >= 0)
+      ::setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (listen_fd < 0 || !bind_port(addr, fixed_port) || ::listen(listen_fd, 64) != 0 ||
+        ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::pipe2(wake, O_CLOEXEC) != 0) {
+      if (listen_fd >= 0)
+        ::close(listen_fd);
+      throw std::runtime_error("fake station: cannot listen on 127.0.0.1" +
+                               (fixed_port != 0 ? ":" + std::to_string(fixed_port) : std::string()));
     }
     port = ntohs(addr.sin_port);
     acceptor = std::thread([this] { accept_loop(); });
@@ -362,6 +383,10 @@ struct FakeStation::Impl {
 
 FakeStation::FakeStation() : impl_(std::make_unique<Impl>()) {
   impl_->start();
+}
+
+FakeStation::FakeStation(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+  impl_->start(port);
 }
 
 FakeStation::FakeStation(FakeTls tls) : impl_(std::make_unique<Impl>()) {
@@ -404,6 +429,17 @@ void FakeStation::route_sequence(std::string method, std::string path, std::vect
     const std::size_t i = next->fetch_add(1);
     return (*shared)[std::min(i, shared->size() - 1)];
   });
+}
+
+std::size_t FakeStation::route_count() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->routes.size();
+}
+
+void FakeStation::drop_routes_from(std::size_t count) {
+  std::lock_guard lock(impl_->mutex);
+  if (count < impl_->routes.size())
+    impl_->routes.resize(count);
 }
 
 std::uint16_t FakeStation::port() const {
