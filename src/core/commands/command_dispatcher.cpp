@@ -3,6 +3,7 @@
 #include "core/runtime/task_failure.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -26,17 +27,24 @@ bool CommandDispatcher::dispatch(CommandCall& call) {
     return false;
   auto owned = std::make_shared<CommandCall>(std::move(call));
   env_.spawn(std::string(row->name), [this, row, owned] {
-    Answer answer;
-    // The task boundary: whatever happens in the body, the page gets exactly one answer.
+    // The page gets exactly one answer, whatever happens in the body.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto reply = [owned, answered](Answer answer) {
+      if (!answered->exchange(true))
+        owned->reply(std::move(answer));
+    };
+    // The task boundary.
     try {
-      answer = row->run(env_, row->name, owned->args);
+      if (row->deferred)
+        row->deferred(env_, *owned, reply);
+      else
+        reply(row->run(env_, row->name, owned->args));
     } catch (const std::exception& e) {
       const std::string message = e.what();
-      answer = std::unexpected(runtime::task_panicked_text(row->name, &message));
+      reply(std::unexpected(runtime::task_panicked_text(row->name, &message)));
     } catch (...) {
-      answer = std::unexpected(runtime::task_panicked_text(row->name, nullptr));
+      reply(std::unexpected(runtime::task_panicked_text(row->name, nullptr)));
     }
-    owned->reply(std::move(answer));
   });
   return true;
 }

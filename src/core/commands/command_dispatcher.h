@@ -9,9 +9,13 @@
 
 namespace quorvella::commands {
 
+// A body that answers later (from another thread) through `reply`, exactly once, and may look at its caller.
+using DeferredHandler = void (*)(CommandEnv& env, const CommandCall& call, std::function<void(Answer)> reply);
+
 struct CommandRow {
   std::string_view name;
-  Handler run;
+  Handler run;                        // unset when the row answers later
+  DeferredHandler deferred = nullptr; // set instead of `run`
 };
 
 // Every command of the program, one row each.

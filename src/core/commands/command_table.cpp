@@ -3,6 +3,7 @@
 #include "core/commands/acknowledgements.h"
 #include "core/commands/answers.h"
 #include "core/commands/command_dispatcher.h"
+#include "core/commands/console_commands.h"
 #include "core/commands/data_reads.h"
 #include "core/commands/newapi_login.h"
 #include "core/commands/popup_commands.h"
@@ -45,6 +46,8 @@ std::vector<CommandRow> make_table() {
       {"add_station", command(add_station, arg<Station>("station"), state)},
       {"refresh_all", command(refresh_all, state)},
       {"get_app_data", command(get_app_data)},
+      {"open_station_console", command(open_station_console, arg<Text>("id"), state)},
+      {"confirm_open_external_url", nullptr, confirm_open_external_url},
       {"login_newapi", command(login_newapi, arg<NewApiLoginInput>("input"))},
       {"detect_station_type", command(detect_station_type, arg<Text>("baseUrl"))},
       {"snap_to_edge", command(snap_to_edge, optional_flag("autoHide"))},

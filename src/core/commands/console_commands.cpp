@@ -1,0 +1,29 @@
+#include "core/commands/console_commands.h"
+
+#include "core/commands/answers.h"
+#include "core/commands/command_args.h"
+#include "core/console/external_link.h"
+#include "core/console/launch.h"
+
+namespace quorvella::commands {
+
+Answer open_station_console(CommandEnv& env, std::string id, app::AppState& state) {
+  return status_answer(console::launch_station_console({env.shell, env.providers, env.store}, state, id));
+}
+
+void confirm_open_external_url(CommandEnv& env, const CommandCall& call, std::function<void(Answer)> reply) {
+  // The windows with a question open, for the whole run.
+  static console::PendingConfirmations pending;
+  console::ExternalLinkRequest request;
+  for (auto [key, out] : {std::pair{"url", &request.url}, std::pair{"stationName", &request.station_name},
+                          std::pair{"reason", &request.reason}}) {
+    auto value = required_arg<std::string>(call.args, call.name, key);
+    if (!value)
+      return reply(std::unexpected(value.error()));
+    *out = std::move(*value);
+  }
+  const auto state = env.registry.get();
+  console::confirm_open_external_url(env.shell, state.get(), pending, call.window_label, request, std::move(reply));
+}
+
+} // namespace quorvella::commands

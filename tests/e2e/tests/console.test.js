@@ -1,0 +1,202 @@
+// The real program in Xvfb opens a station's console: a NewAPI station on one loopback origin and a second loopback
+// origin for outside links, both plain Node servers of this file. The console page is driven over the DevTools
+// protocol, in the page's own world and in the isolated world of the program's bridge.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { execFile } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { Program, until } from '../lib/program.js';
+import { appStore, station } from '../lib/store.js';
+
+const run = promisify(execFile);
+
+// A server on a free loopback port; `routes` maps a path to [status, content type, body]. Records every request.
+// The two sites differ in host, not only in port: cookies are kept by host.
+async function site(routes, host = '127.0.0.1') {
+  const requests = [];
+  const server = createServer((req, res) => {
+    requests.push({ method: req.method, url: req.url, cookie: req.headers.cookie ?? '', user: req.headers['new-api-user'] ?? '' });
+    const path = req.url.split('?')[0];
+    const [status, type, body] = routes[path] ?? [404, 'text/plain', 'not found'];
+    res.writeHead(status, { 'content-type': type });
+    res.end(typeof body === 'function' ? body() : body);
+  });
+  await new Promise((r) => server.listen(0, host, r));
+  const origin = `http://${host.includes(':') ? `[${host}]` : host}:${server.address().port}`;
+  return { origin, requests, close: () => new Promise((r) => server.close(r)) };
+}
+
+const html = (body) => `<!doctype html><html><head><meta charset="utf-8"><title>station</title></head><body>${body}</body></html>`;
+
+describe('a station console', { timeout: 180000 }, () => {
+  let outside;
+  let relay;
+  let program;
+  let main;
+  let consolePage;
+  let isolated; // the bridge's world in the console page: { session, contextId }
+
+  before(async () => {
+    outside = await site({ '/': [200, 'text/html', html('<p id="outside">outside</p>')] }, '::1');
+    relay = await site({
+      '/api/user/self': [200, 'application/json', JSON.stringify({ success: true, data: { id: 7, username: 'alice' } })],
+      '/api/status': [200, 'application/json', JSON.stringify({ success: true, data: { quota_per_unit: 500000, quota_display_type: 'CNY', system_name: 'Relay "One"' } })],
+      '/login': [200, 'text/html', html('<p>login</p>')],
+      '/console': [200, 'text/html', () => html(`<p id="console">console</p>
+        <a id="blank" target="_blank" href="/same-origin-page">same origin, new tab</a>
+        <a id="cross" href="${outside.origin}/">outside</a>`)],
+    });
+    // Switched off, so the background refresh leaves the station's site alone.
+    program = new Program({
+      store: appStore({ stations: [station('s1', { enabled: false, name: '我的站', baseUrl: `${relay.origin}/panel`, cookie: 'session=e2e-secret', newApiUser: '7' })] }),
+    });
+    await program.start();
+    main = await program.page('/windows/index.html');
+  });
+  after(async () => {
+    await program?.stop();
+    await relay?.close();
+    await outside?.close();
+  });
+
+  const invoke = (page, cmd, args) =>
+    page.evaluate((c, a) => window.__QUORVELLA_IPC__.invoke(c, a).then((value) => ({ ok: true, value }), (error) => ({ ok: false, error })), cmd, args);
+
+  // Evaluates `expression` in the bridge's isolated world of the console page.
+  const inBridgeWorld = async (expression) => {
+    const { result, exceptionDetails } = await isolated.session.send('Runtime.evaluate', {
+      expression, contextId: isolated.contextId, awaitPromise: true, returnByValue: true,
+    });
+    if (exceptionDetails) throw new Error(exceptionDetails.text + JSON.stringify(exceptionDetails.exception));
+    return result.value;
+  };
+
+  const dialogWindows = async (title) => {
+    const env = { ...process.env, DISPLAY: program.display };
+    try {
+      return (await run('xdotool', ['search', '--onlyvisible', '--name', title], { env })).stdout.split(/\s+/).filter(Boolean);
+    } catch {
+      return [];
+    }
+  };
+  const dismissDialog = async (title) => {
+    const [id] = await until(`the dialog "${title}"`, async () => { const ids = await dialogWindows(title); return ids.length && ids; });
+    const env = { ...process.env, DISPLAY: program.display };
+    await run('xdotool', ['windowfocus', '--sync', id, 'key', 'Escape'], { env });
+    await until('the dialog to close', async () => (await dialogWindows(title)).length === 0);
+  };
+
+  it('opens signed in on the console page after a single redirect, main minimised', async () => {
+    assert.deepEqual(await invoke(main, 'open_station_console', { id: 's1' }), { ok: true, value: null });
+    consolePage = await until('the console page', async () => (await program.browser.pages()).find((p) => p.url() === `${relay.origin}/console`), 20000);
+    await until('the console document', () => consolePage.evaluate(() => document.readyState === 'complete' && !!document.getElementById('console')));
+
+    const pageRequests = relay.requests.filter((r) => !r.url.startsWith('/api/') && r.url !== '/favicon.ico').map((r) => r.url);
+    assert.deepEqual(pageRequests, ['/login', '/console']);
+    const api = relay.requests.filter((r) => r.url.startsWith('/api/'));
+    assert.deepEqual(api.map((r) => [r.url, r.cookie, r.user]), [
+      ['/api/user/self', 'session=e2e-secret', '7'],
+      ['/api/status', 'session=e2e-secret', '7'],
+    ]);
+
+    const planted = await consolePage.evaluate(() => ({
+      cookie: document.cookie,
+      entries: Object.fromEntries(['new-api-user', 'user', 'status', 'quota_display_type', 'quota_per_unit', 'system_name'].map((k) => [k, localStorage.getItem(k)])),
+      bridge: typeof window.__QUORVELLA_IPC__,
+      transport: typeof window.qt,
+      history: history.length,
+    }));
+    assert.equal(planted.cookie, 'session=e2e-secret');
+    assert.deepEqual(planted.entries, {
+      'new-api-user': '7',
+      user: '{"id":7,"username":"alice"}',
+      status: '{"quota_display_type":"CNY","quota_per_unit":500000,"system_name":"Relay \\"One\\""}',
+      quota_display_type: 'CNY',
+      quota_per_unit: '500000',
+      system_name: 'Relay "One"',
+    });
+    assert.equal(planted.bridge, 'undefined', 'the page world has no bridge');
+    assert.equal(planted.transport, 'undefined', 'the page world has no web channel transport');
+    assert.equal(planted.history, 1, 'the move replaced the sign-in page');
+
+    const [consoleWindow] = await until('the console window on screen', async () => { const ids = await dialogWindows('^我的站 · 控制台$'); return ids.length && ids; });
+    const geometry = (await run('xdotool', ['getwindowgeometry', '--shell', consoleWindow], { env: { ...process.env, DISPLAY: program.display } })).stdout;
+    assert.match(geometry, /WIDTH=1280\nHEIGHT=860/);
+
+    const session = await consolePage.createCDPSession();
+    const contexts = [];
+    session.on('Runtime.executionContextCreated', (e) => contexts.push(e.context));
+    await session.send('Runtime.enable');
+    const frameId = consolePage.mainFrame()._id;
+    const context = await until('the bridge world', () =>
+      contexts.find((c) => c.auxData?.frameId === frameId && c.auxData?.isDefault === false && !c.name.includes('puppeteer')));
+    isolated = { session, contextId: context.id };
+    assert.equal(await inBridgeWorld('window.__QUORVELLA_IPC__.label'), 'console-s1');
+
+    mkdirSync(join(import.meta.dirname, '../../../build/e2e-screenshots'), { recursive: true });
+    await consolePage.screenshot({ path: join(import.meta.dirname, '../../../build/e2e-screenshots/console.png') });
+  });
+
+  it('refuses every command but the link confirmation, and has no event channel', async () => {
+    const refused = await inBridgeWorld("window.__QUORVELLA_IPC__.invoke('get_app_data').then(() => 'answered', (e) => String(e))");
+    assert.match(refused, /get_app_data refused/);
+    const shellCommand = await inBridgeWorld("window.__QUORVELLA_IPC__.invoke('plugin:window|minimize').then(() => 'answered', (e) => String(e))");
+    assert.match(shellCommand, /refused/);
+    const badAddress = await inBridgeWorld(
+      "window.__QUORVELLA_IPC__.invoke('confirm_open_external_url', {url: 'javascript:alert(1)', stationName: 'x', reason: 'cross_origin'}).then(() => 'answered', (e) => String(e))");
+    assert.equal(badAddress, '仅支持 http 或 https 链接');
+    assert.equal(await dialogWindows('外部链接确认').then((ids) => ids.length), 0, 'no dialog for a refused address');
+  });
+
+  it('sends new-tab and cross-origin links to the confirmation; window.open opens nothing', async () => {
+    await inBridgeWorld(`(() => {
+      window.__sent = [];
+      const send = qt.webChannelTransport.send.bind(qt.webChannelTransport);
+      qt.webChannelTransport.send = (message) => { window.__sent.push(message); send(message); };
+      return true;
+    })()`);
+    const sentRequests = async () =>
+      (await inBridgeWorld('window.__sent')).map((m) => JSON.parse(m)).filter((m) => JSON.stringify(m).includes('confirm_open_external_url'))
+        .map((m) => JSON.parse(m.args[2]));
+
+    assert.equal(await consolePage.evaluate(() => window.open(location.origin + '/console#again')), null);
+    assert.equal(await consolePage.evaluate(() => window.open('')), null);
+
+    await consolePage.evaluate(() => document.getElementById('blank').click());
+    await until('the new-tab link request', async () => (await sentRequests()).length === 1);
+    // The dialog names the stored station, whatever the page says; declining answers null.
+    await dismissDialog('我的站 · 外部链接确认');
+
+    await consolePage.evaluate(() => document.getElementById('cross').click());
+    await until('the cross-origin link request', async () => (await sentRequests()).length === 2);
+    await dismissDialog('我的站 · 外部链接确认');
+
+    assert.deepEqual(await sentRequests(), [
+      { url: `${relay.origin}/same-origin-page`, stationName: '我的站', reason: 'target_blank' },
+      { url: `${outside.origin}/`, stationName: '我的站', reason: 'cross_origin' },
+    ]);
+    assert.equal(consolePage.url(), `${relay.origin}/console#again`, 'the console stayed on the station');
+    assert.equal(outside.requests.length, 0);
+
+    const declined = inBridgeWorld(
+      `window.__QUORVELLA_IPC__.invoke('confirm_open_external_url', {url: '${outside.origin}/x', stationName: 'fake', reason: 'cross_origin'})`);
+    await dismissDialog('我的站 · 外部链接确认');
+    assert.equal(await declined, null);
+  });
+
+  it('plants nothing on another origin, where the guard still runs', async () => {
+    const sources = [];
+    isolated.session.on('Debugger.scriptParsed', (e) => sources.push(e.scriptId));
+    await consolePage.evaluate((url) => { location.href = url; }, `${outside.origin}/`);
+    await until('the outside page', () => consolePage.url() === `${outside.origin}/` && consolePage.evaluate(() => document.readyState === 'complete' && !!document.getElementById('outside')));
+    await isolated.session.send('Debugger.enable');
+    const texts = await Promise.all([...new Set(sources)].map(async (scriptId) => (await isolated.session.send('Debugger.getScriptSource', { scriptId })).scriptSource));
+    assert.ok(texts.some((t) => t.includes('__QV_FORM_NAV')), 'the guard runs on this document');
+    assert.ok(!texts.some((t) => t.includes('e2e-secret')), 'no script of this document holds the session');
+    const state = await consolePage.evaluate(() => ({ cookie: document.cookie, keys: Object.keys(localStorage), open: window.open('') }));
+    assert.deepEqual(state, { cookie: '', keys: [], open: null });
+  });
+});
