@@ -105,9 +105,11 @@ int run_app(int, char** argv) {
   const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock()};
   const providers::ProviderContext provider_context;
   const refresh::NetworkProvider stations{provider_context};
+  cloud::ServiceContext service;
+  service.platform = platform.get();
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
-    app::SetupContext setup{*shell, *platform, store, registry, {*shell, store, runtime, stations}, std::cerr};
+    app::SetupContext setup{*shell, *platform, store, registry, {*shell, store, runtime, stations}, std::cerr, service};
     if (auto done = app::setup_app(setup); !done) {
       std::cerr << "error while running the setup hook: " << done.error() << '\n';
       QCoreApplication::exit(1);
