@@ -62,7 +62,7 @@ AppWindow::~AppWindow() {
   delete page_;
 }
 
-void AppWindow::set_bridge(PageBridge* bridge, QWebChannel* channel) {
+void AppWindow::set_bridge(AppPageBridge* bridge, QWebChannel* channel) {
   bridge_ = bridge;
   page_->setWebChannel(channel);
 }

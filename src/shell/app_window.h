@@ -14,7 +14,7 @@ class QWebChannel;
 namespace quorvella::shell {
 
 class AppPage;
-class PageBridge;
+class AppPageBridge;
 
 class AppWindow : public QWidget {
   Q_OBJECT
@@ -25,7 +25,7 @@ public:
   const std::string& label() const { return label_; }
   bool visible_now() const { return visible_.load(); }
   AppPage* page() const { return page_; }
-  PageBridge* bridge() const { return bridge_; }
+  AppPageBridge* bridge() const { return bridge_; }
 
   // Load the page, then move as the definition says and show when it is visible at start.
   void load(const QUrl& url);
@@ -34,7 +34,7 @@ public:
   // Follows the pointer until the left button is released; moves by hand where no window manager helps.
   void start_dragging();
 
-  void set_bridge(PageBridge* bridge, QWebChannel* channel);
+  void set_bridge(AppPageBridge* bridge, QWebChannel* channel);
 
 signals:
   void moved(QPoint physical);
@@ -49,7 +49,7 @@ private:
   std::atomic<bool> visible_{false};
   QWebEngineView* view_ = nullptr;
   AppPage* page_ = nullptr;
-  PageBridge* bridge_ = nullptr;
+  AppPageBridge* bridge_ = nullptr;
   QTimer drag_timer_;
   QPoint drag_offset_;
 };

@@ -22,9 +22,8 @@ std::string quoted(std::string_view label) {
   return json::to_json(json::Value(label));
 }
 
-} // namespace
-
-std::vector<InjectedScript> injected_scripts(std::string_view label) {
+// The web channel client and the bootstrap with the window's label, then `last`; empty without the client.
+std::vector<InjectedScript> bridge_scripts(std::string_view label, InjectedScript last) {
   static const std::string client = web_channel_client();
   if (client.empty())
     return {};
@@ -37,11 +36,17 @@ std::vector<InjectedScript> injected_scripts(std::string_view label) {
   for (const auto& [placeholder, value] : placeholders)
     if (auto at = bootstrap.find(placeholder); at != std::string::npos)
       bootstrap.replace(at, placeholder.size(), value);
-  return {
-      {"qwebchannel", client},
-      {"bootstrap", bootstrap},
-      {"opener", std::string(embedded_script("opener.js"))},
-  };
+  return {{"qwebchannel", client}, {"bootstrap", bootstrap}, std::move(last)};
+}
+
+} // namespace
+
+std::vector<InjectedScript> injected_scripts(std::string_view label) {
+  return bridge_scripts(label, {"opener", std::string(embedded_script("opener.js"))});
+}
+
+std::vector<InjectedScript> console_bridge_scripts(std::string_view label) {
+  return bridge_scripts(label, {"console-relay", std::string(embedded_script("console_relay.js"))});
 }
 
 std::vector<std::string> all_injected_script_texts() {

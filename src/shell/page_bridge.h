@@ -1,6 +1,7 @@
 #pragma once
-// The object one page sees on its web channel. It carries calls in and answers and events out; what a call
-// may do is decided by the shell's access check, never by the page.
+// The object one page sees on its web channel. It carries calls in and answers out; what a call may do is decided
+// by the shell's access check, never by the page. Application pages also get the program's events; console pages
+// get a bridge without them.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -15,17 +16,25 @@ public:
 
   // Answers one call: `text` is the JSON of the value when `ok`, else the message.
   void answer(const QString& id, bool ok, const QString& text) { emit reply(id, ok, text); }
-  void send_event(const QString& name, const QString& payload_json) { emit appEvent(name, payload_json); }
 
 public slots:
   void invoke(const QString& id, const QString& name, const QString& args_json);
 
 signals:
   void reply(const QString& id, bool ok, const QString& text);
-  void appEvent(const QString& name, const QString& payload_json);
 
 private:
   Handler handler_;
+};
+
+class AppPageBridge : public PageBridge {
+  Q_OBJECT
+public:
+  using PageBridge::PageBridge;
+  void send_event(const QString& name, const QString& payload_json) { emit appEvent(name, payload_json); }
+
+signals:
+  void appEvent(const QString& name, const QString& payload_json);
 };
 
 } // namespace quorvella::shell

@@ -4,12 +4,14 @@
 #include "core/text/fill.h"
 #include "shell/app_page.h"
 #include "shell/app_window.h"
+#include "shell/console_window.h"
 #include "shell/injected_scripts.h"
 #include "shell/page_bridge.h"
 #include "shell/scheme_handler.h"
 #include "shell/shell_commands.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
@@ -56,6 +58,8 @@ QtShell::QtShell(const context::GeneratedContext& context, commands::Dispatcher&
 
 QtShell::~QtShell() {
   // Windows (with their views and pages) go before the profile.
+  for (auto [serial, w] : std::map(consoles_))
+    delete w;
   for (AppWindow* w : ordered_)
     delete w;
   delete profile_;
@@ -65,9 +69,11 @@ void QtShell::create_windows() {
   for (const auto& def : context::window_definitions()) {
     auto* window = new AppWindow(def, profile_);
     auto* channel = new QWebChannel(window);
-    auto* bridge = new PageBridge([this, window](PageBridge& b, const QString& id, const QString& name,
-                                                 const QString& args) { handle_call(*window, b, id, name, args); },
-                                  window);
+    auto* bridge = new AppPageBridge(
+        [this, window](PageBridge& b, const QString& id, const QString& name, const QString& args) {
+          handle_call(window->label(), *window->page(), window, b, id, name, args);
+        },
+        window);
     channel->registerObject(QStringLiteral("ipc"), bridge);
     window->set_bridge(bridge, channel);
     for (const auto& script : injected_scripts(def.label)) {
@@ -115,12 +121,12 @@ AppWindow* QtShell::window(std::string_view label) const {
   return it == windows_.end() ? nullptr : it->second;
 }
 
-void QtShell::handle_call(AppWindow& window, PageBridge& bridge, const QString& id, const QString& qname,
-                          const QString& args) {
+void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
+                          const QString& id, const QString& qname, const QString& args) {
   const std::string name = qname.toStdString();
-  const std::string origin = origin_of(window.page()->url());
-  // The web channel lives in the main world of the top frame only (no sub-frame gets the transport).
-  const context::Caller caller{window.label(), origin, true};
+  const std::string origin = origin_of(page.url());
+  // The web channel lives in the top frame only (no sub-frame gets the transport).
+  const context::Caller caller{label, origin, true};
   if (auto allowed = context::check_access(*context_.access, caller, name); !allowed) {
     bridge.answer(id, false, QString::fromStdString(allowed.error()));
     return;
@@ -146,10 +152,12 @@ void QtShell::handle_call(AppWindow& window, PageBridge& bridge, const QString& 
     return;
   }
   if (name.starts_with(context::shell_command_prefix)) {
-    run_shell_command(*this, window, name, *parsed, std::move(reply));
+    if (!app_window)
+      return reply(std::unexpected(commands::unknown_command_text(name)));
+    run_shell_command(*this, *app_window, name, *parsed, std::move(reply));
     return;
   }
-  commands::CommandCall call{name, std::move(*parsed), window.label(), reply};
+  commands::CommandCall call{name, std::move(*parsed), label, reply};
   if (!dispatcher_.dispatch(call))
     reply(std::unexpected(commands::unknown_command_text(name)));
 }
@@ -161,8 +169,21 @@ app::Status QtShell::now_or_posted(std::function<void()> work) {
   return {};
 }
 
+app::Status QtShell::on_main_and_wait(std::function<app::Status()> work) {
+  if (on_main_thread())
+    return work();
+  auto result = std::make_shared<std::promise<app::Status>>();
+  auto future = result->get_future();
+  if (auto posted = post([result, work = std::move(work)] { result->set_value(work()); }); !posted)
+    return posted;
+  return future.get();
+}
+
 bool QtShell::has_window(std::string_view label) const {
-  return window(label) != nullptr;
+  if (window(label))
+    return true;
+  std::lock_guard lock(windows_mutex_);
+  return console_labels_.contains(label);
 }
 
 std::expected<bool, std::string> QtShell::is_visible(std::string_view label) const {
@@ -267,6 +288,61 @@ std::expected<bool, std::string> QtShell::message_dialog(const app::MessageDialo
       !posted)
     return std::unexpected(posted.error());
   return future.get();
+}
+
+app::Status QtShell::open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) {
+  return now_or_posted([this, dialog, answered = std::move(answered)] { open_message_box(dialog, nullptr, answered); });
+}
+
+app::Status QtShell::build_console_window(const app::ConsoleWindowSpec& spec) {
+  return on_main_and_wait([this, &spec]() -> app::Status {
+    if (has_window(spec.label))
+      return std::unexpected(text::fill("a window with label {} already exists", {spec.label}));
+    auto built = ConsoleWindow::build(
+        spec, [this](ConsoleWindow& w, PageBridge& b, const QString& id, const QString& name, const QString& args) {
+          handle_call(w.label(), *w.page(), nullptr, b, id, name, args);
+        });
+    if (!built)
+      return std::unexpected(built.error());
+    ConsoleWindow* window = *built;
+    const std::uint64_t serial = next_console_++;
+    consoles_.emplace(serial, window);
+    {
+      std::lock_guard lock(windows_mutex_);
+      console_labels_.insert_or_assign(spec.label, serial);
+    }
+    connect(window, &ConsoleWindow::closing, this, [this, serial, label = spec.label] {
+      std::lock_guard lock(windows_mutex_);
+      if (auto it = console_labels_.find(label); it != console_labels_.end() && it->second == serial)
+        console_labels_.erase(it);
+    });
+    connect(window, &QObject::destroyed, this, [this, serial] { consoles_.erase(serial); });
+    return {};
+  });
+}
+
+app::Status QtShell::request_close(std::string_view label) {
+  std::uint64_t serial = 0;
+  {
+    std::lock_guard lock(windows_mutex_);
+    auto it = console_labels_.find(label);
+    if (it == console_labels_.end())
+      return {};
+    serial = it->second;
+    console_labels_.erase(it); // free for a new window from now on
+  }
+  return now_or_posted([this, serial] {
+    if (auto it = consoles_.find(serial); it != consoles_.end())
+      it->second->close();
+  });
+}
+
+app::Status QtShell::open_url(std::string_view url) {
+  return on_main_and_wait([link = qstr(url)]() -> app::Status {
+    if (!QDesktopServices::openUrl(QUrl(link)))
+      return std::unexpected(text::fill("failed to open link {}: no handler answered", {link.toStdString()}));
+    return {};
+  });
 }
 
 app::Status QtShell::build_tray(app::TrayDefinition definition) {

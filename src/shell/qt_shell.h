@@ -21,6 +21,7 @@ class QMenu;
 namespace quorvella::shell {
 
 class AppWindow;
+class ConsoleWindow;
 class PageBridge;
 class SchemeHandler;
 
@@ -42,6 +43,10 @@ public:
   app::Status post(std::function<void()> work) override;
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
   std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override;
+  app::Status open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) override;
+  app::Status build_console_window(const app::ConsoleWindowSpec& spec) override;
+  app::Status request_close(std::string_view label) override;
+  app::Status open_url(std::string_view url) override;
   app::Status build_tray(app::TrayDefinition definition) override;
   void exit(int code) override;
 
@@ -54,9 +59,13 @@ public:
 
 private:
   QUrl page_url(std::size_t index) const;
-  void handle_call(AppWindow& window, PageBridge& bridge, const QString& id, const QString& name, const QString& args);
+  // A call from the page of `label`; `app_window` is null for console windows (no shell command reaches them).
+  void handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
+                   const QString& id, const QString& name, const QString& args);
   // Runs `work` at once on the main thread, else hands it to the event loop.
   app::Status now_or_posted(std::function<void()> work);
+  // Runs `work` on the main thread and waits for its result.
+  app::Status on_main_and_wait(std::function<app::Status()> work);
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
   const context::GeneratedContext& context_;
@@ -68,6 +77,11 @@ private:
   mutable std::mutex windows_mutex_;
   std::map<std::string, AppWindow*, std::less<>> windows_;
   std::vector<AppWindow*> ordered_;
+  // Console windows by label (under `windows_mutex_`, freed at a close request) and, on the main thread only, the
+  // living ones by serial number.
+  std::map<std::string, std::uint64_t, std::less<>> console_labels_;
+  std::map<std::uint64_t, ConsoleWindow*> consoles_;
+  std::uint64_t next_console_ = 1;
   mutable std::mutex paths_mutex_;
   std::set<QString> allowed_paths_;
   std::unique_ptr<QMenu> tray_menu_;

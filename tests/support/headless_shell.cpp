@@ -98,6 +98,43 @@ std::expected<bool, std::string> HeadlessShell::message_dialog(const app::Messag
   return dialog_answer;
 }
 
+app::Status HeadlessShell::open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) {
+  auto done = record("open-dialog");
+  if (done)
+    open_dialogs.push_back({dialog, std::move(answered)});
+  return done;
+}
+
+void HeadlessShell::answer_dialog(bool accepted) {
+  auto open = std::move(open_dialogs.front());
+  open_dialogs.erase(open_dialogs.begin());
+  open.answered(accepted);
+}
+
+app::Status HeadlessShell::build_console_window(const app::ConsoleWindowSpec& spec) {
+  auto done = record("build", spec.label);
+  if (!done)
+    return done;
+  if (windows.contains(spec.label))
+    return std::unexpected("a window with label " + spec.label + " already exists");
+  consoles.push_back(spec);
+  windows[spec.label] = true;
+  return {};
+}
+
+app::Status HeadlessShell::request_close(std::string_view label) {
+  auto done = record("close", std::string(label));
+  if (done) {
+    if (auto it = windows.find(label); it != windows.end())
+      windows.erase(it);
+  }
+  return done;
+}
+
+app::Status HeadlessShell::open_url(std::string_view url) {
+  return record("open-url", std::string(url));
+}
+
 app::Status HeadlessShell::build_tray(app::TrayDefinition definition) {
   auto done = record("tray", definition.id);
   if (done)

@@ -16,7 +16,8 @@ namespace quorvella::testing {
 class HeadlessShell : public app::Shell {
 public:
   // Journal entries: "show main", "hide widget", "on-top main true", "visible? main", "event stations-changed null",
-  // "post", "post 60ms", "dialog", "tray menu-bar", "exit 0".
+  // "post", "post 60ms", "dialog", "tray menu-bar", "exit 0", "open-dialog", "build console-1", "close console-1",
+  // "open-url https://a.example/".
   mutable std::vector<std::string> journal;
   std::map<std::string, bool, std::less<>> windows; // label -> visible
   // Faults by journal entry without arguments ("show main", "on-top widget", "visible? main", "event",
@@ -26,6 +27,14 @@ public:
   std::optional<app::TrayDefinition> tray;
   std::optional<int> exit_code;
   bool dialog_answer = true;
+  // Console windows built, in order; their labels join `windows` (visible) until a close request.
+  std::vector<app::ConsoleWindowSpec> consoles;
+  // Dialogs opened without waiting, each with its answer callback, until the test answers it.
+  struct OpenDialog {
+    app::MessageDialog dialog;
+    std::function<void(bool)> answered;
+  };
+  std::vector<OpenDialog> open_dialogs;
 
   // The six application windows, only the widget visible.
   static HeadlessShell with_app_windows();
@@ -41,6 +50,13 @@ public:
   app::Status post(std::function<void()> work) override;
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
   std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override;
+  app::Status open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) override;
+  app::Status build_console_window(const app::ConsoleWindowSpec& spec) override;
+  app::Status request_close(std::string_view label) override;
+  app::Status open_url(std::string_view url) override;
+
+  // Answers the oldest open dialog, as the main thread would.
+  void answer_dialog(bool accepted);
   app::Status build_tray(app::TrayDefinition definition) override;
   void exit(int code) override;
 

@@ -56,6 +56,18 @@ public:
   std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override {
     return locked([&] { return inner_.message_dialog(dialog); });
   }
+  app::Status open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) override {
+    return locked([&] { return inner_.open_dialog(dialog, std::move(answered)); });
+  }
+  app::Status build_console_window(const app::ConsoleWindowSpec& spec) override {
+    return locked([&] { return inner_.build_console_window(spec); });
+  }
+  app::Status request_close(std::string_view label) override {
+    return locked([&] { return inner_.request_close(label); });
+  }
+  app::Status open_url(std::string_view url) override {
+    return locked([&] { return inner_.open_url(url); });
+  }
   app::Status build_tray(app::TrayDefinition definition) override {
     return locked([&] { return inner_.build_tray(std::move(definition)); });
   }

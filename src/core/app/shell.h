@@ -44,6 +44,22 @@ struct MessageDialog {
   bool with_cancel = false;
 };
 
+// A station's console window, built at run time: a decorated, resizable window on the station's own site.
+struct ConsoleWindowSpec {
+  std::string label;
+  std::string url; // the first address, already checked to be http or https
+  std::string title;
+  int width = 0; // inner size and minimum inner size, logical pixels
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+  // Runs at the start of every main-frame document of `session_origin` only: it carries the station's secrets.
+  std::string session_script;
+  std::string session_origin;
+  // Runs at the start of every main-frame document, whatever its origin.
+  std::string guard_script;
+};
+
 class Shell {
 public:
   virtual ~Shell() = default;
@@ -65,6 +81,16 @@ public:
 
   // Blocks the calling thread until the user answers; must not be called on the main thread.
   virtual std::expected<bool, std::string> message_dialog(const MessageDialog& dialog) = 0;
+  // Shows the dialog without a parent window and returns at once; `answered` runs once on the main thread, with
+  // true for the first button. Fails only when the dialog cannot be handed to the event loop.
+  virtual Status open_dialog(const MessageDialog& dialog, std::function<void(bool)> answered) = 0;
+
+  // Builds and shows a console window; waits for the main thread's answer. Refused while a window holds the label.
+  virtual Status build_console_window(const ConsoleWindowSpec& spec) = 0;
+  // Asks the window to close and returns at once; its label is free for a new window from this moment on.
+  virtual Status request_close(std::string_view label) = 0;
+  // Opens an address with the system's default handler (for http and https: the default browser).
+  virtual Status open_url(std::string_view url) = 0;
 
   // Builds the tray icon with its menu; a missing tray host is no failure (the program runs without it).
   virtual Status build_tray(TrayDefinition definition) = 0;

@@ -4,6 +4,7 @@
 #include "core/providers/deepseek_balance.h"
 #include "core/providers/deepseek_login.h"
 #include "core/providers/newapi.h"
+#include "core/providers/station_kind.h"
 #include "core/providers/sub2api.h"
 #include "core/refresh/session_rules.h"
 #include "core/text/fill.h"
@@ -19,22 +20,7 @@ using url::station_origin;
 
 namespace {
 
-enum class Kind { newapi, sub2api, deepseek };
-
-// Byte for byte: another letter case or a blank around the kind is no kind at all.
-std::optional<Kind> kind_of(std::string_view stored) {
-  if (stored.empty() || stored == "newapi")
-    return Kind::newapi;
-  if (stored == "sub2api")
-    return Kind::sub2api;
-  if (stored == "deepseek")
-    return Kind::deepseek;
-  return std::nullopt;
-}
-
-std::string unsupported(std::string_view stored) {
-  return text::fill("不支持的站点类型: {}", {stored});
-}
+using Kind = StationKind;
 
 // What a sign-in hands back, whatever the kind.
 struct Session {
@@ -64,16 +50,16 @@ std::expected<Session, std::string> sign_in(const ProviderContext& ctx, Kind kin
     return Session{input::normalize_token_input(r->token), text::trim_copy(r->display_name), r->display_name};
   }
   }
-  return std::unexpected(unsupported(copy.stationType));
+  return std::unexpected(unsupported_kind_text(copy.stationType));
 }
 
 } // namespace
 
 std::expected<BalanceSnapshot, std::string> fetch_station_info(const ProviderContext& ctx, const Station& station,
                                                                const AppSettings& settings) {
-  const auto kind = kind_of(station.stationType);
+  const auto kind = station_kind(station.stationType);
   if (!kind)
-    return std::unexpected(unsupported(station.stationType));
+    return std::unexpected(unsupported_kind_text(station.stationType));
   switch (*kind) {
   case Kind::newapi:
     return fetch_newapi_info(ctx, station, settings);
@@ -82,15 +68,15 @@ std::expected<BalanceSnapshot, std::string> fetch_station_info(const ProviderCon
   case Kind::deepseek:
     return fetch_deepseek_info(ctx, station);
   }
-  return std::unexpected(unsupported(station.stationType));
+  return std::unexpected(unsupported_kind_text(station.stationType));
 }
 
 std::expected<Station, std::string> login_station(const ProviderContext& ctx, const Station& station) {
   Station copy = station_clone(station);
   copy.baseUrl = station_origin(copy.baseUrl);
-  const auto kind = kind_of(copy.stationType);
+  const auto kind = station_kind(copy.stationType);
   if (!kind)
-    return std::unexpected(unsupported(copy.stationType));
+    return std::unexpected(unsupported_kind_text(copy.stationType));
   auto session = sign_in(ctx, *kind, copy);
   if (!session)
     return std::unexpected(session.error());

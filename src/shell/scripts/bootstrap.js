@@ -1,5 +1,6 @@
 // Injected at document creation into the six application windows, before any page script: the page side of
-// the bridge. The shell replaces the label placeholder with the window's label as a JSON string.
+// the bridge. The shell replaces the label placeholder with the window's label as a JSON string. Console windows
+// carry it in their isolated world, where the bridge has no event signal.
 (function () {
   'use strict';
   if (window.__QUORVELLA_IPC__) return;
@@ -65,7 +66,7 @@
   new QWebChannel(qt.webChannelTransport, function (channel) {
     bridge = channel.objects.ipc;
     bridge.reply.connect(onReply);
-    bridge.appEvent.connect(onEvent);
+    if (bridge.appEvent) bridge.appEvent.connect(onEvent);
     queued.splice(0).forEach(function (call) {
       bridge.invoke(call[0], call[1], call[2]);
     });

@@ -1,0 +1,88 @@
+#include "core/console/external_link.h"
+
+#include "core/console/launch.h"
+#include "core/context/window_labels.h"
+#include "core/text/fill.h"
+#include "core/url/station_address.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace quorvella::console {
+namespace {
+
+// The name a console window's own station goes by, or the refusal when the station is gone.
+std::expected<std::string, std::string> console_station_name(const app::AppState* state, std::string_view id) {
+  if (!state)
+    return std::unexpected(std::string("未找到中转站"));
+  auto data = state->app_data->lock();
+  auto it = std::ranges::find(data->stations, id, &Station::id);
+  if (it == data->stations.end())
+    return std::unexpected(std::string("未找到中转站"));
+  return console_display_name(*it, url::station_origin(it->baseUrl));
+}
+
+} // namespace
+
+bool PendingConfirmations::begin(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  return labels_.insert(label).second;
+}
+
+void PendingConfirmations::end(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  labels_.erase(label);
+}
+
+std::string reason_label(std::string_view reason) {
+  if (reason == "window.open")
+    return "弹出新窗口";
+  if (reason == "target_blank")
+    return "新标签页链接";
+  if (reason == "cross_origin")
+    return "跨域跳转";
+  return "外部链接";
+}
+
+void confirm_open_external_url(app::Shell& shell, const app::AppState* state, PendingConfirmations& pending,
+                               std::string_view window_label, const ExternalLinkRequest& request,
+                               std::function<void(commands::Answer)> reply) {
+  auto target = url::validate_station_url(request.url);
+  if (!target)
+    return reply(std::unexpected(target.error()));
+  std::string name = request.station_name;
+  if (window_label.starts_with(context::labels::console_prefix)) {
+    auto stored = console_station_name(state, window_label.substr(context::labels::console_prefix.size()));
+    if (!stored)
+      return reply(std::unexpected(stored.error()));
+    name = std::move(*stored);
+  }
+  const std::string label(window_label);
+  if (!pending.begin(label))
+    return reply(std::unexpected(std::string("上一个外部链接确认尚未完成")));
+
+  const std::string href = target->href();
+  app::MessageDialog dialog;
+  dialog.kind = app::MessageDialog::Kind::warning;
+  dialog.title = text::fill("{} · 外部链接确认", {name});
+  dialog.message = text::fill("来源：{}\n类型：{}\n目标：{}\n\n是否使用系统浏览器打开此链接？",
+                              {name, reason_label(request.reason), href});
+  dialog.ok_text = "使用浏览器打开";
+  dialog.cancel_text = "取消";
+  dialog.with_cancel = true;
+  auto shared_reply = std::make_shared<std::function<void(commands::Answer)>>(std::move(reply));
+  auto answered = [&shell, &pending, label, href, shared_reply](bool accepted) {
+    pending.end(label);
+    if (!accepted)
+      return (*shared_reply)(std::string("null"));
+    if (auto opened = shell.open_url(href); !opened)
+      return (*shared_reply)(std::unexpected(opened.error()));
+    (*shared_reply)(std::string("null"));
+  };
+  if (auto shown = shell.open_dialog(dialog, std::move(answered)); !shown) {
+    pending.end(label);
+    (*shared_reply)(std::unexpected(shown.error()));
+  }
+}
+
+} // namespace quorvella::console

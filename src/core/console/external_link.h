@@ -1,0 +1,45 @@
+#pragma once
+// `confirm_open_external_url`: a link that a console page's guard stopped is opened in the system's browser only
+// after the user agreed in a warning dialog. The dialog waits for the user on the main thread, not on a worker; a
+// window has at most one such question open (a page cannot stack dialogs); and the name shown for a console window
+// is that of its own stored station, whatever the page says.
+#include "core/app/app_state.h"
+#include "core/app/shell.h"
+#include "core/commands/dispatcher.h"
+
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace quorvella::console {
+
+struct ExternalLinkRequest {
+  std::string url;
+  std::string station_name; // shown only for calls from the application windows
+  std::string reason;
+};
+
+// The windows whose confirmation is open; shared by every call of the run.
+class PendingConfirmations {
+public:
+  // False when the window already has one open.
+  bool begin(const std::string& label);
+  void end(const std::string& label);
+
+private:
+  std::mutex mutex_;
+  std::set<std::string, std::less<>> labels_;
+};
+
+// "弹出新窗口", "新标签页链接", "跨域跳转", else "外部链接".
+std::string reason_label(std::string_view reason);
+
+// Answers through `reply` exactly once: at once for a refused address or a window whose question is still open,
+// otherwise when the user has answered. `state` may be null for calls from the application windows.
+void confirm_open_external_url(app::Shell& shell, const app::AppState* state, PendingConfirmations& pending,
+                               std::string_view window_label, const ExternalLinkRequest& request,
+                               std::function<void(commands::Answer)> reply);
+
+} // namespace quorvella::console

@@ -1,0 +1,120 @@
+#include "shell/console_window.h"
+
+#include "shell/injected_scripts.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace quorvella::shell {
+namespace {
+
+QString qstr(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QWebEngineScript script(const QString& name, const QString& source, QWebEngineScript::ScriptWorldId world) {
+  QWebEngineScript s;
+  s.setSourceCode(source); // first: the engine reads a user-script header from it
+  s.setName(name);
+  s.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  s.setWorldId(world);
+  s.setRunsOnSubFrames(false);
+  return s;
+}
+
+// The engine runs a script with this header only on documents whose address matches the pattern, so the
+// station's secrets never reach a document of another origin. The origin has no glob characters.
+QString only_on_origin(const std::string& origin, const std::string& source) {
+  return qstr("// ==UserScript==\n// @include " + origin + "/*\n// ==/UserScript==\n" + source);
+}
+
+bool plain_origin(const std::string& origin) {
+  return !origin.empty() && origin.find_first_of("*?\\ \t\r\n") == std::string::npos;
+}
+
+} // namespace
+
+ConsolePage::ConsolePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+  });
+  connect(this, &QWebEnginePage::fullScreenRequested, this,
+          [](QWebEngineFullScreenRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+          [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+          [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+}
+
+bool ConsolePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) {
+  const QString scheme = url.scheme();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    return true;
+  // Frames of the station's pages may hold the engine's own documents; nothing else, and never an address that
+  // the system would hand to another program.
+  return !is_main_frame &&
+         (scheme == QLatin1String("about") || scheme == QLatin1String("data") || scheme == QLatin1String("blob"));
+}
+
+QWebEnginePage* ConsolePage::createWindow(WebWindowType) {
+  return nullptr;
+}
+
+std::expected<ConsoleWindow*, std::string> ConsoleWindow::build(const app::ConsoleWindowSpec& spec, Handler handler) {
+  if (!plain_origin(spec.session_origin))
+    return std::unexpected("console window " + spec.label + ": the origin " + spec.session_origin +
+                           " cannot be matched");
+  auto bridge_scripts = console_bridge_scripts(spec.label);
+  if (bridge_scripts.empty())
+    return std::unexpected(std::string("the web channel client is missing from Qt's resources"));
+  auto* window = new ConsoleWindow(spec, std::move(handler));
+  auto& scripts = window->page_->scripts();
+  for (const auto& s : bridge_scripts)
+    scripts.insert(script(s.name, QString::fromStdString(s.text), QWebEngineScript::ApplicationWorld));
+  scripts.insert(script(QStringLiteral("console-session"), only_on_origin(spec.session_origin, spec.session_script),
+                        QWebEngineScript::ApplicationWorld));
+  scripts.insert(script(QStringLiteral("console-guard"), qstr(spec.guard_script), QWebEngineScript::MainWorld));
+  window->view_->setUrl(QUrl(qstr(spec.url)));
+  window->show();
+  return window;
+}
+
+ConsoleWindow::ConsoleWindow(const app::ConsoleWindowSpec& spec, Handler handler)
+    : QWidget(nullptr, Qt::Window), label_(spec.label) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(qstr(spec.title));
+  setMinimumSize(spec.min_width, spec.min_height);
+  resize(spec.width, spec.height);
+
+  profile_ = new QWebEngineProfile(); // no storage name: off the record, gone with the window
+  page_ = new ConsolePage(profile_, this);
+  auto* channel = new QWebChannel(page_);
+  auto relay = [this, handler = std::move(handler)](PageBridge& bridge, const QString& id, const QString& name,
+                                                    const QString& args) { handler(*this, bridge, id, name, args); };
+  channel->registerObject(QStringLiteral("ipc"), new PageBridge(std::move(relay), channel));
+  page_->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+  view_ = new QWebEngineView(this);
+  view_->setPage(page_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+}
+
+ConsoleWindow::~ConsoleWindow() {
+  // The view goes before its page, and both before their profile.
+  delete view_;
+  delete page_;
+  delete profile_;
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent* event) {
+  emit closing();
+  QWidget::closeEvent(event);
+}
+
+} // namespace quorvella::shell

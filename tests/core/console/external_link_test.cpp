@@ -1,0 +1,153 @@
+#include "core/console/external_link.h"
+#include "support/headless_shell.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace quorvella::console {
+namespace {
+
+using testing::HeadlessShell;
+using Journal = std::vector<std::string>;
+
+class ExternalLink : public ::testing::Test {
+protected:
+  ExternalLink() {
+    AppData data;
+    Station s;
+    s.id = "7";
+    s.name = "我的站";
+    s.baseUrl = "https://relay.example";
+    Station blank = s;
+    blank.id = "8";
+    blank.name = " ";
+    data.stations = {s, blank};
+    state = app::make_app_state("/nonexistent/quorvella.json", std::move(data), std::nullopt, {});
+  }
+
+  // The answer, once it has come.
+  std::optional<commands::Answer> ask(std::string label, std::string url, std::string name = "页面给的名字",
+                                      std::string reason = "cross_origin") {
+    answers.emplace_back();
+    const std::size_t slot = answers.size() - 1;
+    confirm_open_external_url(shell, state.get(), pending, label, {std::move(url), std::move(name), std::move(reason)},
+                              [this, slot](commands::Answer a) { answers[slot] = std::move(a); });
+    return answers[slot];
+  }
+
+  HeadlessShell shell = HeadlessShell::with_app_windows();
+  std::shared_ptr<app::AppState> state;
+  PendingConfirmations pending;
+  std::vector<std::optional<commands::Answer>> answers;
+};
+
+TEST_F(ExternalLink, RefusedAddressesGetTheCheckTextAndNoDialog) {
+  const struct {
+    const char* url;
+    const char* answer;
+  } cases[] = {
+      {"   ", "链接不能为空"},
+      {"javascript:alert(1)", "仅支持 http 或 https 链接"},
+      {"file:///etc/passwd", "仅支持 http 或 https 链接"},
+      {"/relative", "链接格式无效"},
+      {"https://user:pw@evil.example/", "链接中不允许包含账号或密码"},
+  };
+  for (const auto& c : cases) {
+    auto answer = ask("console-7", c.url);
+    ASSERT_TRUE(answer) << c.url;
+    ASSERT_FALSE(*answer) << c.url;
+    EXPECT_EQ(answer->error(), c.answer);
+  }
+  EXPECT_TRUE(shell.journal.empty());
+}
+
+TEST_F(ExternalLink, TheDialogShowsTheStoredStationTheLabelAndTheNormalisedAddress) {
+  EXPECT_FALSE(ask("console-7", "  HTTPS://Other.Example/a b?q=1  ", "伪造的名字", "target_blank"));
+  ASSERT_EQ(shell.open_dialogs.size(), 1u);
+  const auto& d = shell.open_dialogs[0].dialog;
+  EXPECT_EQ(d.kind, app::MessageDialog::Kind::warning);
+  EXPECT_EQ(d.title, "我的站 · 外部链接确认");
+  EXPECT_EQ(d.message, "来源：我的站\n类型：新标签页链接\n目标：https://other.example/a%20b?q=1\n\n"
+                       "是否使用系统浏览器打开此链接？");
+  EXPECT_EQ(d.ok_text, "使用浏览器打开");
+  EXPECT_EQ(d.cancel_text, "取消");
+  EXPECT_TRUE(d.with_cancel);
+}
+
+TEST_F(ExternalLink, NamesFollowTheCallingWindow) {
+  const struct {
+    const char* label;
+    const char* name;
+    const char* title;
+  } cases[] = {
+      {"console-8", "x", "https://relay.example · 外部链接确认"}, // a blank stored name: the station's origin
+      {"main", "页面的站", "页面的站 · 外部链接确认"},            // the application's own pages say it themselves
+      {"main", "", " · 外部链接确认"},
+  };
+  for (const auto& c : cases) {
+    ask(c.label, "https://a.example/", c.name);
+    ASSERT_FALSE(shell.open_dialogs.empty());
+    EXPECT_EQ(shell.open_dialogs.back().dialog.title, c.title);
+    shell.answer_dialog(false);
+  }
+  auto gone = ask("console-9", "https://a.example/");
+  ASSERT_TRUE(gone && !*gone);
+  EXPECT_EQ(gone->error(), "未找到中转站");
+}
+
+TEST_F(ExternalLink, ReasonLabels) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"window.open", "弹出新窗口"},
+      {"target_blank", "新标签页链接"},
+      {"cross_origin", "跨域跳转"},
+      {"Target_blank", "外部链接"},
+      {"", "外部链接"},
+      {" cross_origin", "外部链接"},
+  };
+  for (const auto& [reason, label] : cases)
+    EXPECT_EQ(reason_label(reason), label) << reason;
+}
+
+TEST_F(ExternalLink, AnswersAfterTheUserOpensOnlyWhenAgreed) {
+  ask("console-7", "https://a.example/x");
+  shell.answer_dialog(false);
+  ASSERT_TRUE(answers[0]);
+  EXPECT_EQ(*answers[0], "null");
+  EXPECT_EQ(shell.journal, (Journal{"open-dialog"}));
+
+  ask("console-7", "https://a.example/y");
+  shell.answer_dialog(true);
+  EXPECT_EQ(*answers[1], "null");
+  EXPECT_EQ(shell.journal, (Journal{"open-dialog", "open-dialog", "open-url https://a.example/y"}));
+
+  shell.faults["open-url"] = "no browser";
+  ask("console-7", "https://a.example/z");
+  shell.answer_dialog(true);
+  ASSERT_FALSE(*answers[2]);
+  EXPECT_EQ(answers[2]->error(), "no browser");
+}
+
+TEST_F(ExternalLink, AWindowHasAtMostOneQuestionOpen) {
+  EXPECT_FALSE(ask("console-7", "https://a.example/1")) << "the answer waits for the user";
+  auto second = ask("console-7", "https://a.example/2");
+  ASSERT_TRUE(second && !*second);
+  EXPECT_EQ(second->error(), "上一个外部链接确认尚未完成");
+  EXPECT_FALSE(ask("console-8", "https://a.example/3")) << "another window asks on its own";
+  EXPECT_EQ(shell.open_dialogs.size(), 2u);
+
+  shell.answer_dialog(false);
+  EXPECT_FALSE(ask("console-7", "https://a.example/4")) << "answered: the window may ask again";
+  EXPECT_EQ(shell.open_dialogs.size(), 2u);
+}
+
+TEST_F(ExternalLink, ADialogThatCannotBeShownFreesTheWindow) {
+  shell.faults["open-dialog"] = "the event loop is no longer running";
+  auto failed = ask("console-7", "https://a.example/");
+  ASSERT_TRUE(failed && !*failed);
+  EXPECT_EQ(failed->error(), "the event loop is no longer running");
+  shell.faults.clear();
+  EXPECT_FALSE(ask("console-7", "https://a.example/"));
+}
+
+} // namespace
+} // namespace quorvella::console
