@@ -2,6 +2,7 @@
 
 #include "core/context/app_config.h"
 #include "core/json/value.h"
+#include "origins/outside_origins.h"
 #include "shell/embedded.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ std::vector<InjectedScript> bridge_scripts(std::string_view label, InjectedScrip
   // The pages ask the maker's service themselves (the version check), so they learn its origin from the shell.
   const std::pair<std::string_view, std::string> placeholders[] = {
       {"__QUORVELLA_LABEL__", quoted(label)},
-      {"__QUORVELLA_SERVICE_ORIGIN__", quoted(QUORVELLA_SERVICE_ORIGIN)},
+      {"__QUORVELLA_SERVICE_ORIGIN__", quoted(origins::outside_origins().service)},
   };
   for (const auto& [placeholder, value] : placeholders)
     if (auto at = bootstrap.find(placeholder); at != std::string::npos)

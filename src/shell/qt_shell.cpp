@@ -22,6 +22,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWindow>
 #include <future>
 #include <utility>
@@ -50,6 +51,9 @@ QtShell::QtShell(const context::GeneratedContext& context, commands::Dispatcher&
   profile_ = new QWebEngineProfile(QStringLiteral("quorvella"), this);
   profile_->setPersistentStoragePath(QString::fromStdString(storage_dir));
   profile_->setCachePath(QString::fromStdString(storage_dir) + "/cache");
+  // The pages are local content of the application scheme, which the engine keeps off the network; they must
+  // reach the maker's service, and the page policy's connect-src names the origins they may reach.
+  profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   scheme_handler_ = new SchemeHandler(context_, this);
   profile_->installUrlSchemeHandler(QByteArray(context::app_scheme.data(), context::app_scheme.size()),
                                     scheme_handler_);

@@ -9,6 +9,7 @@
 #include "core/refresh/station_provider.h"
 #include "core/runtime/runtime.h"
 #include "core/time/clock.h"
+#include "origins/outside_origins.h"
 #include "platform/platform_factory.h"
 #include "platform/process.h"
 #include "shell/embedded.h"
@@ -32,8 +33,9 @@ std::optional<std::expected<context::GeneratedContext, std::string>> build_conte
   std::optional<std::expected<context::GeneratedContext, std::string>> result;
   std::unique_ptr<QThread> thread(QThread::create([&result, scripts = all_injected_script_texts()] {
     const auto deepseek = providers::shipped_deepseek_origins();
-    context::ConnectOrigins origins{QUORVELLA_SERVICE_ORIGIN, {deepseek.platform, deepseek.chat, deepseek.api}};
-    result = context::build_generated_context(context::AssetTable(embedded_assets()), origins, scripts);
+    const context::ConnectOrigins connect{std::string(origins::outside_origins().service),
+                                          {deepseek.platform, deepseek.chat, deepseek.api}};
+    result = context::build_generated_context(context::AssetTable(embedded_assets()), connect, scripts);
   }));
   thread->setStackSize(context_stack_size);
   thread->start();

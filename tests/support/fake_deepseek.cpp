@@ -3,12 +3,29 @@
 namespace quorvella::testing {
 
 FakeDeepSeek::FakeDeepSeek() {
+  install();
+}
+
+FakeDeepSeek::FakeDeepSeek(std::uint16_t platform_port, std::uint16_t chat_port, std::uint16_t api_port)
+    : platform(platform_port), chat(chat_port), api(api_port) {
+  install();
+}
+
+void FakeDeepSeek::install() {
   // The real sign-in pages set cookies that the sign-in posts carry back.
   platform.route(
       "GET", "/sign_in",
       FakeReply::text(200, "<html>platform</html>", "text/html").set_cookie("platform_session=p-cookie; Path=/"));
   chat.route("GET", "/sign_in",
              FakeReply::text(200, "<html>chat</html>", "text/html").set_cookie("chat_session=c-cookie; Path=/"));
+}
+
+void FakeDeepSeek::reset() {
+  for (FakeStation* site : {&platform, &chat, &api}) {
+    site->drop_routes_from(0);
+    site->clear_requests();
+  }
+  install();
 }
 
 providers::ProviderContext FakeDeepSeek::context(const time::Clock& clock) const {

@@ -5,6 +5,7 @@
 #include "core/time/clock.h"
 #include "support/fake_station.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,13 +13,19 @@ namespace quorvella::testing {
 
 class FakeDeepSeek {
 public:
-  FakeDeepSeek();
+  FakeDeepSeek(); // on free ports
+  FakeDeepSeek(std::uint16_t platform_port, std::uint16_t chat_port, std::uint16_t api_port);
 
   FakeStation platform;
   FakeStation chat;
   FakeStation api;
 
   providers::ProviderContext context(const time::Clock& clock) const;
+  // Back to the default routes (the two sign-in pages), no recorded requests.
+  void reset();
+
+private:
+  void install();
 };
 
 // A sign-in reply of the envelope's shape that carries a token for the named user.

@@ -16,6 +16,7 @@ const char* const FakeNewApiStation::default_usage_data =
 
 struct FakeNewApiStation::State {
   std::mutex mutex;
+  FakeNewApiAccount first;
   FakeNewApiAccount account;
   std::string user = default_user_data;
   std::string status = default_status_data;
@@ -24,8 +25,22 @@ struct FakeNewApiStation::State {
 };
 
 FakeNewApiStation::FakeNewApiStation(FakeNewApiAccount account) : state_(std::make_shared<State>()) {
+  state_->first = account;
   state_->account = std::move(account);
   install();
+  default_routes_ = server_.route_count();
+}
+
+void FakeNewApiStation::reset() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->account = state_->first;
+    state_->user = default_user_data;
+    state_->status = default_status_data;
+    state_->usage = default_usage_data;
+  }
+  server_.drop_routes_from(default_routes_);
+  server_.clear_requests();
 }
 
 void FakeNewApiStation::install() {

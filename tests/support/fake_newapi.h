@@ -30,6 +30,9 @@ public:
   // A new session value: the old cookie is refused until the next sign-in.
   void expire_session();
   std::string session_cookie() const; // "session=<current value>"
+  // Back to the state of construction: the first account and session, the default payloads and routes, no
+  // recorded requests.
+  void reset();
 
   static const char* const default_user_data;
   static const char* const default_status_data;
@@ -40,6 +43,7 @@ private:
   void install();
   FakeStation server_;
   std::shared_ptr<State> state_;
+  std::size_t default_routes_ = 0;
 };
 
 } // namespace quorvella::testing

@@ -319,7 +319,7 @@ struct FakeStation::Impl {
     }
   }
 
-  void start() {
+  void start(std::uint16_t fixed_port = 0) {
     static std::once_flag ignore_sigpipe;
     std::call_once(ignore_sigpipe, [] { std::signal(SIGPIPE, SIG_IGN); });
     clear_proxy_variables();
@@ -327,11 +327,19 @@ struct FakeStation::Impl {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(fixed_port);
     socklen_t len = sizeof addr;
+    // A fixed port is used again by the next run while the last one's connections linger in TIME_WAIT.
+    const int one = 1;
+    if (fixed_port != 0 && listen_fd >= 0)
+      ::setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listen_fd, 64) != 0 || ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
         ::pipe2(wake, O_CLOEXEC) != 0) {
-      throw std::runtime_error("fake station: cannot listen on 127.0.0.1");
+      if (listen_fd >= 0)
+        ::close(listen_fd);
+      throw std::runtime_error("fake station: cannot listen on 127.0.0.1" +
+                               (fixed_port != 0 ? ":" + std::to_string(fixed_port) : std::string()));
     }
     port = ntohs(addr.sin_port);
     acceptor = std::thread([this] { accept_loop(); });
@@ -362,6 +370,10 @@ struct FakeStation::Impl {
 
 FakeStation::FakeStation() : impl_(std::make_unique<Impl>()) {
   impl_->start();
+}
+
+FakeStation::FakeStation(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+  impl_->start(port);
 }
 
 FakeStation::FakeStation(FakeTls tls) : impl_(std::make_unique<Impl>()) {
@@ -404,6 +416,17 @@ void FakeStation::route_sequence(std::string method, std::string path, std::vect
     const std::size_t i = next->fetch_add(1);
     return (*shared)[std::min(i, shared->size() - 1)];
   });
+}
+
+std::size_t FakeStation::route_count() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->routes.size();
+}
+
+void FakeStation::drop_routes_from(std::size_t count) {
+  std::lock_guard lock(impl_->mutex);
+  if (count < impl_->routes.size())
+    impl_->routes.resize(count);
 }
 
 std::uint16_t FakeStation::port() const {

@@ -59,6 +59,9 @@ class FakeStation {
 public:
   FakeStation();                     // plain HTTP on 127.0.0.1, a free port
   explicit FakeStation(FakeTls tls); // HTTPS on 127.0.0.1
+  // Plain HTTP on 127.0.0.1 at a fixed port, for the sites a program variant was linked with; throws when the
+  // port is taken.
+  explicit FakeStation(std::uint16_t port);
   ~FakeStation();
   FakeStation(const FakeStation&) = delete;
   FakeStation& operator=(const FakeStation&) = delete;
@@ -72,6 +75,10 @@ public:
   std::uint16_t port() const;
   std::string origin() const; // "http://127.0.0.1:<port>" (https for TLS)
   std::string url(std::string_view path_and_query) const { return origin() + std::string(path_and_query); }
+
+  // How many routes there are, and dropping those added after the first `count` (back to a fake's defaults).
+  std::size_t route_count() const;
+  void drop_routes_from(std::size_t count);
 
   std::vector<RecordedRequest> requests() const;
   std::vector<RecordedRequest> requests_to(std::string_view path) const;

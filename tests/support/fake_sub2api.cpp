@@ -20,6 +20,7 @@ const char* const FakeSub2ApiStation::default_models_data =
 
 struct FakeSub2ApiStation::State {
   std::mutex mutex;
+  FakeSub2ApiAccount first;
   FakeSub2ApiAccount account;
   std::optional<std::string> login; // scripted sign-in payload, else built from the account
   std::string me = default_me_data;
@@ -38,6 +39,7 @@ std::string envelope(const std::string& data) {
 } // namespace
 
 FakeSub2ApiStation::FakeSub2ApiStation(FakeSub2ApiAccount account) : state_(std::make_shared<State>()) {
+  state_->first = account;
   state_->account = std::move(account);
   auto state = state_;
   server_.route("POST", "/api/v1/auth/login", [state](const RecordedRequest& r) {
@@ -73,6 +75,21 @@ FakeSub2ApiStation::FakeSub2ApiStation(FakeSub2ApiAccount account) : state_(std:
     return FakeReply::json(envelope(state->settings));
   });
   server_.route("GET", "/api/v1/usage/dashboard/models", guarded(&State::models));
+  default_routes_ = server_.route_count();
+}
+
+void FakeSub2ApiStation::reset() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->account = state_->first;
+    state_->login.reset();
+    state_->me = default_me_data;
+    state_->stats = default_stats_data;
+    state_->settings = default_settings_data;
+    state_->models = default_models_data;
+  }
+  server_.drop_routes_from(default_routes_);
+  server_.clear_requests();
 }
 
 void FakeSub2ApiStation::set_login_data(std::string json) {

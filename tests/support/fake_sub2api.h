@@ -32,6 +32,9 @@ public:
   // A new token: the old one is refused until the next sign-in.
   void expire_token();
   std::string token() const;
+  // Back to the state of construction: the first account and token, the default payloads and routes, no
+  // recorded requests.
+  void reset();
 
   static const char* const default_me_data;
   static const char* const default_stats_data;
@@ -42,6 +45,7 @@ private:
   struct State;
   FakeStation server_;
   std::shared_ptr<State> state_;
+  std::size_t default_routes_ = 0;
 };
 
 } // namespace quorvella::testing

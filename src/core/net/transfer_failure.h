@@ -11,6 +11,8 @@ inline constexpr std::string_view builder_error = "builder error";
 inline constexpr std::string_view sending_error = "error sending request";
 inline constexpr std::string_view redirect_error = "error following redirect";
 inline constexpr std::string_view body_error = "request or response body error";
+// A whole reply that arrived but does not read as what was asked for.
+inline constexpr std::string_view decode_error = "error decoding response body";
 
 // prefix + " for url (" + url + ")" when url is not empty, then ": " + cause when cause is not empty.
 std::string failure_text(std::string_view prefix, std::string_view url, std::string_view cause = {});

@@ -1,12 +1,12 @@
 #include "core/providers/deepseek_origins.h"
 
-#include "core/providers/deepseek_origins_config.h"
+#include "origins/outside_origins.h"
 
 namespace quorvella::providers {
 
 DeepSeekOrigins shipped_deepseek_origins() {
-  return {build_settings::deepseek_platform_origin, build_settings::deepseek_chat_origin,
-          build_settings::deepseek_api_origin};
+  const auto& o = origins::outside_origins();
+  return {std::string(o.deepseek_platform), std::string(o.deepseek_chat), std::string(o.deepseek_api)};
 }
 
 std::string origin_host(const std::string& origin) {

@@ -10,7 +10,7 @@ struct DeepSeekOrigins {
   std::string api;
 };
 
-// The origins this build ships with (CMake cache variables); nothing at run time can change them.
+// The origins this program was linked with; nothing at run time can change them.
 DeepSeekOrigins shipped_deepseek_origins();
 
 // The host part of an origin: the text after its "://" (the whole text when it has none).

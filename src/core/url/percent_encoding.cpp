@@ -17,6 +17,9 @@ bool in_set(unsigned char c, EncodeSet set) {
     return in_set(c, EncodeSet::query) || c == '\'';
   case EncodeSet::path:
     return in_set(c, EncodeSet::query) || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
+  case EncodeSet::form_urlencoded:
+    return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '*' || c == '-' ||
+             c == '.' || c == '_');
   case EncodeSet::userinfo:
     return in_set(c, EncodeSet::path) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
            (c >= '[' && c <= ']') || c == '|';
@@ -55,6 +58,27 @@ std::string percent_decode(std::string_view s) {
     } else {
       out += s[i];
     }
+  }
+  return out;
+}
+
+std::string form_urlencode(const std::vector<std::pair<std::string_view, std::string_view>>& pairs) {
+  std::string out;
+  const auto append = [&out](std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == ' ') {
+        out += '+';
+      } else {
+        percent_encode_append(out, bytes.substr(i, 1), EncodeSet::form_urlencoded);
+      }
+    }
+  };
+  for (const auto& [name, value] : pairs) {
+    if (!out.empty())
+      out += '&';
+    append(name);
+    out += '=';
+    append(value);
   }
   return out;
 }

@@ -10,6 +10,8 @@ import puppeteer from 'puppeteer-core';
 
 const run = promisify(execFile);
 export const programPath = resolve(process.env.QUORVELLA_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella'));
+// The same program with every outside origin on loopback, where lib/fakes.js serves them.
+export const loopbackProgramPath = resolve(process.env.QUORVELLA_LOOPBACK_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella-loopback'));
 
 export function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
@@ -41,22 +43,30 @@ function freePort() {
   });
 }
 
+// The first line a child process writes to its standard output; refused when it exits or is silent too long.
+export function firstLine(child, what, timeoutMs = 10000) {
+  return new Promise((resolveLine, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error(`${what} did not start`)), timeoutMs);
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (out.includes('\n')) {
+        clearTimeout(timer);
+        resolveLine(out.slice(0, out.indexOf('\n')));
+      }
+    });
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`${what} exited (${code})`));
+    });
+  });
+}
+
 async function startXvfb() {
   const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
-  const display = await new Promise((resolveDisplay, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10000);
-    xvfb.stdout.on('data', (chunk) => {
-      out += chunk;
-      if (out.includes('\n')) {
-        clearTimeout(timer);
-        resolveDisplay(`:${out.trim()}`);
-      }
-    });
-    xvfb.once('exit', () => reject(new Error('Xvfb exited')));
-  });
+  const display = `:${(await firstLine(xvfb, 'Xvfb')).trim()}`;
   return { xvfb, display };
 }
 
@@ -70,9 +80,11 @@ function environment(home, display, port) {
 
 // One running program. `start()` resolves once all six pages are listed on the DevTools endpoint.
 export class Program {
-  // `store`: an AppData object written as the user's store file before the start.
-  constructor({ store } = {}) {
+  // `store`: an AppData object written as the user's store file before the start. `loopback`: start
+  // quorvella-loopback, which talks to the fakes of lib/fakes.js instead of the outside services.
+  constructor({ store, loopback = false } = {}) {
     this.store = store;
+    this.path = loopback ? loopbackProgramPath : programPath;
   }
 
   async start() {
@@ -83,11 +95,21 @@ export class Program {
       writeFileSync(join(folder, 'quorvella.json'), JSON.stringify(this.store, null, 2));
     }
     ({ xvfb: this.xvfb, display: this.display } = await startXvfb());
+    return this.launch();
+  }
+
+  // Ends the program and starts it again with the same user (HOME, store, page storage) and display.
+  async restart() {
+    await this.end();
+    return this.launch();
+  }
+
+  async launch() {
     this.port = await freePort();
     this.env = environment(this.home, this.display, this.port);
     this.output = '';
     this.startedAt = Date.now();
-    this.child = spawn(programPath, [], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });
+    this.child = spawn(this.path, [], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });
     this.exited = new Promise((r) => this.child.once('exit', (code, signal) => r({ code, signal })));
     for (const stream of [this.child.stdout, this.child.stderr]) stream.on('data', (d) => (this.output += d));
     await until('six pages on the DevTools endpoint', async () => {
@@ -107,7 +129,7 @@ export class Program {
 
   // A second start of the program with the same user; resolves with its exit code.
   async startAgain() {
-    const second = spawn(programPath, [], { env: { ...this.env, QTWEBENGINE_REMOTE_DEBUGGING: '' }, stdio: 'ignore' });
+    const second = spawn(this.path, [], { env: { ...this.env, QTWEBENGINE_REMOTE_DEBUGGING: '' }, stdio: 'ignore' });
     const timer = setTimeout(() => second.kill('SIGKILL'), 15000);
     const code = await new Promise((r) => second.once('exit', (c) => r(c)));
     clearTimeout(timer);
@@ -133,7 +155,8 @@ export class Program {
     return windows;
   }
 
-  async stop() {
+  // Ends the program (not its display or HOME).
+  async end() {
     try {
       await this.browser?.disconnect();
     } catch {}
@@ -143,6 +166,10 @@ export class Program {
       await this.exited;
       clearTimeout(timer);
     }
+  }
+
+  async stop() {
+    await this.end();
     this.xvfb?.kill('SIGKILL');
     if (this.home) rmSync(this.home, { recursive: true, force: true });
   }
