@@ -104,9 +104,11 @@ int run_app(int, char** argv) {
   runtime::Runtime runtime;
   const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock()};
   const refresh::NetworkProvider stations{providers::ProviderContext{}};
+  cloud::ServiceContext service;
+  service.platform = platform.get();
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
-    app::SetupContext setup{*shell, *platform, store, registry, {*shell, store, runtime, stations}, std::cerr};
+    app::SetupContext setup{*shell, *platform, store, registry, {*shell, store, runtime, stations}, std::cerr, service};
     if (auto done = app::setup_app(setup); !done) {
       std::cerr << "error while running the setup hook: " << done.error() << '\n';
       QCoreApplication::exit(1);

@@ -1,9 +1,10 @@
 // Measures the real program: process start to the widget's first paint of real figures from a loaded store,
 // the memory (PSS summed over the program and its web-engine processes) once the six pages are loaded, and
 // the gzip size of the widget page's bundle. Run through scripts/measure-startup.
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { treePssMiB, median } from './lib/processes.js';
 import { Program, sleep, until } from './lib/program.js';
 import { appStore, snapshot, station } from './lib/store.js';
 
@@ -20,30 +21,6 @@ const store = appStore({
 });
 const expectedTotals = ['¥88.00', '$1,234.50'];
 
-function children(pid) {
-  const all = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      all.push([Number(entry), ppid]);
-    } catch {}
-  }
-  const tree = [pid];
-  for (let i = 0; i < tree.length; ++i) for (const [p, parent] of all) if (parent === tree[i]) tree.push(p);
-  return tree;
-}
-
-function pssKiB(pid) {
-  try {
-    const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-    return m ? Number(m[1]) : 0;
-  } catch {
-    return 0;
-  }
-}
-
 // The widget page's entry module, what it preloads and its style sheet, each as gzip -9 would send it.
 function widgetBundle() {
   const dist = join(import.meta.dirname, '../../web/dist');
@@ -53,7 +30,6 @@ function widgetBundle() {
   return { sizes, total: sizes.reduce((sum, [, n]) => sum + n, 0) };
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const paints = [];
 const memory = [];
 for (let i = 0; i < runs; ++i) {
@@ -87,13 +63,12 @@ for (let i = 0; i < runs; ++i) {
       await until(`${path} loaded`, () => page.evaluate(() => document.readyState === 'complete'));
     }
     await sleep(2000); // let the renderers settle
-    const processes = children(program.child.pid);
-    const pss = processes.reduce((sum, pid) => sum + pssKiB(pid), 0) / 1024;
+    const { mib: pss, processes } = treePssMiB(program.child.pid);
     paints.push(painted - program.startedAt);
     memory.push(pss);
     console.log(
       `run ${i + 1}: widget painted ${totals.join(' ')} after ${(painted - program.startedAt).toFixed(0)} ms; ` +
-        `ΣPSS ${pss.toFixed(1)} MiB over ${processes.length} processes`,
+        `ΣPSS ${pss.toFixed(1)} MiB over ${processes} processes`,
     );
   } finally {
     await program.stop();

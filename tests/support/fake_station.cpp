@@ -4,6 +4,8 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -319,6 +321,18 @@ struct FakeStation::Impl {
     }
   }
 
+  // A fixed port lies in the system's ephemeral range, so a client's connection may have used it and left it in
+  // TIME_WAIT, which no address reuse overrides; it is free again within a minute.
+  bool bind_port(const sockaddr_in& addr, std::uint16_t fixed_port) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(fixed_port != 0 ? 75 : 0);
+    while (::bind(listen_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+      if (errno != EADDRINUSE || std::chrono::steady_clock::now() >= give_up)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return true;
+  }
+
   void start(std::uint16_t fixed_port = 0) {
     static std::once_flag ignore_sigpipe;
     std::call_once(ignore_sigpipe, [] { std::signal(SIGPIPE, SIG_IGN); });
@@ -333,9 +347,8 @@ struct FakeStation::Impl {
     const int one = 1;
     if (fixed_port != 0 && listen_fd >= 0)
       ::setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_fd, 64) != 0 || ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        ::pipe2(wake, O_CLOEXEC) != 0) {
+    if (listen_fd < 0 || !bind_port(addr, fixed_port) || ::listen(listen_fd, 64) != 0 ||
+        ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::pipe2(wake, O_CLOEXEC) != 0) {
       if (listen_fd >= 0)
         ::close(listen_fd);
       throw std::runtime_error("fake station: cannot listen on 127.0.0.1" +

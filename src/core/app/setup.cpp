@@ -1,5 +1,6 @@
 #include "core/app/setup.h"
 
+#include "core/app/startup_checks.h"
 #include "core/app/tray.h"
 #include "core/app/window_settings.h"
 #include "core/context/window_labels.h"
@@ -33,6 +34,7 @@ Status setup_app(SetupContext& c) {
     (void)store::save_app_data(c.store, store_path, loaded->data, loaded->session); // runs on with the data in memory
 
   const bool widget_enabled = loaded->data.settings.widgetEnabled;
+  const bool acknowledged = loaded->data.securityNoticeAcknowledged;
   (void)apply_window_settings(c.shell, c.platform, loaded->data.settings);
 
   auto state = make_app_state(store_path, std::move(loaded->data), std::move(loaded->notice), loaded->session);
@@ -44,7 +46,11 @@ Status setup_app(SetupContext& c) {
     (void)c.shell.window_op(labels::main, WindowOp::show);
     (void)c.shell.window_op(labels::main, WindowOp::set_focus);
   }
-  return build_tray_menu(c.shell, c.registry);
+  if (auto tray = build_tray_menu(c.shell, c.registry); !tray)
+    return tray;
+  if (c.service)
+    start_startup_checks({c.shell, c.registry.get(), *c.service, c.refresh.runtime}, acknowledged);
+  return {};
 }
 
 } // namespace quorvella::app

@@ -1,13 +1,16 @@
 #pragma once
 // The setup hook: runs once on the main thread after the windows exist. Loads the store, prunes the history,
-// applies the window settings, registers the shared state, starts the refresh loop and builds the tray.
+// applies the window settings, registers the shared state, starts the refresh loop, builds the tray and starts
+// the start-up checks.
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
+#include "core/cloud/service_context.h"
 #include "core/refresh/refresh_env.h"
 #include "core/store/store_context.h"
 #include "core/system/platform.h"
 
 #include <iostream>
+#include <optional>
 
 namespace quorvella::app {
 
@@ -19,6 +22,9 @@ struct SetupContext {
   // The background refresh loop starts with these once the state is registered.
   refresh::RefreshEnv refresh;
   std::ostream& err = std::cerr; // the loader's recovery notice goes here
+  // The maker's service that the start-up checks ask, on the refresh loop's runtime, as the last step; none
+  // starts no checks.
+  std::optional<cloud::ServiceContext> service = std::nullopt;
 };
 
 Status setup_app(SetupContext& context);

@@ -98,4 +98,11 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
   (void)queue_show_force_reminder_window(c.shell, cloud::serialize_force_reminder_payload(*reminder));
 }
 
+void start_startup_checks(StartupContext context, bool acknowledged) {
+  runtime::Runtime& runtime = context.runtime;
+  // The handle is dropped: the task ends by itself and its runtime outlives it.
+  (void)runtime.spawn("run_startup_checks",
+                      [context = std::move(context), acknowledged] { run_startup_checks(context, acknowledged); });
+}
+
 } // namespace quorvella::app

@@ -17,11 +17,13 @@ struct StartupContext {
   Shell& shell;
   std::shared_ptr<AppState> state;
   cloud::ServiceContext service;
-  const runtime::Runtime& runtime; // its clock and pauses; a failed version check's line goes to its error sink
+  runtime::Runtime& runtime; // its clock and pauses; a failed version check's line goes to its error sink
 };
 
 // `acknowledged`: the security notice's flag in the data loaded at start.
 void run_startup_checks(const StartupContext& context, bool acknowledged);
+// Runs them as a task of their own on the context's runtime; nothing waits for it.
+void start_startup_checks(StartupContext context, bool acknowledged);
 
 // Replaces what the update-window slot holds (nothing empties it); shows no window.
 void set_update_window_payload(AppState& state, std::optional<UpdateWindowPayload> payload);

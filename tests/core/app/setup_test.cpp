@@ -3,6 +3,7 @@
 #include "core/store/store_paths.h"
 #include "platform/platform_factory.h"
 #include "support/fake_platform.h"
+#include "support/fake_service.h"
 #include "support/fixed_clock.h"
 #include "support/headless_shell.h"
 #include "support/recording_sleeper.h"
@@ -44,8 +45,8 @@ protected:
     ASSERT_TRUE(store::save_app_data(store(), store_path(), data, session));
   }
 
-  Status run() {
-    SetupContext context{shell, platform, store(), registry, {shell, store(), runtime, stations}, err};
+  Status run(std::optional<cloud::ServiceContext> service = std::nullopt) {
+    SetupContext context{shell, platform, store(), registry, {shell, store(), runtime, stations}, err, service};
     return setup_app(context);
   }
 
@@ -90,6 +91,17 @@ TEST_F(SetupApp, StartsTheRefreshLoop) {
   EXPECT_EQ(stations.calls(), (Journal{"fetch s1"}));
   EXPECT_EQ(sleeper.sleeps(), (std::vector<std::chrono::milliseconds>{std::chrono::seconds(180)}));
   EXPECT_EQ(registry.get()->app_data->lock()->snapshots.size(), 1u);
+}
+
+TEST_F(SetupApp, StartsTheStartUpChecksAsItsOwnTask) {
+  testing::FakeService service;
+  ASSERT_TRUE(run(service.context(platform)));
+  for (int i = 0; i < 10'000 && service.requests_to(testing::FakeService::version_path).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto asked = service.requests_to(testing::FakeService::version_path);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].target,
+            "/public/version?clientVersion=0.3.24&source=windows&machineUuid=" + *platform.machine_id());
 }
 
 TEST_F(SetupApp, ShowsAndFocusesMainWithoutTheShownEventWhenTheWidgetIsOff) {

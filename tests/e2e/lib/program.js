@@ -1,7 +1,7 @@
 // Starts the real program in its own Xvfb with a temporary HOME and the DevTools endpoint on a free port,
 // and stops everything again. Every wait has a deadline, so a broken program fails the test instead of hanging.
 import { spawn, execFile } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -96,6 +96,12 @@ export class Program {
     }
     ({ xvfb: this.xvfb, display: this.display } = await startXvfb());
     return this.launch();
+  }
+
+  // Rewrites the user's store file (while the program is not running): `change` maps the stored AppData.
+  editStore(change) {
+    const file = join(this.home, '.local/share/com.quorvella.desktop/quorvella.json');
+    writeFileSync(file, JSON.stringify(change(JSON.parse(readFileSync(file, 'utf8'))), null, 2));
   }
 
   // Ends the program and starts it again with the same user (HOME, store, page storage) and display.

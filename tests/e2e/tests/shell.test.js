@@ -6,6 +6,7 @@ import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Program, programPath, startProgramAt, until } from '../lib/program.js';
+import { appStore } from '../lib/store.js';
 
 const pages = {
   widget: '/windows/widget.html',
@@ -28,7 +29,8 @@ const invoke = (page, cmd, args) =>
   );
 
 describe('the window shell', { timeout: 120000 }, () => {
-  const program = new Program();
+  // The security notice counts as acknowledged: the start-up checks would otherwise show it 800 ms after start.
+  const program = new Program({ store: appStore({ settings: { autoLaunchEnabled: true } }) });
   before(() => program.start());
   after(() => program.stop());
 
@@ -206,7 +208,7 @@ describe('start-up with the widget switched off', { timeout: 60000 }, () => {
     androidLowBalanceNotificationEnabled: true, androidForceReminderNotificationEnabled: true,
   };
   const program = new Program({
-    store: { stations: [], settings, snapshots: [], securityNoticeAcknowledged: false, balanceHistory: [],
+    store: { stations: [], settings, snapshots: [], securityNoticeAcknowledged: true, balanceHistory: [],
       localStationReviews: [], readForceReminderUpdatedAts: [] },
   });
   before(() => program.start());

@@ -1,92 +1,63 @@
-import type { ReactNode } from 'react';
+// Line icons that only the main page shows; the shared ones come from src/icons.
+import { lineIcon } from '../../lib/line-icon';
 
-export interface IconProps {
-  size?: number;
-  className?: string;
-}
-
-// Line icons of the main page: a 24-unit grid, 2-unit stroke in the text colour, round caps and joins, no fill.
-function lineIcon(shapes: ReactNode) {
-  return function Icon({ size = 24, className }: IconProps) {
-    return (
-      <svg
-        width={size}
-        height={size}
-        viewBox="0 0 24 24"
-        fill="none"
-        stroke="currentColor"
-        strokeWidth={2}
-        strokeLinecap="round"
-        strokeLinejoin="round"
-        className={className}
-        aria-hidden="true"
-      >
-        {shapes}
-      </svg>
-    );
-  };
-}
+export { ExternalLinkIcon } from '../../icons/external-link-icon';
+export { RefreshIcon } from '../../icons/refresh-icons';
+export { ActivityIcon, WalletCardsIcon as WalletIcon } from '../../icons/wallet-icons';
 
 export const HouseIcon = lineIcon(
+  'house',
   <>
     <path d="M3 10.5 12 3l9 7.5" />
     <path d="M5 9.5V21h14V9.5" />
     <path d="M10 21v-6h4v6" />
   </>,
 );
-export const MinusIcon = lineIcon(<path d="M5 12h14" />);
+export const MinusIcon = lineIcon('minus', <path d="M5 12h14" />);
 export const PinIcon = lineIcon(
+  'pin',
   <>
     <path d="M9 4h6l-1 6 3 3H7l3-3z" />
     <path d="M12 16v5" />
   </>,
 );
-export const RefreshIcon = lineIcon(
-  <>
-    <path d="M20 11a8 8 0 0 0-14.3-4.9L4 8" />
-    <path d="M4 3v5h5" />
-    <path d="M4 13a8 8 0 0 0 14.3 4.9L20 16" />
-    <path d="M20 21v-5h-5" />
-  </>,
-);
 export const GearIcon = lineIcon(
+  'gear',
   <>
     <circle cx="12" cy="12" r="3" />
     <path d="M19.4 15a1.7 1.7 0 0 0 .3 1.8l.1.1a2 2 0 1 1-2.8 2.8l-.1-.1a1.7 1.7 0 0 0-1.8-.3 1.7 1.7 0 0 0-1 1.5V21a2 2 0 1 1-4 0v-.1a1.7 1.7 0 0 0-1.1-1.5 1.7 1.7 0 0 0-1.8.3l-.1.1a2 2 0 1 1-2.8-2.8l.1-.1a1.7 1.7 0 0 0 .3-1.8 1.7 1.7 0 0 0-1.5-1H3a2 2 0 1 1 0-4h.1a1.7 1.7 0 0 0 1.5-1.1 1.7 1.7 0 0 0-.3-1.8l-.1-.1a2 2 0 1 1 2.8-2.8l.1.1a1.7 1.7 0 0 0 1.8.3H9a1.7 1.7 0 0 0 1-1.5V3a2 2 0 1 1 4 0v.1a1.7 1.7 0 0 0 1 1.5 1.7 1.7 0 0 0 1.8-.3l.1-.1a2 2 0 1 1 2.8 2.8l-.1.1a1.7 1.7 0 0 0-.3 1.8V9a1.7 1.7 0 0 0 1.5 1H21a2 2 0 1 1 0 4h-.1a1.7 1.7 0 0 0-1.5 1z" />
   </>,
 );
 export const ArrowLeftIcon = lineIcon(
+  'arrow-left',
   <>
     <path d="M19 12H5" />
     <path d="m12 19-7-7 7-7" />
   </>,
 );
 export const CrossIcon = lineIcon(
+  'cross',
   <>
     <path d="M18 6 6 18" />
     <path d="m6 6 12 12" />
   </>,
 );
 export const PlusIcon = lineIcon(
+  'plus',
   <>
     <path d="M12 5v14" />
     <path d="M5 12h14" />
   </>,
 );
 export const SearchIcon = lineIcon(
+  'search',
   <>
     <circle cx="11" cy="11" r="7" />
     <path d="m20 20-3.5-3.5" />
   </>,
 );
-export const WalletIcon = lineIcon(
-  <>
-    <path d="M4 7h15a1 1 0 0 1 1 1v11a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1z" />
-    <path d="M4 7l11-3 1 3" />
-    <path d="M16 13.5h2" />
-  </>,
-);
 export const GripIcon = lineIcon(
+  'grip',
   <>
     <circle cx="9" cy="6" r="1" />
     <circle cx="15" cy="6" r="1" />
@@ -97,19 +68,14 @@ export const GripIcon = lineIcon(
   </>,
 );
 export const QuoteIcon = lineIcon(
+  'quote',
   <>
     <path d="M21 12a8 8 0 0 1-11.6 7.1L4 20l1-4.4A8 8 0 1 1 21 12z" />
     <path d="M9 10v2.5M14 10v2.5" />
   </>,
 );
-export const ExternalLinkIcon = lineIcon(
-  <>
-    <path d="M14 4h6v6" />
-    <path d="M20 4 11 13" />
-    <path d="M18 14v5a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1h5" />
-  </>,
-);
 export const BinIcon = lineIcon(
+  'bin',
   <>
     <path d="M4 7h16" />
     <path d="M10 11v6M14 11v6" />
@@ -118,22 +84,24 @@ export const BinIcon = lineIcon(
   </>,
 );
 export const GaugeIcon = lineIcon(
+  'gauge',
   <>
     <path d="M4.9 19a9 9 0 1 1 14.2 0" />
     <path d="m12 14 4-5" />
   </>,
 );
-export const ActivityIcon = lineIcon(<path d="M3 12h4l3-8 4 16 3-8h4" />);
-export const LayersIcon = lineIcon(
-  <>
-    <path d="m12 3 9 5-9 5-9-5z" />
-    <path d="m3 13 9 5 9-5" />
-  </>,
-);
 export const ClockIcon = lineIcon(
+  'clock',
   <>
     <circle cx="12" cy="12" r="9" />
     <path d="M12 7v5l3 2" />
   </>,
 );
-export const LoaderIcon = lineIcon(<path d="M12 3a9 9 0 1 0 9 9" />);
+export const LoaderIcon = lineIcon('loader', <path d="M12 3a9 9 0 1 0 9 9" />);
+export const LayersIcon = lineIcon(
+  'layers',
+  <>
+    <path d="m12 3 9 5-9 5-9-5z" />
+    <path d="m3 13 9 5 9-5" />
+  </>,
+);

@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { currentWindow, invoke, openUrl } from '../../../lib/bridge';
+import { currentWindow, invoke } from '../../../lib/bridge';
+import { openExternalLink } from '../../../shared/update-popup';
+import { useUpdateCheck } from '../../../shared/useUpdateCheck';
 import type { Station } from '../data/types';
 import { stopAll, subscribe, useAppData } from './useAppData';
 import { useStationActions } from './useStationActions';
@@ -28,6 +30,11 @@ function logFailure(what: string) {
 export function useMainPage() {
   const app = useAppData();
   const { data, setData, snapshots, persistenceNotice, initialLoaded, suppressStationsChangedRefresh } = app;
+  const update = useUpdateCheck();
+  const { runUpdateCheck } = update;
+  useEffect(() => {
+    runUpdateCheck(true).catch(logFailure('update check'));
+  }, [runUpdateCheck]);
   const view = useViewState(data, snapshots);
   const actions = useStationActions({
     data,
@@ -61,7 +68,9 @@ export function useMainPage() {
       onDragWindow: (event: { button: number; target: EventTarget | null }) => {
         if (startsWindowDrag(event.button, event.target)) currentWindow.startDragging().catch(() => {});
       },
-      onOpenWebsite: () => openUrl(websiteUrl).catch(logFailure('open website')),
+      onOpenWebsite: () => {
+        openExternalLink(websiteUrl, { allowedHosts: websiteHosts }).catch(logFailure('open website'));
+      },
       onMinimize: () => {
         currentWindow.minimize().catch(() => {});
       },
@@ -80,6 +89,7 @@ export function useMainPage() {
   );
 
   const { refreshOne, openStationConsole, removeStation, reorderStations } = actions;
+  const fallbackLink = update.fallbackUpdateLink;
   const { openStation, resetSelection, openStationReviews, backFromReviews } = view;
   const { addStation, editStation } = form;
   const panelProps = useMemo(
@@ -117,12 +127,35 @@ export function useMainPage() {
       },
       onAddStation: addStation,
       onEditStation: editStation,
+      updateCurrentVersionText: `v${update.updateInfo ? update.updateInfo.currentVersion : '读取中'}`,
+      updateStatus: update.updateInfo?.status,
+      updateStatusText: update.updateStatusText,
+      primaryUpdateLink: update.primaryUpdateLink,
+      isLatestVersionIgnored: update.isLatestVersionIgnored,
+      checkingUpdates: update.checkingUpdates,
+      onCheckUpdate: () => {
+        runUpdateCheck(false).catch(logFailure('update check'));
+      },
+      onRestoreUpdateReminder: () => {
+        update.restoreUpdateReminder().catch(logFailure('restore update reminder'));
+      },
+      onOpenPrimaryUpdateLink: () => {
+        openExternalLink(update.primaryUpdateLink, { allowHttpLoopback: true }).catch(logFailure('open update link'));
+      },
+      onOpenFallbackUpdateLink:
+        fallbackLink === undefined
+          ? undefined
+          : () => {
+              openExternalLink(fallbackLink, { allowHttpLoopback: true }).catch(
+                logFailure('open update link'),
+              );
+            },
       // Replaced by useStationReviews' own answer when the reviews land.
       reviewHasSubmitted: view.selectedStation
         ? data.localStationReviews.some((r) => r.stationId === view.selectedStation?.id)
         : false,
-      // Seam for the settings view, the configuration transfer, the update check and the reviews (engineer h16
-      // adds their hooks above and their members here: update*, *Config*, review*, onSubmitReview).
+      // Seam for the settings view's configuration transfer and the reviews (engineer h16 adds their hooks above
+      // and their members here: *Config*, configTransferDialog*, review*, onSubmitReview).
     }),
     [
       view.showSettings,
@@ -132,6 +165,14 @@ export function useMainPage() {
       view.selectedBalanceHistory,
       view.transparencyPercent,
       view.transparencyFill,
+      update.updateInfo,
+      update.updateStatusText,
+      update.primaryUpdateLink,
+      fallbackLink,
+      update.isLatestVersionIgnored,
+      update.checkingUpdates,
+      update.restoreUpdateReminder,
+      runUpdateCheck,
       data.stations,
       data.localStationReviews,
       settings,

@@ -38,8 +38,8 @@ function AmountLines({ amounts }: { amounts: Map<string, number> }) {
 
 function Tile({ label, children }: { label: string; children: React.ReactNode }) {
   return (
-    <div className="animate-pop-in card-hover-lift min-w-0 rounded-2xl border border-gray-100 bg-white px-3 py-2.5">
-      <div className="text-[11px] text-gray-400">{label}</div>
+    <div className="animate-pop-in card-hover-lift min-w-0 rounded-2xl border border-gray-100 bg-white px-2.5 py-2.5">
+      <div className="truncate text-[11px] text-gray-400">{label}</div>
       {children}
     </div>
   );
@@ -248,7 +248,7 @@ export function Overview(props: OverviewProps) {
 
   return (
     <div className="flex h-full flex-col gap-3 px-5 pb-5">
-      <div className="stagger-children grid grid-cols-5 gap-2">
+      <div className="stagger-children grid grid-cols-5 gap-1.5">
         <Tile label="站点">
           <div className="text-[15px] font-bold text-gray-900">{stations.length}</div>
         </Tile>

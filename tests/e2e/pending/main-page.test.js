@@ -1,0 +1,136 @@
+// Not yet run: it needs the station commands on main. Move it into tests/e2e/tests/ once it passes there.
+// The main window end to end, on the loopback program and the loopback fake stations: add a NewAPI station
+// through the form (address typed, kind detected, signed in), see its balance on its card and in the totals,
+// open its detail and see the trend after two refreshes, drag it before another station and find the order
+// kept after a restart, and delete it. Screenshots of the overview, the form and the detail view go to
+// build/e2e-screenshots/.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startFakes } from '../lib/fakes.js';
+import { Program, until } from '../lib/program.js';
+import { appStore, station } from '../lib/store.js';
+
+const shots = join(import.meta.dirname, '../../../build/e2e-screenshots');
+mkdirSync(shots, { recursive: true });
+
+// A second station to drag the new one before; disabled and on a closed port, so it never refreshes. The widget
+// off: the main window shows at start, so the page paints and takes real pointer input.
+const store = appStore({
+  stations: [station('other', { name: 'Other station', enabled: false })],
+  settings: { globalRefreshIntervalSec: 3600, widgetEnabled: false, alwaysOnTop: false },
+});
+
+let fakes;
+let program;
+let page;
+
+before(async () => {
+  fakes = await startFakes();
+  program = new Program({ store, loopback: true });
+  await program.start();
+  page = await program.page('/windows/index.html');
+});
+
+after(async () => {
+  await program?.stop();
+  await fakes?.stop();
+});
+
+const cardIds = () => page.$$eval('[data-station-id]', (cards) => cards.map((c) => c.getAttribute('data-station-id')));
+const text = (selector) => page.$eval(selector, (e) => e.textContent);
+
+// The input of the form field with this label.
+function field(label) {
+  return until(`the field ${label}`, async () => {
+    const handle = await page.evaluateHandle(
+      (t) => [...document.querySelectorAll('label')].find((l) => l.firstChild?.textContent === t)?.querySelector('input, textarea') ?? null,
+      label,
+    );
+    return (await handle.evaluate((e) => e !== null)) ? handle : null;
+  });
+}
+
+async function clickText(selector, label) {
+  const handle = await until(`${selector} "${label}"`, async () => {
+    for (const h of await page.$$(selector)) if ((await h.evaluate((e) => e.textContent.trim())) === label) return h;
+    return null;
+  });
+  await handle.click();
+}
+
+test('add, see, inspect, reorder, keep and delete a station from the main window', async () => {
+  await until('the stored station on the overview', async () => (await cardIds()).join() === 'other');
+  await page.screenshot({ path: join(shots, 'main-overview-one-station.png') });
+
+  const origin = fakes.newapi.origin;
+  await fakes.service.set({ detections: { [origin]: { stationType: 'newapi', label: 'NewAPI', minClientVersion: '0.0.0' } } });
+  await clickText('button', '添加中转站');
+  const address = await field('地址 URL');
+  await address.type(`${origin}/console/topup`);
+  await page.$eval('h2', (h) => h.click()); // leaving the field starts the detection
+  await until('the detected kind', async () =>
+    (await page.$$eval('span', (s) => s.map((e) => e.textContent))).includes('NewAPI') &&
+    (await page.$('input[type="password"]')));
+  assert.equal(await address.evaluate((i) => i.value), origin);
+  const detectRequest = await fakes.waitForRequest('service', '/public/station-detect');
+  assert.match(detectRequest.body, new RegExp(origin.replace(/[.:/]/g, '\\$&')));
+
+  await (await field('登录账号')).type(fakes.newapi.username);
+  await (await field('登录密码')).type(fakes.newapi.password);
+  await page.screenshot({ path: join(shots, 'main-station-form.png') });
+  await clickText('button', '登录并开始监控');
+
+  // Saved under its host name, refreshed once: its balance on the card and in the totals.
+  const added = await until('the new station card', async () => (await cardIds()).find((id) => id !== 'other'));
+  const figure = () => page.$eval(`[data-station-id="${added}"]`, (card) => {
+    const box = [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === '余额');
+    return box?.lastChild?.textContent;
+  });
+  const balance = await until('the refreshed balance', async () => {
+    const shown = await figure();
+    return shown && shown !== '--' && shown;
+  });
+  assert.match(balance, /^\$\d+\.\d\d$/);
+  const tile = await page.$eval('.stagger-children > :nth-child(2)', (t) => t.textContent);
+  assert.equal(tile, `余额$${balance.slice(1)}`);
+  assert.equal(await page.$eval(`[data-station-id="${added}"] span.truncate`, (e) => e.textContent), '127.0.0.1');
+  await page.screenshot({ path: join(shots, 'main-overview.png') });
+
+  // The detail view: one point from the save's refresh, a second from the refresh button, then the line.
+  await page.click(`[data-station-id="${added}"]`);
+  await until('the detail view', async () => (await text('h1')) === '127.0.0.1');
+  assert.ok(await page.$eval('svg text', (t) => t.textContent === '暂无趋势数据'));
+  await page.click('button[aria-label="刷新"]');
+  await until('the balance trend line', () => page.$('svg path[stroke="#3b82f6"][fill="none"]'));
+  await page.screenshot({ path: join(shots, 'main-station-detail.png') });
+  await clickText('button', '总览');
+
+  // Drag the new card onto the first one with the real pointer: it lands before it.
+  await until('the overview again', async () => (await cardIds()).length === 2);
+  const box = async (id) => (await page.$(`[data-station-id="${id}"]`)).boundingBox();
+  const from = await box(added);
+  const to = await box('other');
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+  await page.mouse.down();
+  for (let step = 1; step <= 10; ++step) {
+    await page.mouse.move(
+      from.x + from.width / 2 + ((to.x - from.x) * step) / 10,
+      from.y + from.height / 2 + ((to.y - from.y) * step) / 10,
+    );
+  }
+  await page.mouse.up();
+  await until('the new order on the page', async () => (await cardIds()).join() === `${added},other`);
+
+  // The order is the program's: it survives a restart.
+  await program.restart();
+  page = await program.page('/windows/index.html');
+  await until('the kept order after the restart', async () => (await cardIds()).join() === `${added},other`);
+
+  await page.click(`[data-station-id="${added}"]`);
+  await until('the detail view after the restart', async () => (await text('h1')) === '127.0.0.1');
+  await page.click('button[aria-label="删除"]');
+  await until('the overview without the deleted station', async () => (await cardIds()).join() === 'other');
+  assert.equal(await text('h1'), 'Quorvella');
+});

@@ -1,0 +1,131 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { MainApp } from '../../../src/pages/main/MainApp';
+import { initialAppData, type AppData } from '../../../src/pages/main/data/types';
+import { startsWindowDrag } from '../../../src/pages/main/hooks/useMainPage';
+import { FakeIpc } from '../../fake-ipc';
+import { snapshot, station } from './fixtures';
+
+let ipc: FakeIpc;
+let data: AppData;
+beforeEach(() => {
+  data = {
+    ...initialAppData(),
+    stations: [station('a', { name: 'Alpha' }), station('b', { name: '' })],
+    snapshots: [snapshot('a', { currentBalance: 12.5 })],
+  };
+  ipc = new FakeIpc().install();
+  ipc.answers.set('get_app_data', () => data);
+  ipc.answers.set('get_persistence_notice', () => null);
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+const title = () => document.querySelector('h1')?.textContent;
+const flush = () => act(async () => {});
+
+describe('MainApp', { timeout: 30_000 }, () => {
+  it('switches between the overview, a station, the settings and back, with the header title', async () => {
+    render(<MainApp />);
+    await flush();
+    expect(title()).toBe('Quorvella');
+    const content = () => document.querySelector('main > div > div:last-child') as HTMLElement;
+    expect(content().className).toContain('animate-page-in-left');
+    fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
+    expect(title()).toBe('Alpha');
+    expect(content().className).toContain('animate-page-in-right');
+    expect(screen.getByText('$12.50', { selector: 'div' })).toBeTruthy();
+
+    fireEvent.click(screen.getByLabelText('设置'));
+    expect(title()).toBe('偏好设置');
+    fireEvent.click(screen.getByLabelText('返回'));
+    expect(title()).toBe('Quorvella');
+
+    fireEvent.click(document.querySelector('[data-station-id="b"]') as HTMLElement);
+    expect(title()).toBe('');
+    // The station goes away with a reload: the overview comes back under the page's own title.
+    data = { ...data, stations: [data.stations[0]] };
+    act(() => ipc.emit('settings-updated', data.settings));
+    await flush();
+    expect(title()).toBe('Quorvella');
+  });
+
+  it('deletes the shown station and returns to the overview; pins through the settings', async () => {
+    ipc.answers.set('delete_station', () => ({ ...data, stations: [data.stations[1]] }));
+    ipc.answers.set('save_settings', (args) => ({
+      ...data,
+      settings: (args as { settings: AppData['settings'] }).settings,
+    }));
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
+    fireEvent.click(screen.getByLabelText('删除'));
+    await flush();
+    expect(title()).toBe('Quorvella');
+    expect(document.querySelector('[data-station-id="a"]')).toBeNull();
+
+    fireEvent.click(screen.getByLabelText('取消置顶'));
+    await flush();
+    expect(ipc.calls.find((c) => c.cmd === 'save_settings')?.args[0]).toMatchObject({
+      settings: { alwaysOnTop: false },
+    });
+    expect(screen.getByLabelText('窗口置顶')).toBeTruthy();
+  });
+
+  it('replays the entrance when the hidden window is shown again', async () => {
+    render(<MainApp />);
+    await flush();
+    const card = document.querySelector('main > div') as HTMLElement;
+    const removed = vi.spyOn(card.classList, 'remove');
+    act(() => ipc.emit('main-window-shown', null));
+    expect(removed).toHaveBeenCalledWith('animate-main-entrance');
+    expect(card.classList.contains('animate-main-entrance')).toBe(true);
+  });
+
+  it('opens the form from the add tile, detects on leaving the address and closes with the cross', async () => {
+    ipc.answers.set('detect_station_type', () => ({ stationType: 'newapi' }));
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(screen.getByText('添加中转站', { selector: 'button' }));
+    expect(screen.getByText('添加中转站', { selector: 'h2' })).toBeTruthy();
+    const address = screen.getByLabelText('地址 URL') as HTMLInputElement;
+    fireEvent.change(address, { target: { value: 'Relay.Example/console' } });
+    expect(screen.getByText('输入地址后会自动识别站点类型；识别成功后才会显示登录/凭证填写项。')).toBeTruthy();
+    fireEvent.blur(address);
+    await flush();
+    expect(address.value).toBe('https://relay.example');
+    expect(ipc.calls.at(-1)).toEqual({ cmd: 'detect_station_type', args: [{ baseUrl: 'https://relay.example' }] });
+    const badge = () => (screen.getByText('识别结果').nextElementSibling as HTMLElement).textContent;
+    expect(badge()).toBe('NewAPI');
+    expect(screen.getByLabelText('登录账号')).toBeTruthy();
+    fireEvent.change(address, { target: { value: 'https://relay.example/' } });
+    expect(screen.queryByLabelText('登录账号')).toBeNull();
+    expect(badge()).toBe('--');
+
+    fireEvent.click(screen.getByText('服务商'));
+    expect(screen.queryByLabelText('地址 URL')).toBeNull();
+    expect(screen.getByLabelText('手机号/邮箱')).toBeTruthy();
+    expect(screen.getByText('API Key / Token')).toBeTruthy();
+    fireEvent.click(screen.getAllByLabelText('关闭')[1]);
+    expect(screen.queryByText('添加中转站', { selector: 'h2' })).toBeNull();
+  });
+
+  it.each([
+    [0, 'DIV', true],
+    [1, 'DIV', false],
+    [0, 'BUTTON', false],
+    [0, 'INPUT', false],
+    [0, 'TEXTAREA', false],
+    [0, 'LABEL', false],
+    [0, 'SPAN-IN-BUTTON', false],
+  ])('a header press with button %d on %s moves the window: %s', (button, tag, moves) => {
+    const target =
+      tag === 'SPAN-IN-BUTTON'
+        ? document.createElement('button').appendChild(document.createElement('span'))
+        : document.createElement(tag);
+    expect(startsWindowDrag(button, target)).toBe(moves);
+  });
+});
