@@ -7,6 +7,7 @@
 #include "shell/console_window.h"
 #include "shell/injected_scripts.h"
 #include "shell/page_bridge.h"
+#include "shell/physical_pixels.h"
 #include "shell/scheme_handler.h"
 #include "shell/shell_commands.h"
 
@@ -45,8 +46,8 @@ constexpr std::string_view loop_ended = "the event loop is no longer running";
 
 } // namespace
 
-QtShell::QtShell(const context::GeneratedContext& context, commands::Dispatcher& dispatcher, std::string storage_dir)
-    : context_(context), dispatcher_(dispatcher), main_thread_(std::this_thread::get_id()) {
+QtShell::QtShell(const context::GeneratedContext& context, std::string storage_dir)
+    : context_(context), main_thread_(std::this_thread::get_id()) {
   // One named, persistent profile for the six windows: their page storage is shared and kept.
   profile_ = new QWebEngineProfile(QStringLiteral("quorvella"), this);
   profile_->setPersistentStoragePath(QString::fromStdString(storage_dir));
@@ -162,7 +163,7 @@ void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWin
     return;
   }
   commands::CommandCall call{name, std::move(*parsed), label, reply};
-  if (!dispatcher_.dispatch(call))
+  if (!dispatcher_ || !dispatcher_->dispatch(call))
     reply(std::unexpected(commands::unknown_command_text(name)));
 }
 
@@ -171,16 +172,6 @@ app::Status QtShell::now_or_posted(std::function<void()> work) {
     return post(std::move(work));
   work();
   return {};
-}
-
-app::Status QtShell::on_main_and_wait(std::function<app::Status()> work) {
-  if (on_main_thread())
-    return work();
-  auto result = std::make_shared<std::promise<app::Status>>();
-  auto future = result->get_future();
-  if (auto posted = post([result, work = std::move(work)] { result->set_value(work()); }); !posted)
-    return posted;
-  return future.get();
 }
 
 bool QtShell::has_window(std::string_view label) const {
@@ -231,6 +222,48 @@ app::Status QtShell::set_always_on_top(std::string_view label, bool on) {
   auto run = [this, label = std::string(label), on] {
     if (AppWindow* w = window(label))
       w->set_always_on_top(on);
+  };
+  return now_or_posted(std::move(run));
+}
+
+template <class T>
+std::expected<T, std::string>
+QtShell::on_main_and_wait(std::type_identity_t<std::function<std::expected<T, std::string>()>> work) const {
+  if (on_main_thread())
+    return work();
+  auto result = std::make_shared<std::promise<std::expected<T, std::string>>>();
+  auto future = result->get_future();
+  auto* self = const_cast<QtShell*>(this); // posting changes nothing of the shell
+  if (auto posted = self->post([result, work = std::move(work)] { result->set_value(work()); }); !posted)
+    return std::unexpected(posted.error());
+  try {
+    return future.get();
+  } catch (const std::future_error&) { // the loop ended with the read still queued
+    return std::unexpected(std::string(loop_ended));
+  }
+}
+
+std::expected<app::PixelRect, std::string> QtShell::outer_geometry(std::string_view label) const {
+  return on_main_and_wait<app::PixelRect>(
+      [this, label = std::string(label)]() -> std::expected<app::PixelRect, std::string> {
+        if (const AppWindow* w = window(label))
+          return physical_outer_geometry(*w);
+        return std::unexpected(text::fill("window {} not found", {label}));
+      });
+}
+
+std::expected<std::vector<app::PixelRect>, std::string> QtShell::monitors() const {
+  return on_main_and_wait<std::vector<app::PixelRect>>(
+      []() -> std::expected<std::vector<app::PixelRect>, std::string> { return physical_monitors(); });
+}
+
+app::Status QtShell::set_position(std::string_view label, std::int32_t x, std::int32_t y) {
+  // Wayland leaves the placement of top-level windows to the compositor.
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+    return std::unexpected(std::string("window positions cannot be set under Wayland"));
+  auto run = [this, label = std::string(label), x, y] {
+    if (AppWindow* w = window(label))
+      w->move(logical_position(QPoint(x, y)));
   };
   return now_or_posted(std::move(run));
 }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 class QWebEngineProfile;
 class QMenu;
@@ -28,8 +29,11 @@ class SchemeHandler;
 class QtShell final : public QObject, public app::Shell {
   Q_OBJECT
 public:
-  QtShell(const context::GeneratedContext& context, commands::Dispatcher& dispatcher, std::string storage_dir);
+  QtShell(const context::GeneratedContext& context, std::string storage_dir);
   ~QtShell() override;
+
+  // Where program commands go; set before the windows are created (the commands need the shell itself).
+  void set_dispatcher(commands::Dispatcher& dispatcher) { dispatcher_ = &dispatcher; }
 
   // Creates the six windows in the configuration's order; only the widget is shown.
   void create_windows();
@@ -39,6 +43,9 @@ public:
   std::expected<bool, std::string> is_visible(std::string_view label) const override;
   app::Status window_op(std::string_view label, app::WindowOp op) override;
   app::Status set_always_on_top(std::string_view label, bool on) override;
+  std::expected<app::PixelRect, std::string> outer_geometry(std::string_view label) const override;
+  std::expected<std::vector<app::PixelRect>, std::string> monitors() const override;
+  app::Status set_position(std::string_view label, std::int32_t x, std::int32_t y) override;
   app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override;
   app::Status post(std::function<void()> work) override;
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
@@ -65,11 +72,13 @@ private:
   // Runs `work` at once on the main thread, else hands it to the event loop.
   app::Status now_or_posted(std::function<void()> work);
   // Runs `work` on the main thread and waits for its result.
-  app::Status on_main_and_wait(std::function<app::Status()> work);
+  template <class T = void>
+  std::expected<T, std::string>
+  on_main_and_wait(std::type_identity_t<std::function<std::expected<T, std::string>()>> work) const;
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
   const context::GeneratedContext& context_;
-  commands::Dispatcher& dispatcher_;
+  commands::Dispatcher* dispatcher_ = nullptr;
   std::thread::id main_thread_;
   std::atomic<bool> loop_running_{true};
   QWebEngineProfile* profile_ = nullptr;

@@ -3,7 +3,7 @@
 #include "core/app/app_exit.h"
 #include "core/app/setup.h"
 #include "core/app/tray.h"
-#include "core/commands/dispatcher.h"
+#include "core/commands/command_dispatcher.h"
 #include "core/context/generated_context.h"
 #include "core/providers/deepseek_origins.h"
 #include "core/refresh/station_provider.h"
@@ -52,6 +52,24 @@ std::vector<std::string> engine_arguments(const char* program) {
   return args;
 }
 
+commands::CommandEnv command_env(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
+                                 refresh::RefreshEnv refresh) {
+  runtime::Runtime& tasks = refresh.runtime;
+  return commands::CommandEnv{
+      shell,
+      registry,
+      platform,
+      refresh.store,
+      {},
+      refresh,
+      [&tasks](std::string name, std::function<void()> work) { (void)tasks.spawn(std::move(name), std::move(work)); },
+      runtime::real_sleeper(),
+      {},
+      [&shell, &registry] { app::exit_app(shell, registry, 0); },
+      std::cerr,
+  };
+}
+
 } // namespace
 
 int run_app(int, char** argv) {
@@ -85,7 +103,6 @@ int run_app(int, char** argv) {
   }
   const QString folder = QString::fromStdString(data_dir->string());
 
-  commands::NoCommands dispatcher;
   std::optional<QtShell> shell;
   std::unique_ptr<SingleInstance> instance;
   auto role = SingleInstance::claim(folder, instance, [&shell] {
@@ -99,13 +116,15 @@ int run_app(int, char** argv) {
   if (*role == SingleInstance::Role::handed_over)
     return 0;
 
-  shell.emplace(context, dispatcher, (data_dir->string() + "/webview"));
+  shell.emplace(context, (data_dir->string() + "/webview"));
   app::StateRegistry registry;
   runtime::Runtime runtime;
   const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock()};
   const refresh::NetworkProvider stations{providers::ProviderContext{}};
   cloud::ServiceContext service;
   service.platform = platform.get();
+  commands::CommandDispatcher dispatcher(command_env(*shell, registry, *platform, {*shell, store, runtime, stations}));
+  shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
     app::SetupContext setup{*shell, *platform, store, registry, {*shell, store, runtime, stations}, std::cerr, service};

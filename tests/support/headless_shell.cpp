@@ -71,6 +71,29 @@ app::Status HeadlessShell::set_always_on_top(std::string_view label, bool on) {
   return record("on-top " + std::string(label), on ? "true" : "false");
 }
 
+std::expected<app::PixelRect, std::string> HeadlessShell::outer_geometry(std::string_view label) const {
+  if (auto failed = record("geometry? " + std::string(label)); !failed)
+    return std::unexpected(failed.error());
+  auto found = geometry.find(label);
+  return found == geometry.end() ? app::PixelRect{} : found->second;
+}
+
+std::expected<std::vector<app::PixelRect>, std::string> HeadlessShell::monitors() const {
+  if (auto failed = record("monitors?"); !failed)
+    return std::unexpected(failed.error());
+  return screens;
+}
+
+app::Status HeadlessShell::set_position(std::string_view label, std::int32_t x, std::int32_t y) {
+  auto done = record("move " + std::string(label), std::to_string(x) + " " + std::to_string(y));
+  if (done) {
+    auto& rect = geometry[std::string(label)];
+    rect.x = x;
+    rect.y = y;
+  }
+  return done;
+}
+
 app::Status HeadlessShell::emit_to_app_windows(std::string_view event, std::string payload_json) {
   journal.push_back("event " + std::string(event) + " " + payload_json);
   if (auto fault = faults.find("event"); fault != faults.end())

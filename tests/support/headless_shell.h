@@ -17,11 +17,13 @@ class HeadlessShell : public app::Shell {
 public:
   // Journal entries: "show main", "hide widget", "on-top main true", "visible? main", "event stations-changed null",
   // "post", "post 60ms", "dialog", "tray menu-bar", "exit 0", "open-dialog", "build console-1", "close console-1",
-  // "open-url https://a.example/".
+  // "open-url https://a.example/", "geometry? widget", "monitors?", "move widget 8 0".
   mutable std::vector<std::string> journal;
-  std::map<std::string, bool, std::less<>> windows; // label -> visible
+  std::map<std::string, bool, std::less<>> windows;            // label -> visible
+  std::map<std::string, app::PixelRect, std::less<>> geometry; // label -> outer rectangle; moves change it
+  std::vector<app::PixelRect> screens;
   // Faults by journal entry without arguments ("show main", "on-top widget", "visible? main", "event",
-  // "post", "tray", "dialog"): the call fails with the mapped text.
+  // "post", "tray", "dialog", "geometry? widget", "monitors?", "move widget"): the call fails with the mapped text.
   std::map<std::string, std::string, std::less<>> faults;
   std::deque<std::function<void()>> posted;
   std::optional<app::TrayDefinition> tray;
@@ -46,6 +48,9 @@ public:
   std::expected<bool, std::string> is_visible(std::string_view label) const override;
   app::Status window_op(std::string_view label, app::WindowOp op) override;
   app::Status set_always_on_top(std::string_view label, bool on) override;
+  std::expected<app::PixelRect, std::string> outer_geometry(std::string_view label) const override;
+  std::expected<std::vector<app::PixelRect>, std::string> monitors() const override;
+  app::Status set_position(std::string_view label, std::int32_t x, std::int32_t y) override;
   app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override;
   app::Status post(std::function<void()> work) override;
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;

@@ -44,6 +44,15 @@ public:
   app::Status set_always_on_top(std::string_view label, bool on) override {
     return locked([&] { return inner_.set_always_on_top(label, on); });
   }
+  std::expected<app::PixelRect, std::string> outer_geometry(std::string_view label) const override {
+    return locked([&] { return inner_.outer_geometry(label); });
+  }
+  std::expected<std::vector<app::PixelRect>, std::string> monitors() const override {
+    return locked([&] { return inner_.monitors(); });
+  }
+  app::Status set_position(std::string_view label, std::int32_t x, std::int32_t y) override {
+    return locked([&] { return inner_.set_position(label, x, y); });
+  }
   app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override {
     return locked([&] { return inner_.emit_to_app_windows(event, std::move(payload_json)); });
   }

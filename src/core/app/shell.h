@@ -2,6 +2,7 @@
 // What the core needs of the desktop: window operations by label, events to the application windows,
 // work on the main thread, dialogs, the tray and exit. The Qt shell implements it; tests use a headless one.
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <string>
@@ -13,6 +14,16 @@ namespace quorvella::app {
 using Status = std::expected<void, std::string>;
 
 enum class WindowOp { show, hide, minimize, unminimize, center, set_focus };
+
+// A window's outer rectangle (frame included) or a monitor's whole area, in physical pixels.
+struct PixelRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
 
 // A tray icon event as the shell reports it.
 struct TrayIconEvent {
@@ -70,6 +81,12 @@ public:
   virtual std::expected<bool, std::string> is_visible(std::string_view label) const = 0;
   virtual Status window_op(std::string_view label, WindowOp op) = 0;
   virtual Status set_always_on_top(std::string_view label, bool on) = 0;
+
+  // Geometry in physical pixels. The reads wait for the main thread's answer; setting the position hands the
+  // move over and does not wait for it.
+  virtual std::expected<PixelRect, std::string> outer_geometry(std::string_view label) const = 0;
+  virtual std::expected<std::vector<PixelRect>, std::string> monitors() const = 0;
+  virtual Status set_position(std::string_view label, std::int32_t x, std::int32_t y) = 0;
 
   // Sends an event with its JSON payload to the six application windows (never to console windows).
   virtual Status emit_to_app_windows(std::string_view event, std::string payload_json) = 0;

@@ -20,4 +20,8 @@ std::string not_an_object_text(std::string_view command) {
   return text::fill("invalid args for command `{}`: the arguments are not a JSON object", {command});
 }
 
+std::string not_registered_text(std::string_view command) {
+  return text::fill("command {} cannot read its parameter `state`: the shared state is not registered yet", {command});
+}
+
 } // namespace quorvella::commands

@@ -28,12 +28,6 @@ public:
   virtual bool dispatch(CommandCall& call) = 0;
 };
 
-// The dispatcher the program ships until its commands exist: it knows no name.
-class NoCommands final : public Dispatcher {
-public:
-  bool dispatch(CommandCall&) override { return false; }
-};
-
 std::string unknown_command_text(std::string_view name);
 
 // The shell's argument refusals: "invalid args `{key}` for command `{command}`: {reason}", and its reason for
@@ -42,5 +36,7 @@ std::string invalid_args_text(std::string_view key, std::string_view command, st
 std::string missing_key_text(std::string_view command, std::string_view key);
 // The arguments of a call that are not one JSON object.
 std::string not_an_object_text(std::string_view command);
+// A command that needs the shared state, called before the setup hook registered it.
+std::string not_registered_text(std::string_view command);
 
 } // namespace quorvella::commands

@@ -2,8 +2,8 @@
 
 #include "core/crypto/random.h"
 #include "core/input/cleaners.h"
-#include "core/url/station_address.h"
 #include "core/text/unicode.h"
+#include "core/url/station_address.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +13,7 @@
 namespace quorvella::store {
 namespace {
 
-constexpr std::size_t kMaxReadReminderMarks = 100;
 constexpr std::uint64_t kLeastRefreshIntervalSecs = 15;
-
-std::uint64_t clamp_concurrency(std::uint64_t value) {
-  return std::clamp<std::uint64_t>(value, 1, 10);
-}
 
 void drop_history_before(std::vector<BalanceHistoryPoint>& history, std::int64_t cutoff) {
   std::erase_if(history, [&](const BalanceHistoryPoint& p) { return p.fetchedAt < cutoff; });
@@ -27,8 +22,7 @@ void drop_history_before(std::vector<BalanceHistoryPoint>& history, std::int64_t
 void tidy_read_reminder_marks(std::vector<std::string>& marks) {
   std::erase_if(marks, [](const std::string& m) { return text::is_blank(m); });
   marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
-  if (marks.size() > kMaxReadReminderMarks)
-    marks.erase(marks.begin(), marks.end() - static_cast<std::ptrdiff_t>(kMaxReadReminderMarks));
+  keep_newest_read_marks(marks);
 }
 
 AppSettings import_settings(AppSettings s) {
@@ -43,14 +37,8 @@ AppSettings import_settings(AppSettings s) {
 }
 
 std::expected<void, std::string> import_station(Station& s, std::int64_t now) {
-  auto kind = input::normalize_station_type(s.stationType);
-  if (!kind)
-    return std::unexpected(kind.error());
-  s.stationType = std::move(*kind);
-  auto base = url::normalize_base_url(s.baseUrl);
-  if (!base)
-    return std::unexpected(base.error());
-  s.baseUrl = std::move(*base);
+  if (auto checked = normalize_kind_and_address(s); !checked)
+    return checked;
   s.cookie =
       s.stationType == "deepseek" ? input::normalize_token_input(s.cookie) : input::normalize_cookie_input(s.cookie);
   s.newApiUser = text::trim_copy(s.newApiUser);
@@ -86,6 +74,27 @@ void import_review(LocalStationReviewRecord& r, std::int64_t now) {
 
 std::int64_t history_cutoff(const time::Clock& clock) {
   return time::unix_now_secs(clock) - kHistoryMaxAgeSecs;
+}
+
+std::expected<void, std::string> normalize_kind_and_address(Station& s) {
+  auto kind = input::normalize_station_type(s.stationType);
+  if (!kind)
+    return std::unexpected(kind.error());
+  s.stationType = std::move(*kind);
+  auto origin = url::normalize_base_url(s.baseUrl);
+  if (!origin)
+    return std::unexpected(origin.error());
+  s.baseUrl = std::move(*origin);
+  return {};
+}
+
+void keep_newest_read_marks(std::vector<std::string>& marks) {
+  if (marks.size() > kReadReminderMarksKept)
+    marks.erase(marks.begin(), marks.end() - static_cast<std::ptrdiff_t>(kReadReminderMarksKept));
+}
+
+std::uint64_t clamp_concurrency(std::uint64_t value) {
+  return std::clamp<std::uint64_t>(value, 1, 10);
 }
 
 AppData normalize_app_data(AppData data, const time::Clock& clock) {

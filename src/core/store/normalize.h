@@ -16,9 +16,21 @@ namespace quorvella::store {
 
 inline constexpr std::int64_t kHistoryMaxAgeSecs = 604'800;
 inline constexpr std::size_t kHistoryMaxPointsPerStation = 3'000;
+// The newest read marks of forced reminders that the document keeps.
+inline constexpr std::size_t kReadReminderMarksKept = 100;
 
 // now - 604800: points fetched before it are dropped.
 std::int64_t history_cutoff(const time::Clock& clock);
+
+// A station's kind (normalize_station_type), then its address reduced to the origin (normalize_base_url); the
+// first refusal is the answer.
+std::expected<void, std::string> normalize_kind_and_address(Station& station);
+
+// Drops the oldest marks (at the front) beyond kReadReminderMarksKept.
+void keep_newest_read_marks(std::vector<std::string>& marks);
+
+// The number of stations refreshed at once: 1 to 10 (0 becomes 1).
+std::uint64_t clamp_concurrency(std::uint64_t value);
 
 // Fills empty kinds and sign-in modes, clamps refreshConcurrency to 1..10, prunes the history and tidies
 // the read-reminder marks. Never fails.

@@ -34,15 +34,15 @@ describe('the window shell', { timeout: 120000 }, () => {
   before(() => program.start());
   after(() => program.stop());
 
-  it('shows only the widget, sized by its page and at its top, with the five other pages loaded', async () => {
-    // The window opens at its configured place; the widget page then sizes it for an empty store.
-    const windows = await until('the widget on screen', async () => {
+  it('shows only the widget, sized by its page and docked at the screen edge, with the five other pages loaded', async () => {
+    // The window opens at its configured place; the widget page then sizes it for an empty store and docks it at the
+    // nearest screen edge, 8 px in.
+    const windows = await until('the widget docked on screen', async () => {
       const w = await program.visibleWindows();
-      return w['Quorvella · 摘要']?.height === 175 && w;
+      return w['Quorvella · 摘要']?.height === 175 && w['Quorvella · 摘要']?.x === 8 && w;
     });
     assert.deepEqual(Object.keys(windows), ['Quorvella · 摘要']);
-    const { width, height, y } = windows['Quorvella · 摘要'];
-    assert.deepEqual({ width, height, y }, { width: 210, height: 175, y: 100 });
+    assert.deepEqual(windows['Quorvella · 摘要'], { x: 8, y: 100, width: 210, height: 175 });
 
     for (const [name, path] of Object.entries(pages)) {
       const page = await program.page(path);
@@ -95,7 +95,8 @@ describe('the window shell', { timeout: 120000 }, () => {
   it('hands program commands to the dispatcher and shell commands to the shell, with their refusals', async () => {
     const main = await program.page(pages.main);
     const cases = [
-      ['a program command reaches the dispatcher', 'get_app_data', undefined, { ok: false, error: 'Command get_app_data not found' }],
+      ['a program command reaches the dispatcher', 'get_persistence_notice', undefined, { ok: true, value: null }],
+      ['a name the dispatcher does not know', 'get_app_data_', undefined, { ok: false, error: 'Command get_app_data_ not found' }],
       ['the application version', 'plugin:app|version', undefined, { ok: true, value: '0.3.24' }],
       ['a shell command that is not granted', 'plugin:window|set_position', { x: 1, y: 1 }, { ok: false, error: 'Command plugin:window|set_position not found' }],
       ['a missing argument', 'plugin:opener|open_url', {}, { ok: false,

@@ -1,0 +1,20 @@
+#include "core/commands/answers.h"
+
+namespace quorvella::commands {
+
+std::expected<void, std::string> save_held(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held) {
+  return held.save(env.store, state.store_path);
+}
+
+void announce_stations_changed(app::Shell& shell) {
+  (void)shell.emit_to_app_windows("stations-changed", "null");
+}
+
+DataCopy save_announce_copy(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held) {
+  if (auto saved = save_held(env, state, held); !saved)
+    return std::unexpected(saved.error());
+  announce_stations_changed(env.shell);
+  return clone_app_data(*held);
+}
+
+} // namespace quorvella::commands

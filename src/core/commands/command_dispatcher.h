@@ -1,0 +1,33 @@
+#pragma once
+// The program's dispatcher: an exact-name table of its commands, each call run as a task of its own.
+#include "core/commands/command_env.h"
+#include "core/commands/command_params.h"
+#include "core/commands/dispatcher.h"
+
+#include <span>
+#include <string_view>
+
+namespace quorvella::commands {
+
+struct CommandRow {
+  std::string_view name;
+  Handler run;
+};
+
+// Every command of the program, one row each.
+std::span<const CommandRow> command_table();
+
+// The row whose name equals `name` byte for byte, or nullptr.
+const CommandRow* find_command(std::string_view name);
+
+class CommandDispatcher final : public Dispatcher {
+public:
+  explicit CommandDispatcher(CommandEnv env) : env_(std::move(env)) {}
+  // Only matches the name and starts the task; never reads an argument and never waits.
+  bool dispatch(CommandCall& call) override;
+
+private:
+  CommandEnv env_;
+};
+
+} // namespace quorvella::commands

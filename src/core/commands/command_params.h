@@ -1,0 +1,92 @@
+#pragma once
+// A command's parameters, read in the command's own order: JSON arguments by exact key and the shared state.
+// The first parameter that is refused ends the call with its refusal; the body then does not run.
+#include "core/commands/command_args.h"
+#include "core/commands/command_env.h"
+#include "core/commands/dispatcher.h"
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace quorvella::commands {
+
+// What a parameter is read from.
+struct ParamSource {
+  CommandEnv& env;
+  std::string_view command;
+  const json::Value& args;
+};
+
+// A JSON argument that must be present and read as T.
+template <class T> struct Arg {
+  using type = T;
+  std::string_view key;
+  std::expected<T, std::string> read(const ParamSource& s) const { return required_arg<T>(s.args, s.command, key); }
+};
+
+// A JSON argument that may be missing or null.
+template <class T> struct OptionalArg {
+  using type = std::optional<T>;
+  std::string_view key;
+  std::expected<type, std::string> read(const ParamSource& s) const { return optional_arg<T>(s.args, s.command, key); }
+};
+
+// The shared state, refused until the setup hook has registered it.
+struct State {
+  using type = std::reference_wrapper<app::AppState>;
+  std::expected<type, std::string> read(const ParamSource& s) const;
+};
+inline constexpr State state{};
+
+template <class T> Arg<T> arg(std::string_view key) {
+  return {key};
+}
+inline OptionalArg<bool> optional_flag(std::string_view key) {
+  return {key};
+}
+
+namespace detail {
+
+template <class First, class... Rest>
+std::expected<std::tuple<typename First::type, typename Rest::type...>, std::string>
+read_params(const ParamSource& s, const First& first, const Rest&... rest) {
+  auto value = first.read(s);
+  if (!value)
+    return std::unexpected(std::move(value.error()));
+  if constexpr (sizeof...(Rest) == 0) {
+    return std::tuple<typename First::type>(std::move(*value));
+  } else {
+    auto others = read_params(s, rest...);
+    if (!others)
+      return std::unexpected(std::move(others.error()));
+    return std::tuple_cat(std::tuple<typename First::type>(std::move(*value)), std::move(*others));
+  }
+}
+
+} // namespace detail
+
+using Handler = std::function<Answer(CommandEnv& env, std::string_view command, const json::Value& args)>;
+
+// A handler that reads `params` in order and hands them to `body(env, params...)`.
+template <class Body, class... Params> Handler command(Body body, Params... params) {
+  return [body, params...](CommandEnv& env, std::string_view name, const json::Value& args) -> Answer {
+    if constexpr (sizeof...(Params) == 0) {
+      (void)name;
+      (void)args;
+      return body(env);
+    } else {
+      auto values = detail::read_params(ParamSource{env, name, args}, params...);
+      if (!values)
+        return std::unexpected(std::move(values.error()));
+      return std::apply([&](auto&&... v) { return body(env, std::forward<decltype(v)>(v)...); }, std::move(*values));
+    }
+  };
+}
+
+} // namespace quorvella::commands

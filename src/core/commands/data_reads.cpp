@@ -1,0 +1,44 @@
+#include "core/commands/data_reads.h"
+
+#include "core/commands/answers.h"
+#include "core/json/value.h"
+#include "core/system/machine_id.h"
+
+namespace quorvella::commands {
+namespace {
+
+constexpr int state_lookups = 60;
+constexpr auto state_lookup_pause = std::chrono::milliseconds(50);
+
+} // namespace
+
+std::expected<std::shared_ptr<app::AppState>, std::string> wait_for_app_state(CommandEnv& env) {
+  for (int lookup = 0; lookup < state_lookups; ++lookup) {
+    if (auto state = env.registry.get())
+      return state;
+    env.sleeper.sleep_for(state_lookup_pause);
+  }
+  return std::unexpected(std::string(not_initialised_text));
+}
+
+Answer get_app_data(CommandEnv& env) {
+  auto state = wait_for_app_state(env);
+  if (!state)
+    return std::unexpected(state.error());
+  const AppData copy = clone_app_data(*(*state)->app_data->lock());
+  return app_data_answer(copy);
+}
+
+Answer get_persistence_notice(CommandEnv& env) {
+  auto state = wait_for_app_state(env);
+  if (!state)
+    return std::unexpected(state.error());
+  const std::optional<PersistenceNotice> notice = (*state)->persistence_notice.get();
+  return notice ? serialize_persistence_notice(*notice) : *null_answer();
+}
+
+Answer get_machine_uuid(CommandEnv& env) {
+  return json::to_json(json::Value(system::read_machine_id(env.platform).value_or(std::string())));
+}
+
+} // namespace quorvella::commands

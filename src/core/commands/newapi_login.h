@@ -1,0 +1,28 @@
+#pragma once
+// Signing in to a NewAPI station for its credentials, storing nothing.
+#include "core/commands/command_env.h"
+#include "core/commands/dispatcher.h"
+#include "core/json/record.h"
+#include "core/model/command_inputs.h"
+
+#include <string>
+
+namespace quorvella::commands {
+
+// The answer of login_newapi.
+struct NewApiLoginAnswer {
+  std::string cookie; // the "session=" pair alone
+  std::string newApiUser;
+  std::string username;
+};
+
+Answer login_newapi(CommandEnv& env, NewApiLoginInput input);
+
+} // namespace quorvella::commands
+
+template <> struct quorvella::json::Record<quorvella::commands::NewApiLoginAnswer> {
+  using T = quorvella::commands::NewApiLoginAnswer;
+  static constexpr std::string_view name = "NewApiLoginResult";
+  static inline const auto fields =
+      std::tuple{field("cookie", &T::cookie), field("newApiUser", &T::newApiUser), field("username", &T::username)};
+};

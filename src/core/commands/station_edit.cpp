@@ -1,0 +1,95 @@
+#include "core/commands/station_edit.h"
+
+#include "core/commands/answers.h"
+#include "core/crypto/random.h"
+#include "core/input/cleaners.h"
+#include "core/providers/dispatch.h"
+#include "core/store/normalize.h"
+#include "core/text/unicode.h"
+
+#include <algorithm>
+
+namespace quorvella::commands {
+namespace {
+
+// A Sub2API station holds a bearer token and no user id; the other kinds a cookie text (or key) and a user id.
+void clean_credentials(Station& s) {
+  if (s.stationType == "sub2api") {
+    s.cookie = input::normalize_token_input(s.cookie);
+    s.newApiUser.clear();
+  } else {
+    s.cookie = input::normalize_cookie_input(s.cookie);
+    s.newApiUser = text::trim_copy(s.newApiUser);
+  }
+}
+
+// Mode "login" signs in now, with the caller still holding the data; the station it returns replaces the
+// working record. Any other mode keeps the credentials as typed, cleaned (update_station cleans them once before
+// it looks at the mode, too), and no password.
+std::expected<void, std::string> settle_credentials(CommandEnv& env, Station& s) {
+  if (s.authMode == "login") {
+    if (s.loginUsername.empty() || s.loginPassword.empty())
+      return std::unexpected(std::string(login_fields_missing_text));
+    auto signed_in = providers::login_station(env.providers, s);
+    if (!signed_in)
+      return std::unexpected(signed_in.error());
+    s = std::move(*signed_in);
+    return {};
+  }
+  clean_credentials(s);
+  s.loginPassword.clear();
+  return {};
+}
+
+} // namespace
+
+Answer add_station(CommandEnv& env, Station station, app::AppState& state) {
+  const DataCopy copy = [&]() -> DataCopy {
+    auto data = state.app_data->lock();
+    const std::int64_t now = time::unix_now_secs(env.store.clock);
+    if (station.id.empty()) {
+      station.id = crypto::uuid_v4();
+    } else if (std::ranges::any_of(data->stations, [&](const Station& s) { return s.id == station.id; })) {
+      return std::unexpected(std::string(duplicate_station_id_text));
+    }
+    if (auto checked = store::normalize_kind_and_address(station); !checked)
+      return std::unexpected(checked.error());
+    station.authMode = text::trim_copy(station.authMode);
+    if (station.authMode.empty())
+      station.authMode = "manual";
+    station.createdAt = now;
+    station.updatedAt = now;
+    station.loginUsername = text::trim_copy(station.loginUsername);
+    if (auto settled = settle_credentials(env, station); !settled)
+      return std::unexpected(settled.error());
+    return append_save_announce_copy(env, state, data, &AppData::stations, std::move(station));
+  }();
+  return app_data_answer(copy);
+}
+
+Answer update_station(CommandEnv& env, Station station, app::AppState& state) {
+  const DataCopy copy = [&]() -> DataCopy {
+    auto data = state.app_data->lock();
+    auto stored = std::ranges::find(data->stations, station.id, &Station::id);
+    if (stored != data->stations.end()) {
+      if (text::is_blank(station.stationType))
+        station.stationType = stored->stationType;
+      if (auto checked = store::normalize_kind_and_address(station); !checked)
+        return std::unexpected(checked.error());
+      clean_credentials(station);
+      station.authMode = text::trim_copy(station.authMode);
+      if (station.authMode.empty())
+        station.authMode = stored->authMode;
+      station.loginUsername = text::trim_copy(station.loginUsername);
+      if (auto settled = settle_credentials(env, station); !settled)
+        return std::unexpected(settled.error());
+      station.updatedAt = time::unix_now_secs(env.store.clock);
+      *stored = std::move(station);
+    }
+    // An id that matches no station drops the given one: the unchanged data is saved, announced and answered.
+    return save_announce_copy(env, state, data);
+  }();
+  return app_data_answer(copy);
+}
+
+} // namespace quorvella::commands

@@ -1,0 +1,214 @@
+#include "command_fixture.h"
+#include "core/commands/station_edit.h"
+#include "core/input/cleaners.h"
+#include "support/fake_newapi.h"
+#include "support/store_document.h"
+
+#include <future>
+#include <regex>
+#include <thread>
+
+namespace quorvella::commands {
+namespace {
+
+std::string station_arg(std::string_view overrides = {}) {
+  return R"({"station":)" + station_json(overrides) + "}";
+}
+
+class StationEdit : public CommandTest {
+protected:
+  void SetUp() override {
+    AppData data = default_app_data();
+    for (const char* id : {"A", "B", "C"}) {
+      Station s = testing::sample_station(id);
+      s.authMode = "manual";
+      s.loginPassword.clear();
+      data.stations.push_back(s);
+    }
+    data.stations[1].stationType = "sub2api";
+    register_state(data);
+  }
+
+  // The station the command stored (the last for add, by id for update), or the refusal.
+  std::string add(std::string_view overrides, Station& out) {
+    const std::string answer = call("add_station", station_arg(overrides));
+    if (answer.starts_with("refused: "))
+      return answer;
+    out = live().stations.back();
+    return "ok";
+  }
+};
+
+TEST_F(StationEdit, AddNormalisesEachFieldByItsRule) {
+  struct Case {
+    const char* overrides;
+    std::function<void(const Station&)> check;
+  };
+  const Case cases[] = {
+      {R"("id":"")",
+       [](const Station& s) {
+         EXPECT_TRUE(
+             std::regex_match(s.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+             << s.id;
+       }},
+      {R"("id":"abc")", [](const Station& s) { EXPECT_EQ(s.id, "abc"); }},
+      {R"("stationType":"")", [](const Station& s) { EXPECT_EQ(s.stationType, "newapi"); }},
+      {R"("stationType":" sub2api ")", [](const Station& s) { EXPECT_EQ(s.stationType, "sub2api"); }},
+      {R"("baseUrl":" a.example:8443/console?x=1 ")",
+       [](const Station& s) { EXPECT_EQ(s.baseUrl, "https://a.example:8443"); }},
+      {R"("authMode":"  ")", [](const Station& s) { EXPECT_EQ(s.authMode, "manual"); }},
+      {R"("authMode":" Login ","loginUsername":" bob ","loginPassword":"pw","cookie":"Cookie: session=abc; x=1")",
+       [](const Station& s) {
+         EXPECT_EQ(s.authMode, "Login");
+         EXPECT_EQ(s.loginUsername, "bob");
+         EXPECT_EQ(s.loginPassword, "");
+         EXPECT_EQ(s.cookie, "session=abc");
+       }},
+      {R"("stationType":"sub2api","cookie":"Bearer tok-1","newApiUser":"9")",
+       [](const Station& s) {
+         EXPECT_EQ(s.cookie, "tok-1");
+         EXPECT_EQ(s.newApiUser, "");
+       }},
+      {R"("newApiUser":" 7 ")", [](const Station& s) { EXPECT_EQ(s.newApiUser, "7"); }},
+      {R"("stationType":"deepseek","cookie":"Bearer sk-1")",
+       [](const Station& s) { EXPECT_EQ(s.cookie, input::normalize_cookie_input("Bearer sk-1")); }},
+      {R"("createdAt":1,"updatedAt":2)",
+       [](const Station& s) {
+         EXPECT_EQ(s.createdAt, now);
+         EXPECT_EQ(s.updatedAt, now);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.overrides);
+    Station stored;
+    ASSERT_EQ(add(c.overrides, stored), "ok");
+    c.check(stored);
+  }
+}
+
+TEST_F(StationEdit, AddAndUpdateRefuseInTheirOrderAndChangeNothing) {
+  struct Case {
+    const char* command;
+    const char* overrides;
+    std::string expected;
+  };
+  const std::string kind = "站点类型不支持（仅支持 NewAPI / Sub2API / DeepSeek）";
+  const Case cases[] = {
+      {"add_station", R"("stationType":"SUB2API")", kind},
+      {"add_station", R"("stationType":"x","baseUrl":"")", kind},
+      {"add_station", R"("baseUrl":"  ")", "请输入站点地址"},
+      {"add_station", R"("baseUrl":"ftp://a.example","authMode":"login")", "仅支持 http 或 https 链接"},
+      {"add_station", R"("authMode":"login","loginUsername":"  ","loginPassword":"pw")", "请输入登录账号和密码"},
+      {"add_station", R"("authMode":"login","loginUsername":"bob","loginPassword":"")", "请输入登录账号和密码"},
+      {"add_station", R"("id":"B")", std::string(duplicate_station_id_text)},
+      {"update_station", R"("id":"A","stationType":"Newapi")", kind},
+      {"update_station", R"("id":"A","baseUrl":"https://u:p@a.example")", "链接中不允许包含账号或密码"},
+      {"update_station", R"("id":"A","authMode":"login","loginUsername":"","loginPassword":"pw")",
+       "请输入登录账号和密码"},
+  };
+  const AppData before = live();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.overrides);
+    const int file_calls = files.calls();
+    EXPECT_EQ(call(c.command, station_arg(c.overrides)), "refused: " + c.expected);
+    EXPECT_EQ(files.calls(), file_calls);
+  }
+  EXPECT_EQ(live(), before);
+  EXPECT_EQ(shell.journal, std::vector<std::string>{});
+}
+
+TEST_F(StationEdit, UpdateKeepsStoredKindModeCreationAndPlace) {
+  const std::string answer =
+      call("update_station", station_arg(R"("id":"B","stationType":" ","authMode":"","cookie":"Bearer t2",)"
+                                         R"("newApiUser":"5","name":"renamed","createdAt":42,"updatedAt":1)"));
+  const AppData data = live();
+  ASSERT_EQ(data.stations.size(), 3u);
+  const Station& b = data.stations[1];
+  EXPECT_EQ(b.id, "B");
+  EXPECT_EQ(b.name, "renamed");
+  EXPECT_EQ(b.stationType, "sub2api");
+  EXPECT_EQ(b.authMode, "manual");
+  EXPECT_EQ(b.cookie, "t2");
+  EXPECT_EQ(b.newApiUser, "");
+  EXPECT_EQ(b.createdAt, 42);
+  EXPECT_EQ(b.updatedAt, now);
+  EXPECT_EQ(b.baseUrl, "https://a.example");
+  EXPECT_EQ(answer, app_data_to_json(data));
+  EXPECT_EQ(stored(), data);
+  EXPECT_EQ(events(), std::vector<std::string>{"stations-changed null"});
+}
+
+TEST_F(StationEdit, UpdateOfAnUnknownIdSavesAnnouncesAndAnswersTheUnchangedData) {
+  const AppData before = live();
+  const int file_calls = files.calls();
+  EXPECT_EQ(call("update_station", station_arg(R"("id":"a")")), app_data_to_json(before));
+  EXPECT_GT(files.calls(), file_calls);
+  EXPECT_EQ(live(), before);
+  EXPECT_EQ(events(), std::vector<std::string>{"stations-changed null"});
+}
+
+TEST_F(StationEdit, AddWhoseSaveFailsTakesTheStationBackOut) {
+  const AppData before = live();
+  fail_saves();
+  EXPECT_TRUE(call("add_station", station_arg(R"("id":"new")")).starts_with("refused: "));
+  EXPECT_EQ(live(), before);
+  EXPECT_EQ(events(), std::vector<std::string>{});
+  files.clear_faults();
+  Station added;
+  ASSERT_EQ(add(R"("id":"new")", added), "ok");
+  EXPECT_EQ(live().stations.size(), before.stations.size() + 1);
+  EXPECT_EQ(stored(), live());
+}
+
+TEST_F(StationEdit, LoginModeSignsInAndStoresWhatTheSignInReturns) {
+  testing::FakeNewApiStation fake;
+  const std::string overrides = R"("authMode":"login","loginUsername":" alice ","loginPassword":"secret",)"
+                                R"("name":"","baseUrl":")" +
+                                fake.origin() + R"(/console")";
+  Station added;
+  ASSERT_EQ(add(overrides, added), "ok");
+  EXPECT_EQ(added.baseUrl, fake.origin());
+  EXPECT_EQ(added.cookie, "session=s3ss10n");
+  EXPECT_EQ(added.newApiUser, "7");
+  EXPECT_EQ(added.loginUsername, "alice");
+  EXPECT_EQ(added.loginPassword, "secret");
+  EXPECT_EQ(added.createdAt, now);
+
+  shell.journal.clear();
+  const AppData before = live();
+  const int file_calls = files.calls();
+  const std::string wrong =
+      R"("authMode":"login","loginUsername":"alice","loginPassword":"wrong","baseUrl":")" + fake.origin() + "\"";
+  EXPECT_TRUE(call("add_station", station_arg(wrong)).starts_with("refused: "));
+  EXPECT_EQ(live(), before);
+  EXPECT_EQ(files.calls(), file_calls);
+  EXPECT_EQ(shell.journal, std::vector<std::string>{});
+}
+
+TEST_F(StationEdit, TheDataStaysHeldAcrossTheSignIn) {
+  testing::FakeNewApiStation fake;
+  std::promise<void> arrived, release;
+  auto released = release.get_future().share();
+  fake.server().route("POST", "/api/user/login", [&, released](const testing::RecordedRequest&) {
+    arrived.set_value();
+    released.wait();
+    return testing::FakeReply::json(
+               R"({"success":true,"message":"","data":{"id":7,"username":"alice","display_name":"Alice"}})")
+        .set_cookie("session=s3ss10n; Path=/");
+  });
+  const std::string overrides = R"("id":"late","authMode":"login","loginUsername":"alice","loginPassword":"secret",)"
+                                R"("baseUrl":")" +
+                                fake.origin() + "\"";
+  auto adding = std::async(std::launch::async, [&] { return call("add_station", station_arg(overrides)); });
+  arrived.get_future().wait();
+  // A read started while the station signs in answers only after it, with the new station in it.
+  auto reading = std::async(std::launch::async, [&] { return call("get_app_data"); });
+  const bool read_early = reading.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+  release.set_value();
+  EXPECT_FALSE(read_early) << "the read did not wait for the sign-in";
+  EXPECT_FALSE(adding.get().starts_with("refused: "));
+  EXPECT_NE(reading.get().find(R"("id":"late")"), std::string::npos);
+}
+
+} // namespace
+} // namespace quorvella::commands
