@@ -63,10 +63,13 @@ void BM_write_store_nlohmann(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-BENCHMARK(BM_read_store_ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_read_store_nlohmann)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_write_store_ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_write_store_nlohmann)->Unit(benchmark::kMillisecond);
+// Each runs for at least two seconds even by default: a run of one or two iterations mostly measures the
+// first touch of fresh memory, not the reader or writer.
+constexpr double kMinSeconds = 2.0;
+BENCHMARK(BM_read_store_ours)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_read_store_nlohmann)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_write_store_ours)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_write_store_nlohmann)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 
 } // namespace
 

@@ -37,8 +37,10 @@ QString qstr(std::string_view s) {
 
 std::string origin_of(const QUrl& url) {
   std::string origin = url.scheme().toStdString() + "://" + url.host(QUrl::FullyEncoded).toStdString();
-  if (url.port() != -1)
-    origin += ":" + std::to_string(url.port());
+  if (url.port() != -1) {
+    origin += ':';
+    origin += std::to_string(url.port());
+  }
   return origin;
 }
 

@@ -120,7 +120,8 @@ int run_app(int, char** argv) {
   app::StateRegistry registry;
   runtime::Runtime runtime;
   const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock()};
-  const refresh::NetworkProvider stations{providers::ProviderContext{}};
+  const providers::ProviderContext provider_context;
+  const refresh::NetworkProvider stations{provider_context};
   cloud::ServiceContext service;
   service.platform = platform.get();
   commands::CommandDispatcher dispatcher(command_env(*shell, registry, *platform, {*shell, store, runtime, stations}));

@@ -108,19 +108,20 @@ TEST(CredentialText, DamagedBodiesSayWhatIsWrong) {
 }
 
 TEST(CredentialError, DisplayTextsAndUtf8Descriptions) {
+  // The error's fields one by one: GCC 12 at -O3 misreads a nested aggregate holding a string here.
   struct Case {
-    CredentialError error;
+    Kind kind;
+    std::string detail;
     std::string text;
   };
   const Case cases[] = {
-      {{Kind::MissingKeyMaterial, {}}, "本地凭据无法解密：缺少与本机匹配的密钥派生材料，可能是数据来自其它设备。"},
-      {{Kind::KeyMaterialUnavailable, "x"}, "本地凭据无法解密：读取机器码失败（x）。"},
-      {{Kind::FingerprintMismatch, {}},
-       "本地凭据无法解密：当前机器的指纹与加密时不一致，可能是更换了机器或重装了系统。"},
-      {{Kind::DamagedCiphertext, "y"}, "本地凭据无法解密：密文已损坏（y）。"},
+      {Kind::MissingKeyMaterial, {}, "本地凭据无法解密：缺少与本机匹配的密钥派生材料，可能是数据来自其它设备。"},
+      {Kind::KeyMaterialUnavailable, "x", "本地凭据无法解密：读取机器码失败（x）。"},
+      {Kind::FingerprintMismatch, {}, "本地凭据无法解密：当前机器的指纹与加密时不一致，可能是更换了机器或重装了系统。"},
+      {Kind::DamagedCiphertext, "y", "本地凭据无法解密：密文已损坏（y）。"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(describe_credential_decrypt_error(c.error), c.text);
+    EXPECT_EQ(describe_credential_decrypt_error({c.kind, c.detail}), c.text);
 
   struct Utf8Case {
     std::string bytes, detail;
