@@ -1,0 +1,76 @@
+// The engine over the real providers, two stations of each kind against loopback fakes.
+#include "core/refresh/refresh_commands.h"
+#include "engine_fixture.h"
+#include "support/fake_deepseek.h"
+#include "support/fake_newapi.h"
+#include "support/fake_sub2api.h"
+
+namespace quorvella::refresh {
+namespace {
+
+using testing::FakeReply;
+
+Station signed_in_station(std::string id, std::string kind, std::string origin, std::string user,
+                          std::string password) {
+  Station s = make_station(std::move(id));
+  s.stationType = std::move(kind);
+  s.baseUrl = std::move(origin) + "/console";
+  s.authMode = "login";
+  s.loginUsername = std::move(user);
+  s.loginPassword = std::move(password);
+  s.cookie = "";
+  s.newApiUser = "";
+  return s;
+}
+
+TEST_F(EngineTest, RefreshesTwoStationsOfEachKindThroughTheRealProviders) {
+  testing::FakeNewApiStation newapi_a, newapi_b;
+  testing::FakeSub2ApiStation sub2api_a, sub2api_b;
+  testing::FakeDeepSeek deepseek;
+  deepseek.platform.route("POST", "/auth-api/v0/users",
+                          FakeReply::json(testing::deepseek_login_reply("ds-token", "Ada")));
+  deepseek.platform.route("GET", "/api/v0/users/get_user_summary", [](const testing::RecordedRequest& r) {
+    return r.header("authorization") == "Bearer ds-token"
+               ? FakeReply::json(
+                     testing::deepseek_summary_reply(R"({"normal_wallets":[{"currency":"CNY","balance":"42.5"}]})"))
+               : FakeReply::json(R"({"code":0,"data":{"biz_code":40003,"biz_msg":"invalid token"}})");
+  });
+  const NetworkProvider network(deepseek.context(clock));
+  const std::string stale_session = newapi_b.session_cookie();
+  newapi_b.expire_session(); // the second NewAPI station holds an old session: 401, one fresh sign-in
+  Station stale = signed_in_station("n2", "newapi", newapi_b.origin(), "alice", "secret");
+  stale.cookie = stale_session;
+  stale.newApiUser = "7";
+  use_stations({
+      signed_in_station("n1", "", newapi_a.origin(), "alice", "secret"),
+      stale,
+      signed_in_station("u1", "sub2api", sub2api_a.origin(), "alice@example.com", "secret"),
+      signed_in_station("u2", "sub2api", sub2api_b.origin(), "alice@example.com", "secret"),
+      signed_in_station("d1", "deepseek", "https://platform.example", "ada@example.com", "pw"),
+      signed_in_station("d2", "deepseek", "https://platform.example", "ada@example.com", "pw"),
+  });
+  state->app_data->lock()->settings.refreshConcurrency = 4;
+
+  auto answer = refresh_all({shell, store(), runtime, network}, *state);
+  ASSERT_TRUE(answer) << answer.error();
+
+  auto data = state->app_data->lock();
+  std::map<std::string, double> balances;
+  for (const auto& s : data->snapshots) {
+    EXPECT_EQ(s.status, "success") << s.stationId << ": " << s.errorMessage.value_or("");
+    balances[s.stationId] = s.currentBalance;
+  }
+  EXPECT_EQ(balances, (std::map<std::string, double>{
+                          {"n1", 2}, {"n2", 2}, {"u1", 12.5}, {"u2", 12.5}, {"d1", 42.5}, {"d2", 42.5}}));
+  EXPECT_EQ(data->stations[1].cookie, newapi_b.session_cookie()) << "the fresh session is written back";
+  EXPECT_EQ(data->stations[0].baseUrl, newapi_a.origin()) << "the address is reduced to its origin";
+  EXPECT_EQ(data->stations[0].name, "Fake NewAPI") << "the reported name renames";
+  EXPECT_EQ(data->balanceHistory.size(), 6u);
+  auto on_disk = stored();
+  ASSERT_TRUE(on_disk);
+  EXPECT_EQ(on_disk->snapshots, data->snapshots);
+  EXPECT_EQ(*answer, app_data_to_json(*data));
+}
+
+} // namespace
+} // namespace quorvella::refresh
