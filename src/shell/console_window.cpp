@@ -65,31 +65,33 @@ QWebEnginePage* ConsolePage::createWindow(WebWindowType) {
   return nullptr;
 }
 
-std::expected<ConsoleWindow*, std::string> ConsoleWindow::build(const app::ConsoleWindowSpec& spec, Handler handler) {
-  if (!plain_origin(spec.session_origin))
-    return std::unexpected("console window " + spec.label + ": the origin " + spec.session_origin +
+std::expected<ConsoleWindow*, std::string> ConsoleWindow::build(const app::ConsoleWindowRequest& request,
+                                                                Handler handler) {
+  if (!plain_origin(request.session_origin))
+    return std::unexpected("console window " + request.label + ": the origin " + request.session_origin +
                            " cannot be matched");
-  auto bridge_scripts = console_bridge_scripts(spec.label);
+  auto bridge_scripts = console_bridge_scripts(request.label);
   if (bridge_scripts.empty())
     return std::unexpected(std::string("the web channel client is missing from Qt's resources"));
-  auto* window = new ConsoleWindow(spec, std::move(handler));
+  auto* window = new ConsoleWindow(request, std::move(handler));
   auto& scripts = window->page_->scripts();
   for (const auto& s : bridge_scripts)
     scripts.insert(script(s.name, QString::fromStdString(s.text), QWebEngineScript::ApplicationWorld));
-  scripts.insert(script(QStringLiteral("console-session"), only_on_origin(spec.session_origin, spec.session_script),
+  scripts.insert(script(QStringLiteral("console-session"),
+                        only_on_origin(request.session_origin, request.session_script),
                         QWebEngineScript::ApplicationWorld));
-  scripts.insert(script(QStringLiteral("console-guard"), qstr(spec.guard_script), QWebEngineScript::MainWorld));
-  window->view_->setUrl(QUrl(qstr(spec.url)));
+  scripts.insert(script(QStringLiteral("console-guard"), qstr(request.guard_script), QWebEngineScript::MainWorld));
+  window->view_->setUrl(QUrl(qstr(request.url)));
   window->show();
   return window;
 }
 
-ConsoleWindow::ConsoleWindow(const app::ConsoleWindowSpec& spec, Handler handler)
-    : QWidget(nullptr, Qt::Window), label_(spec.label) {
+ConsoleWindow::ConsoleWindow(const app::ConsoleWindowRequest& request, Handler handler)
+    : QWidget(nullptr, Qt::Window), label_(request.label) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(qstr(spec.title));
-  setMinimumSize(spec.min_width, spec.min_height);
-  resize(spec.width, spec.height);
+  setWindowTitle(qstr(request.title));
+  setMinimumSize(request.min_width, request.min_height);
+  resize(request.width, request.height);
 
   profile_ = new QWebEngineProfile(); // no storage name: off the record, gone with the window
   page_ = new ConsolePage(profile_, this);

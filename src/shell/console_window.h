@@ -30,7 +30,7 @@ public:
   using Handler = std::function<void(ConsoleWindow& window, PageBridge& bridge, const QString& id, const QString& name,
                                      const QString& args)>;
   // Builds and shows the window; fails when the shell's own scripts are missing.
-  static std::expected<ConsoleWindow*, std::string> build(const app::ConsoleWindowSpec& spec, Handler handler);
+  static std::expected<ConsoleWindow*, std::string> build(const app::ConsoleWindowRequest& request, Handler handler);
   ~ConsoleWindow() override;
 
   const std::string& label() const { return label_; }
@@ -43,7 +43,7 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  ConsoleWindow(const app::ConsoleWindowSpec& spec, Handler handler);
+  ConsoleWindow(const app::ConsoleWindowRequest& request, Handler handler);
 
   std::string label_;
   QWebEngineProfile* profile_ = nullptr;

@@ -333,12 +333,12 @@ app::Status QtShell::open_dialog(const app::MessageDialog& dialog, std::function
   return now_or_posted([this, dialog, answered = std::move(answered)] { open_message_box(dialog, nullptr, answered); });
 }
 
-app::Status QtShell::build_console_window(const app::ConsoleWindowSpec& spec) {
-  return on_main_and_wait([this, &spec]() -> app::Status {
-    if (has_window(spec.label))
-      return std::unexpected(text::fill("a window with label {} already exists", {spec.label}));
+app::Status QtShell::build_console_window(const app::ConsoleWindowRequest& request) {
+  return on_main_and_wait([this, &request]() -> app::Status {
+    if (has_window(request.label))
+      return std::unexpected(text::fill("a window with label {} already exists", {request.label}));
     auto built = ConsoleWindow::build(
-        spec, [this](ConsoleWindow& w, PageBridge& b, const QString& id, const QString& name, const QString& args) {
+        request, [this](ConsoleWindow& w, PageBridge& b, const QString& id, const QString& name, const QString& args) {
           handle_call(w.label(), *w.page(), nullptr, b, id, name, args);
         });
     if (!built)
@@ -348,9 +348,9 @@ app::Status QtShell::build_console_window(const app::ConsoleWindowSpec& spec) {
     consoles_.emplace(serial, window);
     {
       std::lock_guard lock(windows_mutex_);
-      console_labels_.insert_or_assign(spec.label, serial);
+      console_labels_.insert_or_assign(request.label, serial);
     }
-    connect(window, &ConsoleWindow::closing, this, [this, serial, label = spec.label] {
+    connect(window, &ConsoleWindow::closing, this, [this, serial, label = request.label] {
       std::lock_guard lock(windows_mutex_);
       if (auto it = console_labels_.find(label); it != console_labels_.end() && it->second == serial)
         console_labels_.erase(it);

@@ -51,7 +51,7 @@ public:
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
   std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override;
   app::Status open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) override;
-  app::Status build_console_window(const app::ConsoleWindowSpec& spec) override;
+  app::Status build_console_window(const app::ConsoleWindowRequest& request) override;
   app::Status request_close(std::string_view label) override;
   app::Status open_url(std::string_view url) override;
   app::Status build_tray(app::TrayDefinition definition) override;

@@ -147,14 +147,14 @@ private:
       return refusal("no fake server named " + *server);
     std::vector<FakeReply> replies;
     if (const json::Value* list = body.find("replies"); list != nullptr && list->if_array() != nullptr) {
-      for (const auto& spec : *list->if_array()) {
-        auto reply = read_scripted_reply(spec);
+      for (const auto& script : *list->if_array()) {
+        auto reply = read_scripted_reply(script);
         if (!reply)
           return refusal(reply.error());
         replies.push_back(std::move(*reply));
       }
-    } else if (const json::Value* spec = body.find("reply")) {
-      auto reply = read_scripted_reply(*spec);
+    } else if (const json::Value* script = body.find("reply")) {
+      auto reply = read_scripted_reply(*script);
       if (!reply)
         return refusal(reply.error());
       replies.push_back(std::move(*reply));

@@ -7,8 +7,8 @@
 namespace quorvella::testing {
 namespace {
 
-std::expected<std::chrono::milliseconds, std::string> read_ms(const json::Value& spec, std::string_view key) {
-  const json::Value* v = spec.find(key);
+std::expected<std::chrono::milliseconds, std::string> read_ms(const json::Value& script, std::string_view key) {
+  const json::Value* v = script.find(key);
   if (v == nullptr)
     return std::chrono::milliseconds{0};
   if (v->if_u64() == nullptr)
@@ -27,16 +27,16 @@ bool names_header(const FakeReply& reply, std::string_view name) {
 
 } // namespace
 
-std::expected<FakeReply, std::string> read_scripted_reply(const json::Value& spec) {
-  if (spec.if_object() == nullptr)
+std::expected<FakeReply, std::string> read_scripted_reply(const json::Value& script) {
+  if (script.if_object() == nullptr)
     return std::unexpected("a reply must be a JSON object");
   FakeReply reply;
-  if (const json::Value* status = spec.find("status")) {
+  if (const json::Value* status = script.find("status")) {
     if (status->if_u64() == nullptr || *status->if_u64() < 100 || *status->if_u64() > 999)
       return std::unexpected("status must be a number from 100 to 999");
     reply.status = static_cast<int>(*status->if_u64());
   }
-  if (const json::Value* headers = spec.find("headers")) {
+  if (const json::Value* headers = script.find("headers")) {
     if (const auto* object = headers->if_object()) {
       for (const auto& [name, value] : *object) {
         if (value.if_string() == nullptr)
@@ -54,8 +54,8 @@ std::expected<FakeReply, std::string> read_scripted_reply(const json::Value& spe
       return std::unexpected("headers must be an object or a list of [name, value]");
     }
   }
-  const json::Value* body = spec.find("body");
-  const json::Value* json_body = spec.find("json");
+  const json::Value* body = script.find("body");
+  const json::Value* json_body = script.find("json");
   if (body != nullptr && json_body != nullptr)
     return std::unexpected("give either body or json, not both");
   if (body != nullptr) {
@@ -67,15 +67,15 @@ std::expected<FakeReply, std::string> read_scripted_reply(const json::Value& spe
     if (!names_header(reply, "Content-Type"))
       reply.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
   }
-  auto delay = read_ms(spec, "delayHeadersMs");
-  auto stall = read_ms(spec, "stallBodyMs");
+  auto delay = read_ms(script, "delayHeadersMs");
+  auto stall = read_ms(script, "stallBodyMs");
   if (!delay)
     return std::unexpected(delay.error());
   if (!stall)
     return std::unexpected(stall.error());
   reply.delay_before_headers = *delay;
   reply.delay_mid_body = *stall;
-  if (const json::Value* drop = spec.find("drop")) {
+  if (const json::Value* drop = script.find("drop")) {
     const std::string* where = drop->if_string();
     if (where != nullptr && *where == "before-reply") {
       reply.drop = FakeReply::Drop::before_reply;

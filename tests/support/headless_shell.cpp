@@ -134,14 +134,14 @@ void HeadlessShell::answer_dialog(bool accepted) {
   open.answered(accepted);
 }
 
-app::Status HeadlessShell::build_console_window(const app::ConsoleWindowSpec& spec) {
-  auto done = record("build", spec.label);
+app::Status HeadlessShell::build_console_window(const app::ConsoleWindowRequest& request) {
+  auto done = record("build", request.label);
   if (!done)
     return done;
-  if (windows.contains(spec.label))
-    return std::unexpected("a window with label " + spec.label + " already exists");
-  consoles.push_back(spec);
-  windows[spec.label] = true;
+  if (windows.contains(request.label))
+    return std::unexpected("a window with label " + request.label + " already exists");
+  consoles.push_back(request);
+  windows[request.label] = true;
   return {};
 }
 

@@ -30,7 +30,7 @@ public:
   std::optional<int> exit_code;
   bool dialog_answer = true;
   // Console windows built, in order; their labels join `windows` (visible) until a close request.
-  std::vector<app::ConsoleWindowSpec> consoles;
+  std::vector<app::ConsoleWindowRequest> consoles;
   // Dialogs opened without waiting, each with its answer callback, until the test answers it.
   struct OpenDialog {
     app::MessageDialog dialog;
@@ -56,7 +56,7 @@ public:
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
   std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override;
   app::Status open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) override;
-  app::Status build_console_window(const app::ConsoleWindowSpec& spec) override;
+  app::Status build_console_window(const app::ConsoleWindowRequest& request) override;
   app::Status request_close(std::string_view label) override;
   app::Status open_url(std::string_view url) override;
 

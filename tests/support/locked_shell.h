@@ -68,8 +68,8 @@ public:
   app::Status open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) override {
     return locked([&] { return inner_.open_dialog(dialog, std::move(answered)); });
   }
-  app::Status build_console_window(const app::ConsoleWindowSpec& spec) override {
-    return locked([&] { return inner_.build_console_window(spec); });
+  app::Status build_console_window(const app::ConsoleWindowRequest& request) override {
+    return locked([&] { return inner_.build_console_window(request); });
   }
   app::Status request_close(std::string_view label) override {
     return locked([&] { return inner_.request_close(label); });

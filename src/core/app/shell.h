@@ -56,7 +56,7 @@ struct MessageDialog {
 };
 
 // A station's console window, built at run time: a decorated, resizable window on the station's own site.
-struct ConsoleWindowSpec {
+struct ConsoleWindowRequest {
   std::string label;
   std::string url; // the first address, already checked to be http or https
   std::string title;
@@ -103,7 +103,7 @@ public:
   virtual Status open_dialog(const MessageDialog& dialog, std::function<void(bool)> answered) = 0;
 
   // Builds and shows a console window; waits for the main thread's answer. Refused while a window holds the label.
-  virtual Status build_console_window(const ConsoleWindowSpec& spec) = 0;
+  virtual Status build_console_window(const ConsoleWindowRequest& request) = 0;
   // Asks the window to close and returns at once; its label is free for a new window from this moment on.
   virtual Status request_close(std::string_view label) = 0;
   // Opens an address with the system's default handler (for http and https: the default browser).

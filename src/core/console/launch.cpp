@@ -205,18 +205,18 @@ Status open_console_window(app::Shell& shell, const ConsolePlan& plan) {
   auto url = url::validate_station_url(plan.url);
   if (!url)
     return std::unexpected(url.error());
-  app::ConsoleWindowSpec spec;
-  spec.label = plan.label;
-  spec.url = url->href();
-  spec.title = plan.title;
-  spec.width = console_width;
-  spec.height = console_height;
-  spec.min_width = console_min_width;
-  spec.min_height = console_min_height;
-  spec.session_script = plan.session.text;
-  spec.session_origin = plan.session.expected_origin;
-  spec.guard_script = plan.guard;
-  return shell.build_console_window(spec);
+  app::ConsoleWindowRequest request;
+  request.label = plan.label;
+  request.url = url->href();
+  request.title = plan.title;
+  request.width = console_width;
+  request.height = console_height;
+  request.min_width = console_min_width;
+  request.min_height = console_min_height;
+  request.session_script = plan.session.text;
+  request.session_origin = plan.session.expected_origin;
+  request.guard_script = plan.guard;
+  return shell.build_console_window(request);
 }
 
 } // namespace quorvella::console

@@ -92,7 +92,7 @@ protected:
         return s;
     return {};
   }
-  const app::ConsoleWindowSpec& built() {
+  const app::ConsoleWindowRequest& built() {
     EXPECT_FALSE(shell.consoles.empty());
     return shell.consoles.back();
   }
@@ -119,19 +119,20 @@ TEST_F(Console, NewApiFetchesUserAndStatusWritesBackThenOpensAndMinimisesMain) {
     EXPECT_EQ(r.header("new-api-user"), "7");
   }
   EXPECT_EQ(shell.journal, (Journal{"build console-n1", "minimize main"}));
-  const auto& spec = built();
-  EXPECT_EQ(spec.label, "console-n1");
-  EXPECT_EQ(spec.title, "Relay · 控制台");
-  EXPECT_EQ(spec.url, fake.origin() + "/login");
-  EXPECT_EQ((std::array{spec.width, spec.height, spec.min_width, spec.min_height}), (std::array{1280, 860, 900, 640}));
-  EXPECT_EQ(spec.session_origin, fake.origin());
-  EXPECT_TRUE(spec.session_script.ends_with("[\"localStorage\", \"quota_display_type\", \"USD\", true], "
-                                            "[\"localStorage\", \"quota_per_unit\", \"500000\", true], "
-                                            "[\"localStorage\", \"system_name\", \"Fake NewAPI\", true]]);"))
-      << spec.session_script;
-  EXPECT_NE(spec.session_script.find("[\"cookie\", \"\", \"" + fake.session_cookie() + "\", false]"),
+  const auto& request = built();
+  EXPECT_EQ(request.label, "console-n1");
+  EXPECT_EQ(request.title, "Relay · 控制台");
+  EXPECT_EQ(request.url, fake.origin() + "/login");
+  EXPECT_EQ((std::array{request.width, request.height, request.min_width, request.min_height}),
+            (std::array{1280, 860, 900, 640}));
+  EXPECT_EQ(request.session_origin, fake.origin());
+  EXPECT_TRUE(request.session_script.ends_with("[\"localStorage\", \"quota_display_type\", \"USD\", true], "
+                                               "[\"localStorage\", \"quota_per_unit\", \"500000\", true], "
+                                               "[\"localStorage\", \"system_name\", \"Fake NewAPI\", true]]);"))
+      << request.session_script;
+  EXPECT_NE(request.session_script.find("[\"cookie\", \"\", \"" + fake.session_cookie() + "\", false]"),
             std::string::npos);
-  EXPECT_TRUE(spec.guard_script.ends_with("(\"" + fake.origin() + "\", \"Relay\");"));
+  EXPECT_TRUE(request.guard_script.ends_with("(\"" + fake.origin() + "\", \"Relay\");"));
 
   // The address is reduced to the origin and saved, without a new `updatedAt`.
   Station expected = s;
@@ -336,11 +337,11 @@ TEST_F(Console, DeepSeekInSignInModeOpensThePlatform) {
 
   ASSERT_TRUE(open("d"));
   EXPECT_TRUE(deepseek.platform.requests().empty()) << "a stored session needs no sign-in";
-  const auto& spec = built();
-  EXPECT_EQ(spec.title, "Relay · DeepSeek");
-  EXPECT_EQ(spec.url, deepseek.platform.origin() + "/sign_in");
-  EXPECT_EQ(spec.session_origin, deepseek.platform.origin());
-  EXPECT_NE(spec.session_script.find(R"(\"value\":\"tok\"})"), std::string::npos) << spec.session_script;
+  const auto& request = built();
+  EXPECT_EQ(request.title, "Relay · DeepSeek");
+  EXPECT_EQ(request.url, deepseek.platform.origin() + "/sign_in");
+  EXPECT_EQ(request.session_origin, deepseek.platform.origin());
+  EXPECT_NE(request.session_script.find(R"(\"value\":\"tok\"})"), std::string::npos) << request.session_script;
   EXPECT_EQ(stored("d").baseUrl, deepseek.platform.origin());
 }
 
@@ -353,14 +354,14 @@ TEST_F(Console, Sub2ApiSignsInAfreshEveryTimeAndStoresTheNewToken) {
   ASSERT_TRUE(open("s"));
   EXPECT_EQ(paths(fake.server().requests()), (std::vector<std::string>{"POST /api/v1/auth/login"}));
   EXPECT_EQ(stored("s").cookie, fake.token());
-  const auto& spec = built();
-  EXPECT_EQ(spec.title, "Relay · 仪表盘");
-  EXPECT_EQ(spec.url, fake.origin() + "/login");
+  const auto& request = built();
+  EXPECT_EQ(request.title, "Relay · 仪表盘");
+  EXPECT_EQ(request.url, fake.origin() + "/login");
   const std::string expiry = std::to_string((now + 86400) * 1000);
-  EXPECT_TRUE(spec.session_script.ends_with("[\"localStorage\", \"refresh_token\", \"refresh-1\", true], "
-                                            "[\"localStorage\", \"token_expires_at\", " +
-                                            expiry + ", false]]);"))
-      << spec.session_script;
+  EXPECT_TRUE(request.session_script.ends_with("[\"localStorage\", \"refresh_token\", \"refresh-1\", true], "
+                                               "[\"localStorage\", \"token_expires_at\", " +
+                                               expiry + ", false]]);"))
+      << request.session_script;
 }
 
 TEST_F(Console, Sub2ApiSignInFailureSavesNothing) {
