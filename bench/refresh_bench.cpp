@@ -82,7 +82,8 @@ void BM_RefreshPass(benchmark::State& state) {
   auto app_state = app::make_app_state(dir.path() / "quorvella.json", std::move(data), std::nullopt, {});
   testing::HeadlessShell shell;
   runtime::Runtime runtime;
-  const refresh::NetworkProvider provider{providers::ProviderContext{}};
+  const providers::ProviderContext network;
+  const refresh::NetworkProvider provider{network};
   const refresh::RefreshEnv env{shell, store, runtime, provider};
 
   auto pass = [&] {

@@ -60,7 +60,7 @@ read_params(const ParamSource& s, const First& first, const Rest&... rest) {
   if (!value)
     return std::unexpected(std::move(value.error()));
   if constexpr (sizeof...(Rest) == 0) {
-    return std::tuple<typename First::type>(std::move(*value));
+    return std::expected<std::tuple<typename First::type>, std::string>(std::in_place, std::move(*value));
   } else {
     auto others = read_params(s, rest...);
     if (!others)

@@ -34,6 +34,12 @@ protected:
     shell.journal.clear();
   }
 
+  providers::ProviderContext network_context() const {
+    providers::ProviderContext context;
+    context.clock = &clock;
+    return context;
+  }
+
   // The answer's text: the JSON on success, the refusal otherwise (prefixed, so the two can't be mistaken).
   std::string call(std::string_view name, std::string_view args = "{}") {
     const CommandRow* row = find_command(name);
@@ -76,7 +82,7 @@ protected:
   int exits = 0;
   std::ostringstream err;
   runtime::Runtime tasks{{&clock, &sleeper, &err}};
-  refresh::NetworkProvider stations{providers::ProviderContext{&clock, {}, providers::shipped_deepseek_origins()}};
+  refresh::NetworkProvider stations{network_context()};
   CommandEnv env{
       shell,
       registry,
