@@ -250,7 +250,7 @@ std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& cont
 std::expected<void, std::string> save_app_data(const StoreContext& context, const fs::path& store, const AppData& data,
                                                StoreSession& session) {
   const fs::path dir = store.parent_path();
-  if (auto made = context.files.create_directories(dir); !made)
+  if (auto made = context.files.create_private_directory(dir); !made)
     return io_failure(made.error());
 
   AppData sealed = data;
