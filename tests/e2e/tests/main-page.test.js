@@ -1,19 +1,17 @@
-// Not yet run: it needs the station commands on main. Move it into tests/e2e/tests/ once it passes there.
 // The main window end to end, on the loopback program and the loopback fake stations: add a NewAPI station
 // through the form (address typed, kind detected, signed in), see its balance on its card and in the totals,
 // open its detail and see the trend after two refreshes, drag it before another station and find the order
 // kept after a restart, and delete it. Screenshots of the overview, the form and the detail view go to
 // build/e2e-screenshots/.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startFakes } from '../lib/fakes.js';
 import { Program, until } from '../lib/program.js';
+import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore, station } from '../lib/store.js';
 
-const shots = join(import.meta.dirname, '../../../build/e2e-screenshots');
-mkdirSync(shots, { recursive: true });
+// The site name the fake NewAPI station reports; the first refresh renames the station to it.
+const reported = 'Fake NewAPI';
 
 // A second station to drag the new one before; disabled and on a closed port, so it never refreshes. The widget
 // off: the main window shows at start, so the page paints and takes real pointer input.
@@ -62,27 +60,27 @@ async function clickText(selector, label) {
 
 test('add, see, inspect, reorder, keep and delete a station from the main window', async () => {
   await until('the stored station on the overview', async () => (await cardIds()).join() === 'other');
-  await page.screenshot({ path: join(shots, 'main-overview-one-station.png') });
+  await saveScreenshot(page, 'main-overview-one-station');
 
   const origin = fakes.newapi.origin;
   await fakes.service.set({ detections: { [origin]: { stationType: 'newapi', label: 'NewAPI', minClientVersion: '0.0.0' } } });
   await clickText('button', '添加中转站');
   const address = await field('地址 URL');
   await address.type(`${origin}/console/topup`);
-  await page.$eval('h2', (h) => h.click()); // leaving the field starts the detection
-  await until('the detected kind', async () =>
-    (await page.$$eval('span', (s) => s.map((e) => e.textContent))).includes('NewAPI') &&
-    (await page.$('input[type="password"]')));
+  await page.keyboard.press('Tab'); // leaving the field starts the detection
+  // The kind badge beside "识别结果", and the sign-in fields it opens.
+  const badge = () => page.$$eval('span', (spans) => spans.find((s) => s.textContent === '识别结果')?.nextElementSibling?.textContent);
+  await until('the detected kind', async () => (await badge()) === 'NewAPI' && (await page.$('input[type="password"]')));
   assert.equal(await address.evaluate((i) => i.value), origin);
   const detectRequest = await fakes.waitForRequest('service', '/public/station-detect');
   assert.match(detectRequest.body, new RegExp(origin.replace(/[.:/]/g, '\\$&')));
 
   await (await field('登录账号')).type(fakes.newapi.username);
   await (await field('登录密码')).type(fakes.newapi.password);
-  await page.screenshot({ path: join(shots, 'main-station-form.png') });
+  await saveScreenshot(page, 'main-station-form');
   await clickText('button', '登录并开始监控');
 
-  // Saved under its host name, refreshed once: its balance on the card and in the totals.
+  // Saved, refreshed once and renamed to the name the station reports: its balance on the card and in the totals.
   const added = await until('the new station card', async () => (await cardIds()).find((id) => id !== 'other'));
   const figure = () => page.$eval(`[data-station-id="${added}"]`, (card) => {
     const box = [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === '余额');
@@ -95,16 +93,16 @@ test('add, see, inspect, reorder, keep and delete a station from the main window
   assert.match(balance, /^\$\d+\.\d\d$/);
   const tile = await page.$eval('.stagger-children > :nth-child(2)', (t) => t.textContent);
   assert.equal(tile, `余额$${balance.slice(1)}`);
-  assert.equal(await page.$eval(`[data-station-id="${added}"] span.truncate`, (e) => e.textContent), '127.0.0.1');
-  await page.screenshot({ path: join(shots, 'main-overview.png') });
+  assert.equal(await page.$eval(`[data-station-id="${added}"] span.truncate`, (e) => e.textContent), reported);
+  await saveScreenshot(page, 'main-overview');
 
   // The detail view: one point from the save's refresh, a second from the refresh button, then the line.
   await page.click(`[data-station-id="${added}"]`);
-  await until('the detail view', async () => (await text('h1')) === '127.0.0.1');
+  await until('the detail view', async () => (await text('h1')) === reported);
   assert.ok(await page.$eval('svg text', (t) => t.textContent === '暂无趋势数据'));
   await page.click('button[aria-label="刷新"]');
   await until('the balance trend line', () => page.$('svg path[stroke="#3b82f6"][fill="none"]'));
-  await page.screenshot({ path: join(shots, 'main-station-detail.png') });
+  await saveScreenshot(page, 'main-station-detail');
   await clickText('button', '总览');
 
   // Drag the new card onto the first one with the real pointer: it lands before it.
@@ -129,7 +127,7 @@ test('add, see, inspect, reorder, keep and delete a station from the main window
   await until('the kept order after the restart', async () => (await cardIds()).join() === `${added},other`);
 
   await page.click(`[data-station-id="${added}"]`);
-  await until('the detail view after the restart', async () => (await text('h1')) === '127.0.0.1');
+  await until('the detail view after the restart', async () => (await text('h1')) === reported);
   await page.click('button[aria-label="删除"]');
   await until('the overview without the deleted station', async () => (await cardIds()).join() === 'other');
   assert.equal(await text('h1'), 'Quorvella');
