@@ -24,17 +24,23 @@ export default defineConfig({
     rolldownOptions: {
       input: pages,
       output: {
-        // React, the bridge, the shared page helpers and the style sheet form the one module every page preloads;
-        // a helper or package that only one page uses stays with that page.
+        // React, the bridge and the shared page helpers form the one module every page preloads; a helper or
+        // package that only one page uses stays with that page, and the pop-ups' payload helper gets a module of
+        // its own, so the widget does not load it.
         codeSplitting: {
           groups: [
             {
-              name: 'styles',
-              test: /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]|[\\/]src[\\/](lib|styles)[\\/]/,
+              name: 'react-lib',
+              test: /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]|[\\/]src[\\/](lib[\\/](?!popup-payload\.)|styles[\\/])/,
               minShareCount: 2,
             },
           ],
         },
+        // The one style sheet, which comes with that module, keeps the name of what it is.
+        assetFileNames: ({ names }) =>
+          names.some((name) => name.endsWith('.css'))
+            ? 'assets/styles-[hash][extname]'
+            : 'assets/[name]-[hash][extname]',
       },
     },
   },

@@ -1,0 +1,111 @@
+// The pop-up views on the real program against the loopback fakes: the security notice until it is acknowledged,
+// the forced reminder it holds back, and a required update that the widget's check at load raises and that no
+// page can close; a recheck that cannot reach the service keeps it, only a real "no update" lifts it.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startFakes } from '../lib/fakes.js';
+import { Program, until } from '../lib/program.js';
+import { appStore } from '../lib/store.js';
+import { invoke, press, screenshotSettled } from '../lib/views.js';
+
+const titles = {
+  notice: 'Quorvella · 数据安全提示',
+  reminder: 'Quorvella · 强制提醒',
+  update: 'Quorvella · 更新提醒',
+};
+const reminder = { enabled: true, mode: 'once', type: 'warning', content: '第一行\n<b>第二行</b>', updatedAt: '2026-12-16' };
+const required = {
+  latestVersion: '9.1.0',
+  minSupportedVersion: '9.0.0',
+  releaseUrl: 'https://example.com/download',
+  notes: ['修复 <b>数据</b> 问题', '提升速度'],
+};
+
+const buttons = (page) => page.evaluate(() => [...document.querySelectorAll('button')].map((b) => b.textContent.trim()));
+
+describe('the pop-ups', { timeout: 180000 }, () => {
+  let fakes;
+  const program = new Program({ loopback: true, store: appStore({ securityNoticeAcknowledged: false }) });
+  before(async () => {
+    fakes = await startFakes();
+    await fakes.service.set({ reminder: { ok: true, data: reminder } });
+    await program.start();
+  });
+  after(async () => {
+    await program.stop();
+    await fakes?.stop();
+  });
+
+  const visible = async (title) => (await program.visibleWindows())[title];
+
+  it('shows the security notice and holds the reminder back until the notice is acknowledged', async () => {
+    await until('the security notice', () => visible(titles.notice));
+    const notice = await program.page('/windows/security-notice.html');
+    assert.match(await notice.evaluate(() => document.body.innerText), /数据安全提示/);
+    // The reminder reached the program while the notice is up; it waits for the notice.
+    await fakes.waitForRequest('service', '/public/force-reminder');
+    assert.equal(await visible(titles.reminder), undefined);
+    await screenshotSettled(notice, 'security-notice');
+
+    await press(notice, '我已知晓');
+    await until('the reminder instead of the notice', async () => {
+      const windows = await program.visibleWindows();
+      return windows[titles.reminder] && !windows[titles.notice];
+    });
+  });
+
+  it('shows the forced reminder with its text as text', async () => {
+    const shown = await program.page('/windows/force-reminder.html');
+    const content = await until('the reminder text', () =>
+      shown.evaluate(() => {
+        const box = document.querySelector('[data-reminder-content]');
+        return box?.textContent !== '暂无提醒内容' && box?.textContent;
+      }),
+    );
+    assert.equal(content, reminder.content);
+    assert.equal(await shown.evaluate(() => document.querySelector('[data-reminder-content] b')), null);
+    assert.ok((await buttons(shown)).includes('知道了'));
+    await screenshotSettled(shown, 'force-reminder');
+  });
+
+  it('shows a required update that the widget finds at load, and no page can close it', async () => {
+    await fakes.service.set({ version: required });
+    const widget = await program.page('/windows/widget.html');
+    await widget.reload();
+    await until('the update window', () => visible(titles.update));
+    const update = await program.page('/windows/update.html');
+    const text = await until('the required form', () =>
+      update.evaluate(() => document.body.innerText.includes('Quorvella 必须更新') && document.body.innerText),
+    );
+    assert.match(text, /当前版本 0\.3\.24 已低于最低支持版本 9\.0\.0，需要先升级到 9\.1\.0 或更高版本。/);
+    assert.match(text, /修复 <b>数据<\/b> 问题/);
+    assert.deepEqual(await buttons(update), ['重新检查', '立即更新']);
+    await screenshotSettled(update, 'update-required');
+
+    assert.deepEqual(await invoke(update, 'hide_update_window', {}), { ok: true, value: null });
+    // After the refused hide's round trip the payload is still held and the window still up.
+    assert.equal((await invoke(update, 'get_update_window_payload')).value?.mode, 'required');
+    assert.ok(await visible(titles.update));
+  });
+
+  it('stays required when a recheck cannot reach the service', async () => {
+    const update = await program.page('/windows/update.html');
+    await fakes.route('service', 'GET', '/public/version', { status: 503, body: 'down' });
+    await press(update, '重新检查');
+    const line = await until('the check message on the card', () =>
+      update.evaluate(() => document.body.innerText.match(/最近一次检查提示：.*/)?.[0]),
+    );
+    assert.equal(line, '最近一次检查提示：HTTP 503');
+    assert.equal((await invoke(update, 'get_update_window_payload')).value.errorMessage, 'HTTP 503');
+    assert.match(await update.evaluate(() => document.body.innerText), /Quorvella 必须更新/);
+    assert.ok(await visible(titles.update));
+  });
+
+  it('closes when a recheck finds the running version current', async () => {
+    const update = await program.page('/windows/update.html');
+    await fakes.reset('service');
+    await press(update, '重新检查');
+    await until('the update window gone', async () => !(await visible(titles.update)));
+    assert.deepEqual(await invoke(update, 'get_update_window_payload'), { ok: true, value: null });
+  });
+});
