@@ -1,4 +1,5 @@
 // Linux implementation of the platform layer.
+#include "core/context/app_config.h"
 #include "core/crypto/uuid_text.h"
 #include "core/store/file_system.h"
 #include "core/text/fill.h"
@@ -162,7 +163,7 @@ public:
   std::expected<fs::path, std::string> app_data_dir() const override {
     if (paths_.data_home.empty())
       return std::unexpected("无法确定用户数据目录（没有 HOME）");
-    return paths_.data_home / system::kAppIdentifier;
+    return paths_.data_home / context::app_identifier;
   }
 
   std::expected<void, std::string> set_start_at_login(bool enabled) override {
@@ -208,7 +209,7 @@ private:
   std::expected<fs::path, std::string> autostart_entry() const {
     if (paths_.config_home.empty())
       return std::unexpected("无法确定用户配置目录（没有 HOME）");
-    return paths_.config_home / "autostart" / (std::string(system::kAppIdentifier) + ".desktop");
+    return paths_.config_home / "autostart" / (std::string(context::app_identifier) + ".desktop");
   }
 
   LinuxPlatformPaths paths_;

@@ -110,7 +110,26 @@ public:
       if (auto parent = create_directories(dir.parent_path()); !parent)
         return parent;
     }
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(dir.c_str(), 0700) == 0) {
+      // The umask may have taken the owner's rights, and then nothing could be made inside.
+      if (::chmod(dir.c_str(), 0700) != 0)
+        return last_error();
+    } else if (errno != EEXIST) {
+      return last_error();
+    }
+    return {};
+  }
+
+  std::expected<void, FileError> create_private_directory(const fs::path& dir) override {
+    if (auto made = create_directories(dir); !made)
+      return made;
+    const char* name = dir.empty() ? "." : dir.c_str();
+    struct stat st {};
+    if (::stat(name, &st) != 0)
+      return last_error();
+    // mkdir's mode passes through the umask, and a folder made earlier (by an older version, by hand)
+    // may let others in.
+    if ((st.st_mode & 07777) != 0700 && ::chmod(name, 0700) != 0)
       return last_error();
     return {};
   }

@@ -1,6 +1,7 @@
 #include "shell/console_window.h"
 
 #include "shell/injected_scripts.h"
+#include "shell/qt_text.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -12,10 +13,6 @@
 
 namespace quorvella::shell {
 namespace {
-
-QString qstr(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QWebEngineScript script(const QString& name, const QString& source, QWebEngineScript::ScriptWorldId world) {
   QWebEngineScript s;

@@ -8,6 +8,7 @@
 #include "shell/injected_scripts.h"
 #include "shell/page_bridge.h"
 #include "shell/physical_pixels.h"
+#include "shell/qt_text.h"
 #include "shell/scheme_handler.h"
 #include "shell/shell_commands.h"
 
@@ -25,15 +26,10 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWindow>
-#include <future>
 #include <utility>
 
 namespace quorvella::shell {
 namespace {
-
-QString qstr(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 std::string origin_of(const QUrl& url) {
   std::string origin = url.scheme().toStdString() + "://" + url.host(QUrl::FullyEncoded).toStdString();
@@ -49,7 +45,7 @@ constexpr std::string_view loop_ended = "the event loop is no longer running";
 } // namespace
 
 QtShell::QtShell(const context::GeneratedContext& context, std::string storage_dir)
-    : context_(context), main_thread_(std::this_thread::get_id()) {
+    : context_(context), main_thread_(std::this_thread::get_id()), waits_(std::string(loop_ended)) {
   // One named, persistent profile for the six windows: their page storage is shared and kept.
   profile_ = new QWebEngineProfile(QStringLiteral("quorvella"), this);
   profile_->setPersistentStoragePath(QString::fromStdString(storage_dir));
@@ -60,7 +56,10 @@ QtShell::QtShell(const context::GeneratedContext& context, std::string storage_d
   scheme_handler_ = new SchemeHandler(context_, this);
   profile_->installUrlSchemeHandler(QByteArray(context::app_scheme.data(), context::app_scheme.size()),
                                     scheme_handler_);
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { loop_running_ = false; });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    loop_running_ = false;
+    waits_.end();
+  });
 }
 
 QtShell::~QtShell() {
@@ -233,16 +232,10 @@ std::expected<T, std::string>
 QtShell::on_main_and_wait(std::type_identity_t<std::function<std::expected<T, std::string>()>> work) const {
   if (on_main_thread())
     return work();
-  auto result = std::make_shared<std::promise<std::expected<T, std::string>>>();
-  auto future = result->get_future();
   auto* self = const_cast<QtShell*>(this); // posting changes nothing of the shell
-  if (auto posted = self->post([result, work = std::move(work)] { result->set_value(work()); }); !posted)
-    return std::unexpected(posted.error());
-  try {
-    return future.get();
-  } catch (const std::future_error&) { // the loop ended with the read still queued
-    return std::unexpected(std::string(loop_ended));
-  }
+  return waits_.wait<T>([self, &work](auto give) {
+    return self->post([give = std::move(give), work = std::move(work)] { give(work()); });
+  });
 }
 
 std::expected<app::PixelRect, std::string> QtShell::outer_geometry(std::string_view label) const {
@@ -320,13 +313,10 @@ void QtShell::open_message_box(const app::MessageDialog& dialog, QWidget* parent
 std::expected<bool, std::string> QtShell::message_dialog(const app::MessageDialog& dialog) {
   if (on_main_thread())
     return std::unexpected(std::string("a waiting dialog cannot run on the main thread"));
-  auto answer = std::make_shared<std::promise<bool>>();
-  auto future = answer->get_future();
-  if (auto posted = post(
-          [this, dialog, answer] { open_message_box(dialog, nullptr, [answer](bool ok) { answer->set_value(ok); }); });
-      !posted)
-    return std::unexpected(posted.error());
-  return future.get();
+  return waits_.wait<bool>([this, &dialog](auto give) {
+    return post(
+        [this, dialog, give = std::move(give)] { open_message_box(dialog, nullptr, [give](bool ok) { give(ok); }); });
+  });
 }
 
 app::Status QtShell::open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) {

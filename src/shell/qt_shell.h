@@ -4,6 +4,7 @@
 #include "core/app/shell.h"
 #include "core/commands/dispatcher.h"
 #include "core/context/generated_context.h"
+#include "shell/main_thread_waits.h"
 
 #include <QObject>
 #include <QPointer>
@@ -81,6 +82,7 @@ private:
   commands::Dispatcher* dispatcher_ = nullptr;
   std::thread::id main_thread_;
   std::atomic<bool> loop_running_{true};
+  mutable MainThreadWaits waits_; // threads waiting for the main thread; the loop's end ends them
   QWebEngineProfile* profile_ = nullptr;
   SchemeHandler* scheme_handler_ = nullptr;
   mutable std::mutex windows_mutex_;

@@ -7,6 +7,7 @@
 #include "core/text/fill.h"
 #include "shell/app_window.h"
 #include "shell/qt_shell.h"
+#include "shell/qt_text.h"
 #include "shell/text_file.h"
 
 #include <QDesktopServices>
@@ -52,9 +53,6 @@ using commands::nullable_arg;
 using commands::optional_arg;
 using commands::required_arg;
 
-QString qstr(const std::string& s) {
-  return QString::fromStdString(s);
-}
 std::string json_string(const QString& s) {
   return json::to_json(json::Value(s.toStdString()));
 }

@@ -1,7 +1,8 @@
 #include "shell/single_instance.h"
 
+#include "platform/platform_factory.h"
+
 #include <QCryptographicHash>
-#include <QDir>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -24,8 +25,9 @@ SingleInstance::SingleInstance(const QString& lock_path, QString server_name)
 std::expected<SingleInstance::Role, std::string> SingleInstance::claim(const QString& folder,
                                                                        std::unique_ptr<SingleInstance>& primary,
                                                                        std::function<void()> on_second_start) {
-  if (!QDir().mkpath(folder))
-    return std::unexpected("cannot create the data folder " + folder.toStdString());
+  // The folder also holds the store and its salt: private from the start, whoever creates it first.
+  if (auto made = platform::real_file_system().create_private_directory(folder.toStdString()); !made)
+    return std::unexpected("cannot create the data folder " + folder.toStdString() + ": " + made.error().message);
   std::unique_ptr<SingleInstance> self(new SingleInstance(folder + "/.quorvella.lock", server_name_for(folder)));
   if (self->lock_.tryLock(0)) {
     QLocalServer::removeServer(self->server_name_); // left behind by a primary that was killed

@@ -34,6 +34,37 @@ TEST(PosixFileSystem, FoldersAre0700AndFiles0600WhateverTheUmask) {
   EXPECT_EQ(files.read_file(file), "two");
 }
 
+// The store's folder is 0700 whoever made it and under any umask; a folder above it that was there is
+// left as it is.
+TEST(PosixFileSystem, PrivateFolderIsMadeOrNarrowedTo0700WhateverTheUmask) {
+  testing::TempDir tmp;
+  ::chmod(tmp.path().c_str(), 0755);
+  struct UmaskRestorer {
+    mode_t saved = ::umask(0);
+    ~UmaskRestorer() { ::umask(saved); }
+  } restorer;
+  auto& files = real_file_system();
+  for (const mode_t mask : {0000, 0022, 0077, 0277}) {
+    ::umask(mask);
+    const fs::path base = tmp.path() / std::to_string(mask);
+    const fs::path fresh = base / "new" / "data";
+    ASSERT_TRUE(files.create_private_directory(fresh)) << mask;
+    EXPECT_EQ(mode_of(base / "new"), 0700u) << mask;
+    EXPECT_EQ(mode_of(fresh), 0700u) << mask;
+    ASSERT_TRUE(files.create_private_directory(fresh)) << mask; // already there
+    EXPECT_EQ(mode_of(fresh), 0700u) << mask;
+
+    for (const mode_t existing : {0755, 0777, 0711, 0500}) {
+      const fs::path old = base / std::to_string(existing);
+      ASSERT_EQ(::mkdir(old.c_str(), 0700), 0);
+      ASSERT_EQ(::chmod(old.c_str(), existing), 0);
+      ASSERT_TRUE(files.create_private_directory(old)) << mask << " " << existing;
+      EXPECT_EQ(mode_of(old), 0700u) << mask << " " << existing;
+    }
+  }
+  EXPECT_EQ(mode_of(tmp.path()), 0755u);
+}
+
 TEST(PosixFileSystem, ExclusiveWriteNeverTouchesAnExistingFile) {
   testing::TempDir tmp;
   auto& files = real_file_system();

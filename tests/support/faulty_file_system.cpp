@@ -83,6 +83,12 @@ std::expected<void, store::FileError> FaultyFileSystem::create_directories(const
   return inner_.create_directories(dir);
 }
 
+std::expected<void, store::FileError> FaultyFileSystem::create_private_directory(const std::filesystem::path& dir) {
+  if (int code = fault(FileOp::create_private_directory, dir))
+    return failure(code);
+  return inner_.create_private_directory(dir);
+}
+
 std::expected<std::string, store::FileError> FaultyFileSystem::read_file(const std::filesystem::path& path) {
   if (int code = fault(FileOp::read_file, path))
     return failure(code);

@@ -12,6 +12,7 @@ namespace quorvella::testing {
 
 enum class FileOp {
   create_directories,
+  create_private_directory,
   read_file,
   exists,
   write_file,
@@ -43,6 +44,7 @@ public:
   int calls() const { return calls_; }
 
   std::expected<void, store::FileError> create_directories(const std::filesystem::path& dir) override;
+  std::expected<void, store::FileError> create_private_directory(const std::filesystem::path& dir) override;
   std::expected<std::string, store::FileError> read_file(const std::filesystem::path& path) override;
   std::expected<bool, store::FileError> exists(const std::filesystem::path& path) override;
   std::expected<void, store::FileError> write_file(const std::filesystem::path& path, std::string_view bytes,

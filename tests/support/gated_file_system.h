@@ -22,6 +22,9 @@ public:
   std::expected<void, store::FileError> create_directories(const std::filesystem::path& dir) override {
     return inner_.create_directories(dir);
   }
+  std::expected<void, store::FileError> create_private_directory(const std::filesystem::path& dir) override {
+    return inner_.create_private_directory(dir);
+  }
   std::expected<std::string, store::FileError> read_file(const std::filesystem::path& path) override {
     return inner_.read_file(path);
   }

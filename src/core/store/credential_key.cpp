@@ -71,7 +71,7 @@ std::expected<Salt, std::string> load_or_create_salt(FileSystem& files, const fs
   auto fresh = crypto::random_bytes(Salt{}.size());
   if (!fresh)
     return std::unexpected(text::fill("保存盐文件失败: {}", {fresh.error()}));
-  if (auto made = files.create_directories(dir); !made)
+  if (auto made = files.create_private_directory(dir); !made)
     return std::unexpected(text::fill("创建盐目录失败: {}", {made.error().message}));
 
   // The salt appears whole or not at all, and never over one that appeared meanwhile.

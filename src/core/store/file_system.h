@@ -36,6 +36,9 @@ public:
 
   // Creates the folder and its missing parents (new ones 0700).
   virtual std::expected<void, FileError> create_directories(const std::filesystem::path& dir) = 0;
+  // The same, and the folder itself ends up 0700 whatever the umask, an existing one with wider rights
+  // narrowed: the folder of the store and its salt.
+  virtual std::expected<void, FileError> create_private_directory(const std::filesystem::path& dir) = 0;
   virtual std::expected<std::string, FileError> read_file(const std::filesystem::path& path) = 0;
   // False only when the path is known to be absent; a check that cannot tell is an error.
   virtual std::expected<bool, FileError> exists(const std::filesystem::path& path) = 0;

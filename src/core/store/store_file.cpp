@@ -54,23 +54,19 @@ std::expected<fs::path, FileError> keep_aside(const StoreContext& context, const
   }
 }
 
-std::expected<fs::path, FileError> move_store_aside(const StoreContext& context, const fs::path& store) {
-  return keep_aside(context, store, [&](const fs::path& name) { return context.files.rename_no_replace(store, name); });
-}
-
-// A copy of the store beside it, before a save replaces a store this run could not use.
-std::expected<void, FileError> keep_store_copy(const StoreContext& context, const fs::path& store) {
-  auto present = context.files.exists(store);
-  if (!present)
-    return std::unexpected(present.error());
-  if (!*present)
-    return {};
+// A copy of the store beside it, synced; none when there is no store.
+std::expected<std::optional<fs::path>, FileError> keep_store_copy(const StoreContext& context, const fs::path& store) {
   auto kept = keep_aside(context, store, [&](const fs::path& name) {
     return context.files.copy_file(store, name, CreateMode::exclusive);
   });
-  if (!kept)
+  if (!kept) {
+    if (kept.error().code == ENOENT)
+      return std::nullopt;
     return std::unexpected(kept.error());
-  return context.files.sync_directory(store.parent_path());
+  }
+  if (auto synced = context.files.sync_directory(store.parent_path()); !synced)
+    return std::unexpected(synced.error());
+  return *kept;
 }
 
 // Backups move up one place (the oldest is replaced) and the current store is copied to backup 1.
@@ -113,7 +109,7 @@ std::expected<void, FileError> write_temporary(const StoreContext& context, cons
 }
 
 std::expected<void, FileError> write_and_replace(const StoreContext& context, const fs::path& store,
-                                                 const fs::path& tmp, const AppData& sealed) {
+                                                 const fs::path& tmp, const AppData& sealed, bool back_up) {
   const fs::path dir = store.parent_path();
   if (auto written = write_temporary(context, tmp, sealed); !written)
     return written;
@@ -123,13 +119,17 @@ std::expected<void, FileError> write_and_replace(const StoreContext& context, co
   auto present = context.files.exists(store);
   if (!present)
     return std::unexpected(present.error());
-  if (*present) {
+  if (*present && back_up) {
     if (auto rotated = rotate_backups(context, store); !rotated)
       return rotated;
   }
   if (auto renamed = context.files.rename(tmp, store); !renamed)
     return renamed;
-  return context.files.sync_directory(dir);
+  // From here on the new store is what every load reads, so the save has succeeded. A folder that
+  // cannot be synced leaves only the rename's survival of a crash to the system; the next save's
+  // sync (before it touches anything) makes it durable, and backup 1 holds the old store meanwhile.
+  (void)context.files.sync_directory(dir);
+  return {};
 }
 
 // Parse, decipher and normalise the bytes of one store file.
@@ -172,14 +172,15 @@ std::string unreadable_store_message() {
 
 std::expected<LoadedAppData, std::string> recover_from_backups(const StoreContext& context, const fs::path& store,
                                                                const std::string& main_error) {
-  std::string kept = unknown_path_text();
-  auto moved = move_store_aside(context, store);
-  if (moved)
-    kept = path_display_text(*moved);
-  else if (moved.error().code != ENOENT)
-    return std::unexpected(text::fill("保留损坏配置文件失败: {}；原始原因: {}", {moved.error().message, main_error}));
+  // The damaged store stays in place until a save replaces it: a stop before then finds it again and
+  // recovers the same way, where a store moved aside would leave no store and no notice.
+  auto copied = keep_store_copy(context, store);
+  if (!copied)
+    return std::unexpected(text::fill("保留损坏配置文件失败: {}；原始原因: {}", {copied.error().message, main_error}));
+  const std::string kept = *copied ? path_display_text(**copied) : unknown_path_text();
 
   LoadedAppData out{default_app_data(), std::nullopt, false, {}};
+  out.session.replace_damaged_store = copied->has_value();
   std::optional<std::string> backup_error;
   for (int n = 1; n <= kBackups; ++n) {
     const fs::path backup = backup_path(store, n);
@@ -250,7 +251,7 @@ std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& cont
 std::expected<void, std::string> save_app_data(const StoreContext& context, const fs::path& store, const AppData& data,
                                                StoreSession& session) {
   const fs::path dir = store.parent_path();
-  if (auto made = context.files.create_directories(dir); !made)
+  if (auto made = context.files.create_private_directory(dir); !made)
     return io_failure(made.error());
 
   AppData sealed = data;
@@ -264,10 +265,12 @@ std::expected<void, std::string> save_app_data(const StoreContext& context, cons
   }
 
   const fs::path tmp = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
-  if (auto replaced = write_and_replace(context, store, tmp, sealed); !replaced) {
+  // A damaged store is not worth a backup place: it would push a good backup towards the end.
+  if (auto replaced = write_and_replace(context, store, tmp, sealed, !session.replace_damaged_store); !replaced) {
     (void)context.files.remove(tmp);
     return io_failure(replaced.error());
   }
+  session.replace_damaged_store = false;
   return {};
 }
 

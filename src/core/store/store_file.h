@@ -18,11 +18,15 @@ struct StoreReadError {
   std::string text;
 };
 
-// What one run of the program must remember between its load and its saves: a store it could not
-// read (or whose credentials it could not decipher) is kept aside before the first save replaces it.
-// The loader hands it out; keep it beside the live document, under the same lock, for every save.
+// What one run of the program must remember between its load and its saves. The loader hands it out;
+// keep it beside the live document, under the same lock, for every save.
 struct StoreSession {
+  // A store it could not read (or whose credentials it could not decipher) is kept aside before the
+  // first save replaces it.
   bool keep_store_before_save = false;
+  // The store on disk is a damaged file, already kept beside it, that stays until a save replaces it (so
+  // a stop before then recovers again at the next start); that save leaves the backups as they are.
+  bool replace_damaged_store = false;
 };
 
 struct LoadedAppData {
@@ -35,12 +39,13 @@ struct LoadedAppData {
 // Reads, deciphers and normalises one store file or backup.
 std::expected<AppData, StoreReadError> read_store_file(const StoreContext& context, const std::filesystem::path& path);
 
-// Fails only when a damaged store cannot be moved aside; everything else becomes a document and a notice.
+// Fails only when no copy of a damaged store can be kept; everything else becomes a document and a notice.
 std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& context,
                                                         const std::filesystem::path& store);
 
-// Writes the whole document; at every step the old or the new store is on disk whole. The caller's
-// document is never changed. Saves of one store must not overlap (callers hold the data lock).
+// Writes the whole document; at every step the old or the new store is on disk whole. Succeeds once the
+// new store is in place, the one every later load reads. The caller's document is never changed. Saves of one store
+// must not overlap (callers hold the data lock).
 std::expected<void, std::string> save_app_data(const StoreContext& context, const std::filesystem::path& store,
                                                const AppData& data, StoreSession& session);
 

@@ -8,9 +8,6 @@
 
 namespace quorvella::system {
 
-// The application identifier: names the per-user data folder and the start-at-login entry.
-inline constexpr std::string_view kAppIdentifier = "com.quorvella.desktop";
-
 class Platform {
 public:
   virtual ~Platform() = default;
@@ -20,7 +17,8 @@ public:
   // into their own message (see read_machine_id).
   virtual std::expected<std::string, std::string> machine_id() const = 0;
 
-  // The per-user application-data folder for kAppIdentifier. It is not created here.
+  // The per-user application-data folder for the program's identifier (context::app_identifier). It is not created
+  // here.
   virtual std::expected<std::filesystem::path, std::string> app_data_dir() const = 0;
 
   // Registers or removes the program's start at login (the running executable, no arguments).

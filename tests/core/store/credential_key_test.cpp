@@ -101,7 +101,7 @@ TEST_F(CredentialKeyTest, FailedCreationLeavesNoSaltAndNoTemporaryFile) {
     std::string error;
   };
   const Case cases[] = {
-      {FileOp::create_directories, "创建盐目录失败: Input/output error (os error 5)"},
+      {FileOp::create_private_directory, "创建盐目录失败: Input/output error (os error 5)"},
       {FileOp::write_file, "保存盐文件失败: Input/output error (os error 5)"},
       {FileOp::rename_no_replace, "保存盐文件失败: Input/output error (os error 5)"},
   };

@@ -179,9 +179,8 @@ TEST_F(StoreFileTest, AFailureOrStopAtAnyStepLeavesAWholeStore) {
       const std::string where = (stop ? "stop at step " : "failure at step ") + std::to_string(step);
       const std::uint64_t on_disk = version_at(store);
       EXPECT_TRUE(on_disk == 4 || on_disk == 5) << where << ": " << on_disk;
-      if (saved) {
-        EXPECT_EQ(on_disk, 5u) << where;
-      }
+      // The result says which one every later load reads.
+      EXPECT_EQ(saved.has_value(), on_disk == 5) << where;
       for (int b = 1; b <= 3; ++b) {
         if (fs::exists(backup_path(store, b))) {
           EXPECT_NE(version_at(backup_path(store, b)), 0u) << where;
@@ -196,6 +195,30 @@ TEST_F(StoreFileTest, AFailureOrStopAtAnyStepLeavesAWholeStore) {
       EXPECT_FALSE(loaded->notice) << where << ": " << loaded->notice->message;
     }
   }
+}
+
+// A folder sync that fails before the rename fails the save; once the new store is in place it is the
+// document every load reads, and the save says so.
+TEST_F(StoreFileTest, AFailedFolderSyncFailsTheSaveOnlyBeforeTheNewStoreIsInPlace) {
+  const struct {
+    int nth;
+    std::uint64_t on_disk;
+    bool saved;
+  } cases[] = {{1, 1, false}, {2, 2, true}};
+  for (const auto& c : cases) {
+    fs::remove_all(dir);
+    ASSERT_TRUE(save(version(1)));
+    files.fail_call(FileOp::sync_directory, c.nth, EIO);
+    auto saved = save(version(2));
+    files.clear_faults();
+    EXPECT_EQ(saved.has_value(), c.saved) << c.nth;
+    EXPECT_EQ(version_at(store), c.on_disk) << c.nth;
+    auto loaded = load_app_data(context, store);
+    ASSERT_TRUE(loaded) << c.nth;
+    EXPECT_FALSE(loaded->notice) << c.nth;
+    EXPECT_EQ(loaded->data.settings.globalRefreshIntervalSec, c.on_disk) << c.nth;
+  }
+  EXPECT_EQ(version_at(backup_path(store, 1)), 1u);
 }
 
 // The new document is large enough to be written in several pieces, so a failure can come mid-stream.
@@ -404,8 +427,9 @@ TEST_F(StoreLoadTest, Outcomes) {
           << c.name << "\n  got: " << loaded->notice->message << "\n want: " << c.message_start;
     }
     const bool damaged = c.message_start.find(parse_error) != std::string::npos || c.save_now;
+    EXPECT_EQ(loaded->session.replace_damaged_store, damaged) << c.name;
     if (damaged) {
-      EXPECT_FALSE(fs::exists(store)) << c.name;
+      EXPECT_EQ(read(store), "{") << c.name; // stays until a save replaces it
       EXPECT_EQ(read(kept_copy()), "{") << c.name;
     } else {
       EXPECT_EQ(fs::exists(store) ? read(store) : std::string("absent"), on_disk_before) << c.name;
@@ -436,15 +460,112 @@ TEST_F(StoreLoadTest, RestoredDocumentIsSavedWithoutTouchingTheBackups) {
   EXPECT_FALSE(fs::exists(backup_path(store, 3)));
 }
 
-TEST_F(StoreLoadTest, DamagedStoreThatCannotBeMovedAsideStopsTheLoad) {
+TEST_F(StoreLoadTest, DamagedStoreThatCannotBeKeptStopsTheLoad) {
   save_versions({1});
   damage(store);
-  files.fail_path(FileOp::rename_no_replace, store, EACCES);
+  files.fail_path(FileOp::copy_file, store, EACCES);
   auto loaded = load_app_data(context, store);
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.error(), "保留损坏配置文件失败: Permission denied (os error 13)；原始原因: "
                             "解析配置文件失败: EOF while parsing an object at line 1 column 1");
   EXPECT_EQ(read(store), "{");
+}
+
+// The program stopped after restoring from a backup, before any save: the next start restores again,
+// with the same notice, and the backup is still there for it.
+TEST_F(StoreLoadTest, ARestoreSurvivesAStopBeforeTheFirstSave) {
+  save_versions({1, 2, 3});
+  damage(store);
+  const std::string b1 = read(backup_path(store, 1)), b2 = read(backup_path(store, 2));
+  auto first = load_app_data(context, store);
+  ASSERT_TRUE(first && first->notice);
+
+  clock.advance(std::chrono::seconds(1)); // the next start, a second later
+  auto again = load_app_data(context, store);
+  ASSERT_TRUE(again && again->notice);
+  EXPECT_EQ(again->data.settings.globalRefreshIntervalSec, 2u);
+  EXPECT_TRUE(again->save_now);
+  EXPECT_EQ(again->notice->level, "warning");
+  EXPECT_EQ(again->notice->message, "主配置文件读取失败，已保留为 `" +
+                                        (dir / "quorvella.json.corrupt-20251206-134641").string() + "`，并从备份 `" +
+                                        backup_path(store, 1).string() + "` 恢复。");
+  EXPECT_EQ(kept_copies().size(), 2u);
+
+  ASSERT_TRUE(save_app_data(context, store, again->data, again->session));
+  EXPECT_FALSE(again->session.replace_damaged_store);
+  EXPECT_EQ(version_at(store), 2u);
+  EXPECT_EQ(read(backup_path(store, 1)), b1);
+  EXPECT_EQ(read(backup_path(store, 2)), b2);
+  auto after = load_app_data(context, store);
+  ASSERT_TRUE(after);
+  EXPECT_FALSE(after->notice);
+  EXPECT_EQ(after->data.settings.globalRefreshIntervalSec, 2u);
+}
+
+// The first save after a restore fails (or the program stops) at any one of its steps: the store on disk
+// is the damaged file or the restored document, never missing, and the backups are untouched, so the
+// next start has the data either way; a later save of the same run still leaves the backups alone.
+TEST_F(StoreLoadTest, AFailedFirstSaveAfterARestoreLosesNothing) {
+  save_versions({1, 2, 3});
+  damage(store);
+  const fs::path start_state = tmp.path() / "start";
+  fs::copy(dir, start_state);
+  auto prepare = [&] {
+    fs::remove_all(dir);
+    fs::copy(start_state, dir);
+  };
+  const std::string b1 = read(backup_path(store, 1)), b2 = read(backup_path(store, 2));
+  auto loaded = load_app_data(context, store);
+  ASSERT_TRUE(loaded);
+  int steps = files.calls();
+  ASSERT_TRUE(save_app_data(context, store, loaded->data, loaded->session));
+  steps = files.calls() - steps;
+  ASSERT_GE(steps, 5);
+
+  for (bool stop : {false, true}) {
+    for (int step = 1; step <= steps; ++step) {
+      prepare();
+      const std::string where = (stop ? "stop at step " : "failure at step ") + std::to_string(step);
+      auto restored = load_app_data(context, store);
+      ASSERT_TRUE(restored && restored->session.replace_damaged_store) << where;
+      const int nth = files.calls() + step;
+      stop ? files.fail_from(nth) : files.fail_only(nth);
+      auto saved = save_app_data(context, store, restored->data, restored->session);
+      files.clear_faults();
+      const std::string on_disk = read(store);
+      EXPECT_TRUE(on_disk == "{" || version_at(store) == 2u) << where << ": " << on_disk.substr(0, 20);
+      EXPECT_EQ(saved.has_value(), on_disk != "{") << where;
+      EXPECT_EQ(restored->session.replace_damaged_store, !saved) << where;
+      EXPECT_EQ(read(backup_path(store, 1)), b1) << where;
+      EXPECT_EQ(read(backup_path(store, 2)), b2) << where;
+      EXPECT_FALSE(fs::exists(backup_path(store, 3))) << where;
+
+      auto next_start = load_app_data(context, store);
+      ASSERT_TRUE(next_start) << where;
+      EXPECT_EQ(next_start->data.settings.globalRefreshIntervalSec, 2u) << where;
+      EXPECT_EQ(next_start->notice.has_value(), !saved) << where;
+      if (!stop) {
+        ASSERT_TRUE(save_app_data(context, store, restored->data, restored->session)) << where;
+        EXPECT_EQ(version_at(store), 2u) << where;
+        // Only a store this run wrote is backed up.
+        EXPECT_EQ(read(backup_path(store, saved ? 2 : 1)), b1) << where;
+      }
+    }
+  }
+}
+
+// Whatever becomes of the rest of a save that found no backup to restore, the damaged store is never
+// pushed into the backups.
+TEST_F(StoreLoadTest, ADamagedStoreWithoutABackupIsReplacedWithoutBackingItUp) {
+  save_versions({1});
+  damage(store);
+  auto loaded = load_app_data(context, store);
+  ASSERT_TRUE(loaded && loaded->notice && !loaded->save_now);
+  ASSERT_TRUE(save_app_data(context, store, version(5), loaded->session));
+  EXPECT_EQ(version_at(store), 5u);
+  EXPECT_FALSE(fs::exists(backup_path(store, 1)));
+  ASSERT_TRUE(save_app_data(context, store, version(6), loaded->session));
+  EXPECT_EQ(version_at(backup_path(store, 1)), 5u);
 }
 
 TEST_F(StoreLoadTest, KeptCopiesWithinOneSecondGetACounter) {
