@@ -6,6 +6,7 @@ import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Program, programPath, startProgramAt, until } from '../lib/program.js';
+import { navigationOutcome } from '../lib/navigation.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore } from '../lib/store.js';
 
@@ -131,11 +132,13 @@ describe('the window shell', { timeout: 120000 }, () => {
   // window.open is not driven here: under DevTools a new window waits for the debugger to attach to it.
   it('keeps a page on the application origin', async () => {
     const page = await program.page(pages.update);
-    await page.evaluate(() => {
-      window.__stayed = true;
-      window.location.href = 'https://example.com/';
-    });
-    await new Promise((r) => setTimeout(r, 500));
+    const outcome = await navigationOutcome(page, () =>
+      page.evaluate(() => {
+        window.__stayed = true;
+        window.location.href = 'https://example.com/';
+      }),
+    );
+    assert.deepEqual(outcome, { refused: true });
     assert.equal(page.url(), 'quorvella://localhost/windows/update.html');
     assert.equal(await page.evaluate(() => window.__stayed), true);
     assert.equal((await program.browser.pages()).length, 6);
@@ -165,8 +168,14 @@ describe('the window shell', { timeout: 120000 }, () => {
     assert.equal(await main.evaluate(() => window.__shown), 1);
     assert.ok((await program.visibleWindows())['Quorvella']);
 
+    // A hand-over to a visible main window raises it: with the widget raised above it first, main on top again is
+    // the sign that the hand-over was handled.
+    const top = async () => (await program.windowStack()).at(-1)?.title;
+    const [widget] = await program.windowStack('^Quorvella · 摘要$');
+    await program.xdotool('windowraise', widget.id);
+    await until('the widget on top', async () => (await top()) === 'Quorvella · 摘要');
     assert.equal(await program.startAgain(), 0);
-    await new Promise((r) => setTimeout(r, 300));
+    await until('main raised by the hand-over', async () => (await top()) === 'Quorvella');
     assert.equal(await main.evaluate(() => window.__shown), 1, 'no event for a visible main window');
     assert.equal(program.child.exitCode, null, 'the first instance runs on');
   });
