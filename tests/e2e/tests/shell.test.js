@@ -64,6 +64,12 @@ describe('the window shell', { timeout: 120000 }, () => {
     assert.deepEqual(labels, ['widget', 'main', 'update', 'security-notice', 'force-reminder', 'low-balance-alert']);
   });
 
+  it('runs the start-up checks, which fail quietly against the placeholder service', async () => {
+    const line = await until('the failed version check on standard error', () => /^启动时检查强制更新失败: .*$/m.exec(program.output)?.[0]);
+    assert.match(line, /service\.quorvella\.invalid/);
+    assert.deepEqual(Object.keys(await program.visibleWindows()), ['Quorvella · 摘要']);
+  });
+
   it('refuses an inline script by the page policy', async () => {
     const page = await program.page(pages.main);
     const outcome = await page.evaluate(
