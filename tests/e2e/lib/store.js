@@ -1,5 +1,8 @@
 // Builders of a user's store file (AppData) for the end-to-end tests: the program reads plain credentials
 // and enciphers them at its next save.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
 const now = () => Math.floor(Date.now() / 1000);
 
 export const defaultSettings = {
@@ -39,35 +42,12 @@ export function station(id, fields = {}) {
   };
 }
 
+// Every field of the record, shared with the page tests' fixtures (web/tests/pages/main/fixtures.ts); parsed
+// for each snapshot, so none shares its model list with another.
+const emptySnapshot = readFileSync(join(import.meta.dirname, '../../shared/balance-snapshot.json'), 'utf8');
+
 export function snapshot(stationId, currentBalance, fields = {}) {
-  return {
-    stationId,
-    stationName: '',
-    username: 'e2e',
-    currentBalance,
-    historicalConsumption: 0,
-    requestCount: 0,
-    statsCount: 0,
-    totalQuota: 0,
-    totalTokens: 0,
-    averageRpm: 0,
-    averageTpm: 0,
-    todayRequestCount: 0,
-    todayTokens: 0,
-    todayInputTokens: 0,
-    todayOutputTokens: 0,
-    todayActualCost: 0,
-    todayCost: 0,
-    averageResponseMs: 0,
-    quotaPerUnit: 500000,
-    currency: 'USD',
-    models: [],
-    fetchedAt: now(),
-    status: 'success',
-    errorMessage: null,
-    apiStationName: null,
-    ...fields,
-  };
+  return { ...JSON.parse(emptySnapshot), stationId, username: 'e2e', currentBalance, fetchedAt: now(), ...fields };
 }
 
 export function appStore({ stations = [], snapshots = [], settings = {}, ...rest } = {}) {
