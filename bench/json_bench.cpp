@@ -53,6 +53,18 @@ void BM_write_store_ours(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The writer alone, as the store file gets it: pieces handed to a sink that only counts them. The gap to
+// BM_write_store_ours is the cost of holding the whole text in one string.
+void BM_write_store_ours_pieces(benchmark::State& state) {
+  const std::string& text = store_text();
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    write_store_json(data(), [&bytes](std::string& piece) { bytes += piece.size(); });
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void BM_write_store_nlohmann(benchmark::State& state) {
   const std::string& text = store_text();
   const auto j = nlohmann::json::parse(text);
@@ -69,6 +81,7 @@ constexpr double kMinSeconds = 2.0;
 BENCHMARK(BM_read_store_ours)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_read_store_nlohmann)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_write_store_ours)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_write_store_ours_pieces)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_write_store_nlohmann)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "core/json/float_text.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <cstring>
 
 namespace quorvella::json {
 namespace {
@@ -34,49 +34,59 @@ Shortest shortest(double d) {
   return s;
 }
 
-void append_plain(std::string& out, const Shortest& s) {
+char* copy(char* out, const char* from, int count) {
+  std::memcpy(out, from, static_cast<std::size_t>(count));
+  return out + count;
+}
+
+char* zeros(char* out, int count) {
+  std::memset(out, '0', static_cast<std::size_t>(count));
+  return out + count;
+}
+
+char* write_plain(char* out, const Shortest& s) {
   if (s.negative)
-    out += '-';
+    *out++ = '-';
   if (s.exponent >= 0) {
     const int whole = s.exponent + 1;
     if (s.count <= whole) {
-      out.append(s.digits, static_cast<std::size_t>(s.count));
-      out.append(static_cast<std::size_t>(whole - s.count), '0');
-      out += ".0";
+      out = zeros(copy(out, s.digits, s.count), whole - s.count);
+      *out++ = '.';
+      *out++ = '0';
     } else {
-      out.append(s.digits, static_cast<std::size_t>(whole));
-      out += '.';
-      out.append(s.digits + whole, static_cast<std::size_t>(s.count - whole));
+      out = copy(out, s.digits, whole);
+      *out++ = '.';
+      out = copy(out, s.digits + whole, s.count - whole);
     }
   } else {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-s.exponent - 1), '0');
-    out.append(s.digits, static_cast<std::size_t>(s.count));
+    *out++ = '0';
+    *out++ = '.';
+    out = copy(zeros(out, -s.exponent - 1), s.digits, s.count);
   }
+  return out;
 }
 
 } // namespace
 
-void append_float(std::string& out, double d) {
+char* write_float(char* out, double d) {
   const Shortest s = shortest(d);
-  if (s.exponent >= -5 && s.exponent <= 15) {
-    append_plain(out, s);
-    return;
-  }
+  if (s.exponent >= -5 && s.exponent <= 15)
+    return write_plain(out, s);
   if (s.negative)
-    out += '-';
-  out += s.digits[0];
+    *out++ = '-';
+  *out++ = s.digits[0];
   if (s.count > 1) {
-    out += '.';
-    out.append(s.digits + 1, static_cast<std::size_t>(s.count - 1));
+    *out++ = '.';
+    out = copy(out, s.digits + 1, s.count - 1);
   }
-  out += 'e';
-  char buf[8];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, s.exponent).ptr);
+  *out++ = 'e';
+  return std::to_chars(out, out + 8, s.exponent).ptr;
 }
 
 void append_plain_float(std::string& out, double d) {
-  append_plain(out, shortest(d));
+  // The longest plain form: a sign, "0.", 323 zeros and 17 digits.
+  char buf[352];
+  out.append(buf, write_plain(buf, shortest(d)));
 }
 
 } // namespace quorvella::json

@@ -1,12 +1,15 @@
 #pragma once
 // Text of finite doubles from their shortest round-trip digits.
+#include <cstddef>
 #include <string>
 
 namespace quorvella::json {
 
+inline constexpr std::size_t kFloatChars = 32;
 // The writer's layout: plain decimal for decimal exponents -5..15 ("5.0", "0.82", "0.000015"),
-// otherwise "1e16", "1.234e-6". The value must be finite.
-void append_float(std::string& out, double d);
+// otherwise "1e16", "1.234e-6". The value must be finite. Writes at most kFloatChars bytes at `out`
+// and returns their end.
+char* write_float(char* out, double d);
 // Always plain decimal ("100000000000000000000.0", "0.0000001"), as reader messages show floats.
 void append_plain_float(std::string& out, double d);
 

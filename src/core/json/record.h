@@ -401,16 +401,11 @@ template <class T> void write(const T& v, Form form, const Sink& sink) {
   writer.flush();
 }
 
+// The whole text in one string (a large one joined from its pieces).
 template <class T> std::string write(const T& v, Form form) {
-  std::string out;
-  write(v, form, [&out](std::string& piece) {
-    if (out.empty()) {
-      out = std::move(piece); // a text of one piece is never copied
-    } else {
-      out += piece;
-    }
-  });
-  return out;
+  std::vector<std::string> pieces;
+  write(v, form, [&pieces](std::string& piece) { pieces.push_back(std::move(piece)); });
+  return join_pieces(pieces);
 }
 
 } // namespace quorvella::json

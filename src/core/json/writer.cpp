@@ -3,34 +3,87 @@
 #include "core/json/float_text.h"
 #include "core/text/unicode.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace quorvella::json {
+namespace {
+
+// Eight bytes at a time: a text is mostly long runs that need no escape and no UTF-8 check.
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
+std::uint64_t word_at(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Whether any byte of the word is zero, below 0x20, '"' or '\\' (exact for "any", not for "which").
+bool has_zero_byte(std::uint64_t w) {
+  return ((w - kOnes) & ~w & kHighs) != 0;
+}
+bool needs_escape(std::uint64_t w) {
+  return (((w - kOnes * 0x20) & ~w & kHighs) != 0) || has_zero_byte(w ^ (kOnes * '"')) ||
+         has_zero_byte(w ^ (kOnes * '\\'));
+}
+
+bool is_ascii(std::string_view s) {
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8)
+    high |= word_at(s.data() + i);
+  for (; i < s.size(); ++i)
+    high |= static_cast<unsigned char>(s[i]);
+  return (high & kHighs) == 0;
+}
+
+// A line break and the indent of up to 32 levels in one copy; deeper levels take more.
+constexpr std::string_view kIndent = "\n                                                                ";
+
+} // namespace
+
+void Writer::grow(std::size_t n) {
+  const std::size_t want = std::max({used_ + n, 2 * out_.size(), out_.capacity(), peak_, std::size_t{256}});
+  peak_ = want;
+  // Only the text is carried over; the new room is written before it is handed on, so it needs no
+  // zeroing.
+  out_.resize(used_);
+  out_.resize_and_overwrite(want, [](char*, std::size_t size) { return size; });
+}
+
+void Writer::newline() {
+  std::size_t spaces = 2 * static_cast<std::size_t>(level_);
+  const std::size_t first = std::min(spaces, kIndent.size() - 1);
+  put(kIndent.substr(0, first + 1));
+  for (spaces -= first; spaces > 0;) {
+    const std::size_t more = std::min(spaces, kIndent.size() - 1);
+    put(kIndent.substr(1, more));
+    spaces -= more;
+  }
+}
 
 void Writer::u64(std::uint64_t n) {
-  char buf[24];
-  out_.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+  char* at = room(24);
+  used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, n).ptr - out_.data());
 }
 
 void Writer::i64(std::int64_t n) {
-  char buf[24];
-  out_.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+  char* at = room(24);
+  used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, n).ptr - out_.data());
 }
 
 void Writer::f64(double d) {
   if (std::isfinite(d)) {
-    append_float(out_, d);
+    used_ = static_cast<std::size_t>(write_float(room(kFloatChars), d) - out_.data());
   } else {
-    out_ += pretty_ ? "0.0" : "null";
+    put(pretty_ ? std::string_view("0.0") : std::string_view("null"));
   }
 }
 
 void Writer::string(std::string_view s) {
-  bool ascii = true;
-  for (const char c : s)
-    ascii &= static_cast<unsigned char>(c) < 0x80;
-  if (ascii || text::is_valid_utf8(s)) {
+  if (is_ascii(s) || text::is_valid_utf8(s)) {
     escaped(s);
   } else {
     escaped(text::to_valid_utf8(s));
@@ -39,44 +92,69 @@ void Writer::string(std::string_view s) {
 
 void Writer::escaped(std::string_view s) {
   static constexpr char hex[] = "0123456789abcdef";
-  out_ += '"';
+  put('"');
   std::size_t run = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\')
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (i + 8 <= s.size() && !needs_escape(word_at(s.data() + i))) {
+      i += 8;
       continue;
-    out_.append(s.data() + run, i - run);
-    run = i + 1;
-    switch (c) {
-    case '"':
-      out_ += "\\\"";
-      break;
-    case '\\':
-      out_ += "\\\\";
-      break;
-    case '\b':
-      out_ += "\\b";
-      break;
-    case '\f':
-      out_ += "\\f";
-      break;
-    case '\n':
-      out_ += "\\n";
-      break;
-    case '\r':
-      out_ += "\\r";
-      break;
-    case '\t':
-      out_ += "\\t";
-      break;
-    default:
-      out_ += "\\u00";
-      out_ += hex[c >> 4];
-      out_ += hex[c & 0xF];
+    }
+    const std::size_t stop = std::min(i + 8, s.size());
+    for (; i < stop; ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c >= 0x20 && c != '"' && c != '\\')
+        continue;
+      put(s.substr(run, i - run));
+      run = i + 1;
+      switch (c) {
+      case '"':
+        put("\\\"");
+        break;
+      case '\\':
+        put("\\\\");
+        break;
+      case '\b':
+        put("\\b");
+        break;
+      case '\f':
+        put("\\f");
+        break;
+      case '\n':
+        put("\\n");
+        break;
+      case '\r':
+        put("\\r");
+        break;
+      case '\t':
+        put("\\t");
+        break;
+      default: {
+        const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+        put(std::string_view(code, sizeof code));
+      }
+      }
     }
   }
-  out_.append(s.data() + run, s.size() - run);
-  out_ += '"';
+  put(s.substr(run));
+  put('"');
+}
+
+std::string join_pieces(std::vector<std::string>& pieces) {
+  if (pieces.empty())
+    return {};
+  if (pieces.size() == 1)
+    return std::move(pieces.front());
+  std::size_t total = 0;
+  for (const auto& piece : pieces)
+    total += piece.size();
+  std::string whole;
+  whole.resize_and_overwrite(total, [&pieces](char* at, std::size_t size) {
+    for (const auto& piece : pieces)
+      at = std::copy(piece.begin(), piece.end(), at);
+    return size;
+  });
+  return whole;
 }
 
 void Writer::value(const Value& v) {

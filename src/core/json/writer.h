@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvella::json {
 
@@ -26,8 +28,8 @@ public:
 
   Writer(Form form, const Sink& sink) : pretty_(form == Form::store), sink_(sink) {}
 
-  void null() { out_ += "null"; }
-  void boolean(bool b) { out_ += b ? "true" : "false"; }
+  void null() { put("null"); }
+  void boolean(bool b) { put(b ? std::string_view("true") : std::string_view("false")); }
   void u64(std::uint64_t n);
   void i64(std::int64_t n);
   // A non-finite value has no JSON number: the store form writes 0.0 (a saved store must load
@@ -37,54 +39,75 @@ public:
   void value(const Value& v);
 
   void open(char bracket) {
-    out_ += bracket;
+    put(bracket);
     ++level_;
   }
   // Before each member or element; `first` for the first one of its container.
   void item(bool first) {
-    if (out_.size() >= kPieceBytes)
+    if (used_ >= kPieceBytes)
       flush();
     if (!first)
-      out_ += ',';
+      put(',');
     if (pretty_)
       newline();
   }
   // A key of our own records: plain ASCII, written without escaping.
   void record_key(std::string_view key) {
-    out_ += '"';
-    out_ += key;
-    out_ += pretty_ ? "\": " : "\":";
+    put('"');
+    put(key);
+    put(pretty_ ? std::string_view("\": ") : std::string_view("\":"));
   }
   void key(std::string_view key) {
     string(key);
-    out_ += pretty_ ? ": " : ":";
+    put(pretty_ ? std::string_view(": ") : std::string_view(":"));
   }
   void close(char bracket, bool empty) {
     --level_;
     if (pretty_ && !empty)
       newline();
-    out_ += bracket;
+    put(bracket);
   }
 
   // Hands on what is left; call once at the end.
   void flush() {
-    if (out_.empty())
+    if (used_ == 0)
       return;
+    out_.resize(used_);
     sink_(out_);
     out_.clear();
+    used_ = 0;
   }
 
 private:
-  void newline() {
-    out_ += '\n';
-    out_.append(2 * static_cast<std::size_t>(level_), ' ');
+  // The text is written straight into out_'s memory: its first used_ bytes are the text, the rest is
+  // room, so the many small pieces of a document cost a copy each and no call.
+  char* room(std::size_t n) {
+    if (out_.size() - used_ < n)
+      grow(n);
+    return out_.data() + used_;
   }
+  void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  void put(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    used_ += s.size();
+  }
+  void grow(std::size_t n);
+  void newline();
   void escaped(std::string_view s);
 
   bool pretty_;
   int level_ = 0;
   const Sink& sink_;
   std::string out_;
+  std::size_t used_ = 0;
+  std::size_t peak_ = 0; // the most room out_ had, taken again at once after a sink moved it out
 };
+
+// The pieces of one text as a whole: the only piece as it is, more of them copied once into memory of
+// their total size.
+std::string join_pieces(std::vector<std::string>& pieces);
 
 } // namespace quorvella::json

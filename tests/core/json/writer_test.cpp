@@ -73,6 +73,25 @@ TEST(Writer, TextsEscapeOnlyQuotesBackslashesAndControls) {
     EXPECT_EQ(write(c.value, Form::answer), c.text);
 }
 
+// Texts are scanned a word at a time: a byte to escape or to mend is found wherever it sits in a word.
+TEST(Writer, TextsEscapeAndMendAtEveryPlace) {
+  const struct {
+    char byte;
+    std::string text;
+  } cases[] = {{'"', "\\\""},     {'\\', "\\\\"},   {'\n', "\\n"}, {'\x01', "\\u0001"},     {'\x1f', "\\u001f"},
+               {'\0', "\\u0000"}, {'\x7f', "\x7f"}, {' ', " "},    {'\xff', "\xEF\xBF\xBD"}};
+  for (std::size_t length = 1; length <= 19; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const auto& c : cases) {
+        std::string value(length, 'a');
+        value[at] = c.byte;
+        const std::string text = "\"" + std::string(at, 'a') + c.text + std::string(length - at - 1, 'a') + "\"";
+        EXPECT_EQ(write(value, Form::answer), text) << length << " " << at;
+      }
+    }
+  }
+}
+
 TEST(Writer, IntegersAndLayouts) {
   EXPECT_EQ(write(std::int64_t{-9223372036854775807 - 1}, Form::answer), "-9223372036854775808");
   EXPECT_EQ(write(std::uint64_t{18446744073709551615u}, Form::answer), "18446744073709551615");
@@ -91,6 +110,19 @@ TEST(Writer, IntegersAndLayouts) {
             "{\n  \"a\": \"\xC3\xA9\",\n  \"b\": [\n    1,\n    {\n      \"a\": -0.0,\n      \"z\": null\n    }\n  "
             "]\n}");
   EXPECT_EQ(to_json(Value(Value::Object{})), "{}");
+
+  // Deep nesting indents two spaces a level however deep it goes.
+  Value deep(Value::Array{Value(std::int64_t{7})});
+  for (int i = 0; i < 45; ++i)
+    deep = Value(Value::Array{deep});
+  const std::string text = write(deep, Form::store);
+  std::string expected;
+  for (std::size_t level = 0; level <= 45; ++level)
+    expected += std::string(2 * level, ' ') + "[\n";
+  expected += std::string(2 * 46, ' ') + "7";
+  for (std::size_t level = 46; level-- > 0;)
+    expected += "\n" + std::string(2 * level, ' ') + "]";
+  EXPECT_EQ(text, expected);
 }
 
 // A large text leaves in bounded pieces that join to exactly the text written whole, in both forms.

@@ -4,11 +4,10 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { execFile } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { Program, until } from '../lib/program.js';
+import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore, station } from '../lib/store.js';
 
 const run = promisify(execFile);
@@ -136,8 +135,7 @@ describe('a station console', { timeout: 180000 }, () => {
     isolated = { session, contextId: context.id };
     assert.equal(await inBridgeWorld('window.__QUORVELLA_IPC__.label'), 'console-s1');
 
-    mkdirSync(join(import.meta.dirname, '../../../build/e2e-screenshots'), { recursive: true });
-    await consolePage.screenshot({ path: join(import.meta.dirname, '../../../build/e2e-screenshots/console.png') });
+    await saveScreenshot(consolePage, 'console');
   });
 
   it('refuses every command but the link confirmation, and has no event channel', async () => {
@@ -149,6 +147,22 @@ describe('a station console', { timeout: 180000 }, () => {
       "window.__QUORVELLA_IPC__.invoke('confirm_open_external_url', {url: 'javascript:alert(1)', stationName: 'x', reason: 'cross_origin'}).then(() => 'answered', (e) => String(e))");
     assert.equal(badAddress, '仅支持 http 或 https 链接');
     assert.equal(await dialogWindows('外部链接确认').then((ids) => ids.length), 0, 'no dialog for a refused address');
+  });
+
+  it('gets no program event', async () => {
+    await inBridgeWorld("(window.__events = [], window.__QUORVELLA_IPC__.listen('stations-changed', (p) => window.__events.push(p)), true)");
+    const announced = await main.evaluate(async () => {
+      const ipc = window.__QUORVELLA_IPC__;
+      let seen = 0;
+      const stop = ipc.listen('stations-changed', () => seen++);
+      await ipc.invoke('reorder_stations', { stationIds: ['s1'] });
+      stop();
+      return seen;
+    });
+    assert.equal(announced, 1, 'the application pages got the event');
+    // A round trip through the console's channel after the event went out: nothing arrived before it.
+    await inBridgeWorld("window.__QUORVELLA_IPC__.invoke('get_app_data').catch(() => null)");
+    assert.deepEqual(await inBridgeWorld('window.__events'), []);
   });
 
   it('sends new-tab and cross-origin links to the confirmation; window.open opens nothing', async () => {
@@ -181,10 +195,29 @@ describe('a station console', { timeout: 180000 }, () => {
     assert.equal(consolePage.url(), `${relay.origin}/console#again`, 'the console stayed on the station');
     assert.equal(outside.requests.length, 0);
 
-    const declined = inBridgeWorld(
-      `window.__QUORVELLA_IPC__.invoke('confirm_open_external_url', {url: '${outside.origin}/x', stationName: 'fake', reason: 'cross_origin'})`);
+  });
+
+  it('holds one confirmation per window at a time, without holding up the program', async () => {
+    const ask = `window.__QUORVELLA_IPC__.invoke('confirm_open_external_url', {url: '${outside.origin}/x', stationName: 'fake', reason: 'cross_origin'})`;
+    const declined = inBridgeWorld(ask);
+    await until('the dialog', async () => (await dialogWindows('我的站 · 外部链接确认')).length === 1);
+    assert.equal(await inBridgeWorld(`${ask}.then(() => 'answered', (e) => String(e))`), '上一个外部链接确认尚未完成');
+    // While the question is open the program answers other pages.
+    assert.deepEqual(await invoke(main, 'get_persistence_notice', {}), { ok: true, value: null });
+    assert.equal((await dialogWindows('我的站 · 外部链接确认')).length, 1, 'no second dialog');
     await dismissDialog('我的站 · 外部链接确认');
     assert.equal(await declined, null);
+  });
+
+  it('refuses to take the console window to an address other than http or https', async () => {
+    await consolePage.evaluate(() => (window.__stayed = true));
+    for (const url of ['data:text/html,<p id="data">data</p>', 'file:///etc/hostname', 'quorvella://localhost/windows/index.html']) {
+      // The engine answers the navigation once it is decided: refused here, where it would itself allow it.
+      const { errorText } = await isolated.session.send('Page.navigate', { url });
+      assert.equal(errorText, 'net::ERR_ABORTED', url);
+      assert.equal(await consolePage.evaluate(() => window.__stayed), true, url);
+    }
+    assert.equal(consolePage.url(), `${relay.origin}/console#again`);
   });
 
   it('plants nothing on another origin, where the guard still runs', async () => {
@@ -198,5 +231,14 @@ describe('a station console', { timeout: 180000 }, () => {
     assert.ok(!texts.some((t) => t.includes('e2e-secret')), 'no script of this document holds the session');
     const state = await consolePage.evaluate(() => ({ cookie: document.cookie, keys: Object.keys(localStorage), open: window.open('') }));
     assert.deepEqual(state, { cookie: '', keys: [], open: null });
+  });
+
+  it('keeps one console per station: opening it again closes the earlier window first', async () => {
+    const closed = new Promise((r) => consolePage.once('close', r));
+    assert.deepEqual(await invoke(main, 'open_station_console', { id: 's1' }), { ok: true, value: null });
+    await closed;
+    const fresh = await until('the new console page', async () => (await program.browser.pages()).find((p) => p.url() === `${relay.origin}/console`), 20000);
+    await until('the new console document', () => fresh.evaluate(() => document.readyState === 'complete' && !!document.getElementById('console')));
+    await until('one console window on screen', async () => (await dialogWindows('^我的站 · 控制台$')).length === 1);
   });
 });
