@@ -1,7 +1,7 @@
 // A refresh pass over N = 50 NewAPI stations with concurrency c = 10, each reply of the loopback fake coming after
 // L = 50 ms. The pass cannot beat the network bound ceil(N / c) x 3 requests x L plus the N saves it must make (one
 // per merge, one after another under the data lock, each deriving its key), so the benchmark measures one save alone
-// on the same document and reports:
+// on the same document, five times before each pass, and reports:
 //   pass_ms        median wall time of one pass
 //   network_ms     ceil(N / c) x 3 x L
 //   saves_ms       N x the median time of one save alone
@@ -102,19 +102,29 @@ void BM_RefreshPass(benchmark::State& state) {
     return;
   }
 
+  // One save alone, taken five times before each pass, so that the reference shares the pass's moment on a
+  // machine (and a disk) whose speed changes.
   std::vector<double> saves;
-  for (int i = 0; i < 7; ++i) {
-    auto d = app_state->app_data->lock();
-    const auto t0 = Clock::now();
-    if (!d.save(store, app_state->store_path)) {
-      state.SkipWithError("save failed");
-      return;
+  auto time_saves = [&] {
+    for (int i = 0; i < 5; ++i) {
+      auto d = app_state->app_data->lock();
+      const auto t0 = Clock::now();
+      if (!d.save(store, app_state->store_path))
+        return false;
+      saves.push_back(ms_since(t0));
     }
-    saves.push_back(ms_since(t0));
-  }
+    return true;
+  };
 
   std::vector<double> passes;
   for (auto _ : state) {
+    state.PauseTiming();
+    const bool saved = time_saves();
+    state.ResumeTiming();
+    if (!saved) {
+      state.SkipWithError("save failed");
+      return;
+    }
     const auto t0 = Clock::now();
     auto done = pass();
     passes.push_back(ms_since(t0));

@@ -138,7 +138,7 @@ void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWin
     return;
   }
   QPointer<PageBridge> target(&bridge);
-  auto reply = [this, target, id](commands::Answer answer) {
+  auto reply = [this, target, id](bridge::Answer answer) {
     auto deliver = [target, id, answer = std::move(answer)] {
       if (!target)
         return;
@@ -154,18 +154,18 @@ void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWin
   };
   auto parsed = json::parse_value(args.toStdString());
   if (!parsed || !parsed->if_object()) {
-    reply(std::unexpected(commands::not_an_object_text(name)));
+    reply(std::unexpected(bridge::not_an_object_text(name)));
     return;
   }
   if (name.starts_with(context::shell_command_prefix)) {
     if (!app_window)
-      return reply(std::unexpected(commands::unknown_command_text(name)));
+      return reply(std::unexpected(bridge::unknown_command_text(name)));
     run_shell_command(*this, *app_window, name, *parsed, std::move(reply));
     return;
   }
-  commands::CommandCall call{name, std::move(*parsed), label, reply};
+  bridge::CommandCall call{name, std::move(*parsed), label, reply};
   if (!dispatcher_ || !dispatcher_->dispatch(call))
-    reply(std::unexpected(commands::unknown_command_text(name)));
+    reply(std::unexpected(bridge::unknown_command_text(name)));
 }
 
 app::Status QtShell::now_or_posted(std::function<void()> work) {

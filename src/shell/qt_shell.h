@@ -2,7 +2,7 @@
 // The desktop side of the core's Shell: the six application windows on one web profile, the bridge with its
 // access check, events, main-thread posting, dialogs and the tray.
 #include "core/app/shell.h"
-#include "core/commands/dispatcher.h"
+#include "core/bridge/call.h"
 #include "core/context/generated_context.h"
 #include "shell/main_thread_waits.h"
 
@@ -34,7 +34,7 @@ public:
   ~QtShell() override;
 
   // Where program commands go; set before the windows are created (the commands need the shell itself).
-  void set_dispatcher(commands::Dispatcher& dispatcher) { dispatcher_ = &dispatcher; }
+  void set_dispatcher(bridge::Dispatcher& dispatcher) { dispatcher_ = &dispatcher; }
 
   // Creates the six windows in the configuration's order; only the widget is shown.
   void create_windows();
@@ -79,7 +79,7 @@ private:
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
   const context::GeneratedContext& context_;
-  commands::Dispatcher* dispatcher_ = nullptr;
+  bridge::Dispatcher* dispatcher_ = nullptr;
   std::thread::id main_thread_;
   std::atomic<bool> loop_running_{true};
   mutable MainThreadWaits waits_; // threads waiting for the main thread; the loop's end ends them

@@ -1,7 +1,6 @@
 #include "shell/run_app.h"
 
 #include "core/app/app_exit.h"
-#include "core/app/setup.h"
 #include "core/app/tray.h"
 #include "core/cloud/force_reminder.h"
 #include "core/commands/command_dispatcher.h"
@@ -9,6 +8,7 @@
 #include "core/providers/deepseek_origins.h"
 #include "core/refresh/station_provider.h"
 #include "core/runtime/runtime.h"
+#include "core/setup/setup.h"
 #include "core/time/clock.h"
 #include "origins/outside_origins.h"
 #include "platform/platform_factory.h"
@@ -131,8 +131,9 @@ int run_app(int, char** argv) {
   shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
-    app::SetupContext setup{*shell, *platform, store, registry, {*shell, store, runtime, stations}, std::cerr, service};
-    if (auto done = app::setup_app(setup); !done) {
+    setup::SetupContext setup{*shell,    *platform, store, registry, {*shell, store, runtime, stations},
+                              std::cerr, service};
+    if (auto done = setup::setup_app(setup); !done) {
       std::cerr << "error while running the setup hook: " << done.error() << '\n';
       QCoreApplication::exit(1);
     }

@@ -48,7 +48,7 @@ template <> struct quorvella::json::Record<quorvella::shell::DialogFilterArg> {
 namespace quorvella::shell {
 namespace {
 
-using commands::Answer;
+using bridge::Answer;
 using commands::nullable_arg;
 using commands::optional_arg;
 using commands::required_arg;
@@ -258,10 +258,10 @@ const std::map<std::string, Command, std::less<>>& command_table() {
 } // namespace
 
 void run_shell_command(QtShell& shell, AppWindow& window, const std::string& name, const json::Value& args,
-                       std::function<void(commands::Answer)> reply) {
+                       std::function<void(bridge::Answer)> reply) {
   auto command = command_table().find(name);
   if (command == command_table().end())
-    return reply(std::unexpected(commands::unknown_command_text(name)));
+    return reply(std::unexpected(bridge::unknown_command_text(name)));
   command->second(Call{shell, window, name, args, reply});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The shell's own commands ("plugin:<group>|<name>") that the access list grants to the application windows.
-#include "core/commands/dispatcher.h"
+#include "core/bridge/call.h"
 #include "core/json/value.h"
 
 #include <functional>
@@ -13,6 +13,6 @@ class AppWindow;
 
 // `args` is the call's argument object.
 void run_shell_command(QtShell& shell, AppWindow& window, const std::string& name, const json::Value& args,
-                       std::function<void(commands::Answer)> reply);
+                       std::function<void(bridge::Answer)> reply);
 
 } // namespace quorvella::shell

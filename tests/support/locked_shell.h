@@ -27,6 +27,10 @@ public:
     std::lock_guard lock(mutex_);
     inner_.faults[key] = text;
   }
+  std::optional<app::TrayDefinition> tray() const {
+    std::lock_guard lock(mutex_);
+    return inner_.tray;
+  }
   std::optional<int> exit_code() const {
     std::lock_guard lock(mutex_);
     return inner_.exit_code;

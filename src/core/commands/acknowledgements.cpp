@@ -23,7 +23,7 @@ std::expected<void, std::string> record_read(CommandEnv& env, app::AppState& sta
 
 } // namespace
 
-Answer acknowledge_force_reminder(CommandEnv& env, app::AppState& state) {
+bridge::Answer acknowledge_force_reminder(CommandEnv& env, app::AppState& state) {
   const std::optional<ForceReminderPayload> held = state.force_reminder_payload.get();
   if (held) {
     const std::optional<std::string>& stamp = held->updatedAt;
@@ -39,7 +39,7 @@ Answer acknowledge_force_reminder(CommandEnv& env, app::AppState& state) {
   return status_answer(app::hide_force_reminder_popup(env.shell));
 }
 
-Answer acknowledge_security_notice(CommandEnv& env, app::AppState& state) {
+bridge::Answer acknowledge_security_notice(CommandEnv& env, app::AppState& state) {
   {
     auto data = state.app_data->lock();
     if (!data->securityNoticeAcknowledged) {

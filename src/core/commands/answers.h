@@ -1,8 +1,8 @@
 #pragma once
 // How command bodies answer, and the steps that every change of the live data shares.
 #include "core/app/app_state.h"
+#include "core/bridge/call.h"
 #include "core/commands/command_env.h"
-#include "core/commands/dispatcher.h"
 #include "core/model/app_data.h"
 
 #include <expected>
@@ -11,12 +11,12 @@
 
 namespace quorvella::commands {
 
-inline Answer null_answer() {
+inline bridge::Answer null_answer() {
   return std::string("null");
 }
 
 // Null, or the text of the window operation that failed.
-inline Answer status_answer(const app::Status& done) {
+inline bridge::Answer status_answer(const app::Status& done) {
   if (!done)
     return std::unexpected(done.error());
   return null_answer();
@@ -26,7 +26,7 @@ inline Answer status_answer(const app::Status& done) {
 using DataCopy = std::expected<AppData, std::string>;
 
 // The answer of the commands that answer the whole document; written after the lock is released.
-inline Answer app_data_answer(const DataCopy& copy) {
+inline bridge::Answer app_data_answer(const DataCopy& copy) {
   if (!copy)
     return std::unexpected(copy.error());
   return app_data_to_json(*copy);

@@ -1,6 +1,6 @@
 #pragma once
 // Reading one argument of a command from its argument object, with the shell's refusal texts.
-#include "core/commands/dispatcher.h"
+#include "core/bridge/call.h"
 #include "core/json/record.h"
 #include "core/json/value.h"
 
@@ -16,10 +16,10 @@ template <class T>
 std::expected<T, std::string> required_arg(const json::Value& args, std::string_view command, std::string_view key) {
   const json::Value* value = args.find(key);
   if (!value)
-    return std::unexpected(invalid_args_text(key, command, missing_key_text(command, key)));
+    return std::unexpected(bridge::invalid_args_text(key, command, bridge::missing_key_text(command, key)));
   auto read = json::from_value<T>(*value);
   if (!read)
-    return std::unexpected(invalid_args_text(key, command, read.error()));
+    return std::unexpected(bridge::invalid_args_text(key, command, read.error()));
   return read;
 }
 
@@ -32,7 +32,7 @@ std::expected<std::optional<T>, std::string> optional_arg(const json::Value& arg
     return std::optional<T>();
   auto read = json::from_value<T>(*value);
   if (!read)
-    return std::unexpected(invalid_args_text(key, command, read.error()));
+    return std::unexpected(bridge::invalid_args_text(key, command, read.error()));
   return std::optional<T>(std::move(*read));
 }
 
@@ -41,7 +41,7 @@ template <class T>
 std::expected<std::optional<T>, std::string> nullable_arg(const json::Value& args, std::string_view command,
                                                           std::string_view key) {
   if (!args.find(key))
-    return std::unexpected(invalid_args_text(key, command, missing_key_text(command, key)));
+    return std::unexpected(bridge::invalid_args_text(key, command, bridge::missing_key_text(command, key)));
   return optional_arg<T>(args, command, key);
 }
 

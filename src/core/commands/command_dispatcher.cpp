@@ -12,7 +12,7 @@ namespace quorvella::commands {
 std::expected<State::type, std::string> State::read(const ParamSource& s) const {
   if (auto registered = s.env.registry.get())
     return std::ref(*registered); // the registry keeps the state for the rest of the run
-  return std::unexpected(not_registered_text(s.command));
+  return std::unexpected(bridge::not_registered_text(s.command));
 }
 
 const CommandRow* find_command(std::string_view name) {
@@ -21,15 +21,15 @@ const CommandRow* find_command(std::string_view name) {
   return it == table.end() ? nullptr : &*it;
 }
 
-bool CommandDispatcher::dispatch(CommandCall& call) {
+bool CommandDispatcher::dispatch(bridge::CommandCall& call) {
   const CommandRow* row = find_command(call.name);
   if (!row)
     return false;
-  auto owned = std::make_shared<CommandCall>(std::move(call));
+  auto owned = std::make_shared<bridge::CommandCall>(std::move(call));
   env_.spawn(std::string(row->name), [this, row, owned] {
     // The page gets exactly one answer, whatever happens in the body.
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    auto reply = [owned, answered](Answer answer) {
+    auto reply = [owned, answered](bridge::Answer answer) {
       if (!answered->exchange(true))
         owned->reply(std::move(answer));
     };

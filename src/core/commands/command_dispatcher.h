@@ -1,8 +1,8 @@
 #pragma once
 // The program's dispatcher: an exact-name table of its commands, each call run as a task of its own.
+#include "core/bridge/call.h"
 #include "core/commands/command_env.h"
 #include "core/commands/command_params.h"
-#include "core/commands/dispatcher.h"
 
 #include <span>
 #include <string_view>
@@ -10,7 +10,8 @@
 namespace quorvella::commands {
 
 // A body that answers later (from another thread) through `reply`, exactly once, and may look at its caller.
-using DeferredHandler = void (*)(CommandEnv& env, const CommandCall& call, std::function<void(Answer)> reply);
+using DeferredHandler = void (*)(CommandEnv& env, const bridge::CommandCall& call,
+                                 std::function<void(bridge::Answer)> reply);
 
 struct CommandRow {
   std::string_view name;
@@ -24,11 +25,11 @@ std::span<const CommandRow> command_table();
 // The row whose name equals `name` byte for byte, or nullptr.
 const CommandRow* find_command(std::string_view name);
 
-class CommandDispatcher final : public Dispatcher {
+class CommandDispatcher final : public bridge::Dispatcher {
 public:
   explicit CommandDispatcher(CommandEnv env) : env_(std::move(env)) {}
   // Only matches the name and starts the task; never reads an argument and never waits.
-  bool dispatch(CommandCall& call) override;
+  bool dispatch(bridge::CommandCall& call) override;
 
 private:
   CommandEnv env_;

@@ -1,9 +1,9 @@
 #pragma once
 // A command's parameters, read in the command's own order: JSON arguments by exact key and the shared state.
 // The first parameter that is refused ends the call with its refusal; the body then does not run.
+#include "core/bridge/call.h"
 #include "core/commands/command_args.h"
 #include "core/commands/command_env.h"
-#include "core/commands/dispatcher.h"
 
 #include <expected>
 #include <functional>
@@ -71,11 +71,11 @@ read_params(const ParamSource& s, const First& first, const Rest&... rest) {
 
 } // namespace detail
 
-using Handler = std::function<Answer(CommandEnv& env, std::string_view command, const json::Value& args)>;
+using Handler = std::function<bridge::Answer(CommandEnv& env, std::string_view command, const json::Value& args)>;
 
 // A handler that reads `params` in order and hands them to `body(env, params...)`.
 template <class Body, class... Params> Handler command(Body body, Params... params) {
-  return [body, params...](CommandEnv& env, std::string_view name, const json::Value& args) -> Answer {
+  return [body, params...](CommandEnv& env, std::string_view name, const json::Value& args) -> bridge::Answer {
     if constexpr (sizeof...(Params) == 0) {
       (void)name;
       (void)args;

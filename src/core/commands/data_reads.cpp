@@ -21,7 +21,7 @@ std::expected<std::shared_ptr<app::AppState>, std::string> wait_for_app_state(Co
   return std::unexpected(std::string(not_initialised_text));
 }
 
-Answer get_app_data(CommandEnv& env) {
+bridge::Answer get_app_data(CommandEnv& env) {
   auto state = wait_for_app_state(env);
   if (!state)
     return std::unexpected(state.error());
@@ -29,7 +29,7 @@ Answer get_app_data(CommandEnv& env) {
   return app_data_answer(copy);
 }
 
-Answer get_persistence_notice(CommandEnv& env) {
+bridge::Answer get_persistence_notice(CommandEnv& env) {
   auto state = wait_for_app_state(env);
   if (!state)
     return std::unexpected(state.error());
@@ -37,7 +37,7 @@ Answer get_persistence_notice(CommandEnv& env) {
   return notice ? serialize_persistence_notice(*notice) : *null_answer();
 }
 
-Answer get_machine_uuid(CommandEnv& env) {
+bridge::Answer get_machine_uuid(CommandEnv& env) {
   return json::to_json(json::Value(system::read_machine_id(env.platform).value_or(std::string())));
 }
 

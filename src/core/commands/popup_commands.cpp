@@ -14,17 +14,17 @@ bool holds_required(const std::optional<UpdateWindowPayload>& held) {
 }
 
 // A copy of the slot's content in its answer form, or null.
-template <class T> Answer slot_answer(const app::ValueSlot<std::optional<T>>& slot) {
+template <class T> bridge::Answer slot_answer(const app::ValueSlot<std::optional<T>>& slot) {
   const std::optional<T> copy = slot.get();
   return copy ? json::write(*copy, json::Form::answer) : *null_answer();
 }
 
 } // namespace
 
-Answer show_update_window(CommandEnv& env, UpdateWindowPayload payload) {
+bridge::Answer show_update_window(CommandEnv& env, UpdateWindowPayload payload) {
   auto state = wait_for_app_state(env);
   if (!state)
-    return std::unexpected(not_registered_text("show_update_window"));
+    return std::unexpected(bridge::not_registered_text("show_update_window"));
   auto& slot = (*state)->update_window_payload;
   std::optional<UpdateWindowPayload> shown = clone_update_window_payload(payload);
   if (payload.mode == required_mode)
@@ -35,7 +35,7 @@ Answer show_update_window(CommandEnv& env, UpdateWindowPayload payload) {
       app::queue_show_update_window(env.shell, serialize_update_window_payload(shown ? *shown : payload), env.err));
 }
 
-Answer hide_update_window(CommandEnv& env, app::AppState& state, std::optional<bool> allow_required) {
+bridge::Answer hide_update_window(CommandEnv& env, app::AppState& state, std::optional<bool> allow_required) {
   // The test of the held mode and the clearing form one lock section.
   if (allow_required.value_or(false))
     state.update_window_payload.set(std::nullopt);
@@ -44,28 +44,28 @@ Answer hide_update_window(CommandEnv& env, app::AppState& state, std::optional<b
   return status_answer(app::queue_hide_update_window(env.shell, env.err));
 }
 
-Answer get_update_window_payload(CommandEnv&, app::AppState& state) {
+bridge::Answer get_update_window_payload(CommandEnv&, app::AppState& state) {
   return slot_answer(state.update_window_payload);
 }
 
-Answer get_force_reminder_payload(CommandEnv&, app::AppState& state) {
+bridge::Answer get_force_reminder_payload(CommandEnv&, app::AppState& state) {
   return slot_answer(state.force_reminder_payload);
 }
 
-Answer hide_force_reminder_window(CommandEnv& env, app::AppState& state) {
+bridge::Answer hide_force_reminder_window(CommandEnv& env, app::AppState& state) {
   state.force_reminder_payload.set(std::nullopt);
   return status_answer(app::hide_force_reminder_popup(env.shell));
 }
 
-Answer hide_security_notice_window(CommandEnv& env) {
+bridge::Answer hide_security_notice_window(CommandEnv& env) {
   return status_answer(app::hide_security_notice_popup(env.shell));
 }
 
-Answer get_low_balance_alert_payload(CommandEnv&, app::AppState& state) {
+bridge::Answer get_low_balance_alert_payload(CommandEnv&, app::AppState& state) {
   return slot_answer(state.low_balance_alert);
 }
 
-Answer hide_low_balance_alert_window(CommandEnv& env, app::AppState& state) {
+bridge::Answer hide_low_balance_alert_window(CommandEnv& env, app::AppState& state) {
   state.low_balance_alert.set(std::nullopt);
   return status_answer(app::hide_low_balance_alert_popup(env.shell));
 }

@@ -27,7 +27,7 @@ std::expected<void, std::string> apply_and_save(CommandEnv& env, app::AppState& 
 
 } // namespace
 
-Answer save_settings(CommandEnv& env, AppSettings settings, app::AppState& state) {
+bridge::Answer save_settings(CommandEnv& env, AppSettings settings, app::AppState& state) {
   settings.refreshConcurrency = store::clamp_concurrency(settings.refreshConcurrency);
   const DataCopy copy = [&]() -> DataCopy {
     auto data = state.app_data->lock();
@@ -41,7 +41,7 @@ Answer save_settings(CommandEnv& env, AppSettings settings, app::AppState& state
   return app_data_answer(copy);
 }
 
-Answer import_app_data(CommandEnv& env, AppDataImport input, app::AppState& state) {
+bridge::Answer import_app_data(CommandEnv& env, AppDataImport input, app::AppState& state) {
   auto document = store::import_app_data_impl(std::move(input), env.store.clock);
   if (!document)
     return std::unexpected(document.error());

@@ -2,13 +2,13 @@
 // Replacing the settings, or the whole document from an import: the windows follow the new settings first, the
 // store second, and only when both worked does the live data change; otherwise the old settings are applied again.
 #include "core/app/app_state.h"
+#include "core/bridge/call.h"
 #include "core/commands/command_env.h"
-#include "core/commands/dispatcher.h"
 #include "core/model/command_inputs.h"
 
 namespace quorvella::commands {
 
-Answer save_settings(CommandEnv& env, AppSettings settings, app::AppState& state);
-Answer import_app_data(CommandEnv& env, AppDataImport input, app::AppState& state);
+bridge::Answer save_settings(CommandEnv& env, AppSettings settings, app::AppState& state);
+bridge::Answer import_app_data(CommandEnv& env, AppDataImport input, app::AppState& state);
 
 } // namespace quorvella::commands

@@ -43,7 +43,7 @@ std::expected<void, std::string> settle_credentials(CommandEnv& env, Station& s)
 
 } // namespace
 
-Answer add_station(CommandEnv& env, Station station, app::AppState& state) {
+bridge::Answer add_station(CommandEnv& env, Station station, app::AppState& state) {
   const DataCopy copy = [&]() -> DataCopy {
     auto data = state.app_data->lock();
     const std::int64_t now = time::unix_now_secs(env.store.clock);
@@ -67,7 +67,7 @@ Answer add_station(CommandEnv& env, Station station, app::AppState& state) {
   return app_data_answer(copy);
 }
 
-Answer update_station(CommandEnv& env, Station station, app::AppState& state) {
+bridge::Answer update_station(CommandEnv& env, Station station, app::AppState& state) {
   const DataCopy copy = [&]() -> DataCopy {
     auto data = state.app_data->lock();
     auto stored = std::ranges::find(data->stations, station.id, &Station::id);

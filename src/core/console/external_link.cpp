@@ -46,7 +46,7 @@ std::string reason_label(std::string_view reason) {
 
 void confirm_open_external_url(app::Shell& shell, const app::AppState* state, PendingConfirmations& pending,
                                std::string_view window_label, const ExternalLinkRequest& request,
-                               std::function<void(commands::Answer)> reply) {
+                               std::function<void(bridge::Answer)> reply) {
   auto target = url::validate_station_url(request.url);
   if (!target)
     return reply(std::unexpected(target.error()));
@@ -70,7 +70,7 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, Pe
   dialog.ok_text = "使用浏览器打开";
   dialog.cancel_text = "取消";
   dialog.with_cancel = true;
-  auto shared_reply = std::make_shared<std::function<void(commands::Answer)>>(std::move(reply));
+  auto shared_reply = std::make_shared<std::function<void(bridge::Answer)>>(std::move(reply));
   auto answered = [&shell, &pending, label, href, shared_reply](bool accepted) {
     pending.end(label);
     if (!accepted)

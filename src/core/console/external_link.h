@@ -5,7 +5,7 @@
 // is that of its own stored station, whatever the page says.
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
-#include "core/commands/dispatcher.h"
+#include "core/bridge/call.h"
 
 #include <functional>
 #include <mutex>
@@ -40,6 +40,6 @@ std::string reason_label(std::string_view reason);
 // otherwise when the user has answered. `state` may be null for calls from the application windows.
 void confirm_open_external_url(app::Shell& shell, const app::AppState* state, PendingConfirmations& pending,
                                std::string_view window_label, const ExternalLinkRequest& request,
-                               std::function<void(commands::Answer)> reply);
+                               std::function<void(bridge::Answer)> reply);
 
 } // namespace quorvella::console

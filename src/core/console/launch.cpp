@@ -7,9 +7,9 @@
 #include "core/net/http_client.h"
 #include "core/net/request.h"
 #include "core/providers/dispatch.h"
+#include "core/providers/session_rules.h"
 #include "core/providers/station_kind.h"
 #include "core/providers/sub2api.h"
-#include "core/refresh/session_rules.h"
 #include "core/replies/sub2api.h"
 #include "core/text/fill.h"
 #include "core/text/unicode.h"
@@ -111,7 +111,7 @@ std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleEnv& env, app:
                                                      const Station& refreshed) {
   std::string token, user_json, refresh_token;
   std::int64_t expires_at_ms = 0;
-  if (refresh::station_can_auto_login(refreshed)) {
+  if (providers::station_can_auto_login(refreshed)) {
     // Signs in afresh every time, even when the stored token still works.
     auto login =
         providers::login_sub2api(env.providers, refreshed.baseUrl, refreshed.loginUsername, refreshed.loginPassword);
@@ -150,7 +150,7 @@ std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleEnv& env, app:
 
 std::expected<ConsolePlan, std::string> deepseek_plan(const ConsoleEnv& env, app::AppState& state,
                                                       const Station& refreshed) {
-  if (!refresh::station_can_auto_login(refreshed))
+  if (!providers::station_can_auto_login(refreshed))
     return std::unexpected(std::string("DeepSeek 快捷登录仅支持账号密码登录模式；当前手动凭证 / API Key "
                                        "模式只能用于接口请求，不能直接登录网页控制台。"));
   const std::string& platform = env.providers.deepseek.platform;

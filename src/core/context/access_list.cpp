@@ -1,6 +1,6 @@
 #include "core/context/access_list.h"
 
-#include "core/commands/dispatcher.h"
+#include "core/bridge/call.h"
 #include "core/context/app_config.h"
 #include "core/context/window_labels.h"
 #include "core/text/fill.h"
@@ -90,7 +90,7 @@ std::expected<void, std::string> check_access(const AccessList& list, const Call
   }
   auto entry = std::ranges::find(list.entries, command, &AccessEntry::command);
   if (entry == list.entries.end())
-    return std::unexpected(commands::unknown_command_text(name));
+    return std::unexpected(bridge::unknown_command_text(name));
   for (const auto& grant : entry->grants) {
     if (grant.local_only && !local)
       continue;

@@ -4,9 +4,9 @@
 #include "core/providers/deepseek_balance.h"
 #include "core/providers/deepseek_login.h"
 #include "core/providers/newapi.h"
+#include "core/providers/session_rules.h"
 #include "core/providers/station_kind.h"
 #include "core/providers/sub2api.h"
-#include "core/refresh/session_rules.h"
 #include "core/text/fill.h"
 #include "core/text/unicode.h"
 #include "core/url/station_address.h"
@@ -88,7 +88,7 @@ std::expected<Station, std::string> login_station(const ProviderContext& ctx, co
 }
 
 std::expected<Station, std::string> ensure_station_session(const ProviderContext& ctx, const Station& station) {
-  if (!refresh::station_needs_login(station))
+  if (!station_needs_login(station))
     return station_clone(station);
   return login_station(ctx, station);
 }

@@ -1,6 +1,6 @@
 #include "core/refresh/retry.h"
 
-#include "core/refresh/session_rules.h"
+#include "core/providers/session_rules.h"
 #include "core/refresh/user_message.h"
 #include "core/text/fill.h"
 
@@ -11,7 +11,7 @@ namespace {
 std::expected<RefreshResult, std::string> attempt(const StationProvider& provider, const Station& input,
                                                   const AppSettings& settings) {
   Station working = input;
-  if (station_needs_login(input)) {
+  if (providers::station_needs_login(input)) {
     auto signed_in = provider.login_station(input);
     if (!signed_in)
       return std::unexpected(signed_in.error());
@@ -20,7 +20,7 @@ std::expected<RefreshResult, std::string> attempt(const StationProvider& provide
   auto fetched = provider.fetch_station_info(working, settings);
   if (fetched)
     return RefreshResult{std::move(working), std::move(*fetched)};
-  if (!is_auth_failure(working, fetched.error()))
+  if (!providers::is_auth_failure(working, fetched.error()))
     return std::unexpected(fetched.error());
   auto again = provider.login_station(working);
   if (!again)

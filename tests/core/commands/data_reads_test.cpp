@@ -56,7 +56,8 @@ TEST_F(DataReads, AnswersTheWholeDocumentInClearAndTheNotice) {
 }
 
 TEST_F(DataReads, OtherCommandsDoNotWaitForTheState) {
-  EXPECT_EQ(call("get_low_balance_alert_payload"), "refused: " + not_registered_text("get_low_balance_alert_payload"));
+  EXPECT_EQ(call("get_low_balance_alert_payload"),
+            "refused: " + bridge::not_registered_text("get_low_balance_alert_payload"));
   EXPECT_EQ(call("get_machine_uuid"), R"("4f9a1c2e-7b3d-4e8f-a6c5-0d1e2f3a4b5c")");
   EXPECT_TRUE(sleeper.sleeps().empty());
 }

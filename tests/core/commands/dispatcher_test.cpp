@@ -45,8 +45,8 @@ protected:
   std::string dispatch(std::string name, std::string_view args = "{}") {
     CommandDispatcher dispatcher(env);
     std::vector<std::string> replies;
-    CommandCall call{std::move(name), *json::parse_value(args), "main",
-                     [&](Answer a) { replies.push_back(a ? *a : "refused: " + a.error()); }};
+    bridge::CommandCall call{std::move(name), *json::parse_value(args), "main",
+                             [&](bridge::Answer a) { replies.push_back(a ? *a : "refused: " + a.error()); }};
     spawned.clear();
     if (!dispatcher.dispatch(call))
       return spawned.empty() && replies.empty() ? "not dispatched" : "dispatched wrongly";
@@ -163,11 +163,11 @@ TEST_F(Dispatch, TheFirstRefusalInReadingOrderWins) {
   const Case cases[] = {
       {"delete_station", R"({})",
        "invalid args `id` for command `delete_station`: command delete_station missing required key id"},
-      {"delete_station", R"({"id":"a"})", not_registered_text("delete_station")},
-      {"hide_update_window", R"({"allowRequired":"x"})", not_registered_text("hide_update_window")},
+      {"delete_station", R"({"id":"a"})", bridge::not_registered_text("delete_station")},
+      {"hide_update_window", R"({"allowRequired":"x"})", bridge::not_registered_text("hide_update_window")},
       {"add_station", R"({"station":null})",
        "invalid args `station` for command `add_station`: invalid type: null, expected struct Station"},
-      {"acknowledge_security_notice", R"({})", not_registered_text("acknowledge_security_notice")},
+      {"acknowledge_security_notice", R"({})", bridge::not_registered_text("acknowledge_security_notice")},
       {"show_update_window", R"({})",
        "invalid args `payload` for command `show_update_window`: command show_update_window missing required key "
        "payload"},
@@ -211,8 +211,8 @@ TEST_F(Dispatch, AnAbnormalEndOfABodyStillAnswersTheCall) {
   CommandDispatcher dispatcher(CommandEnv{shell, registry, throwing, env.store, env.providers, env.refresh, env.spawn,
                                           env.sleeper, env.report_force_reminder_read, env.exit_app, err});
   std::vector<std::string> replies;
-  CommandCall call{"get_machine_uuid", json::Value(json::Value::Object{}), "main",
-                   [&](Answer a) { replies.push_back(a ? *a : a.error()); }};
+  bridge::CommandCall call{"get_machine_uuid", json::Value(json::Value::Object{}), "main",
+                           [&](bridge::Answer a) { replies.push_back(a ? *a : a.error()); }};
   ASSERT_TRUE(dispatcher.dispatch(call));
   for (auto& task : spawned)
     task();

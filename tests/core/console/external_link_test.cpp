@@ -26,19 +26,19 @@ protected:
   }
 
   // The answer, once it has come.
-  std::optional<commands::Answer> ask(std::string label, std::string url, std::string name = "页面给的名字",
-                                      std::string reason = "cross_origin") {
+  std::optional<bridge::Answer> ask(std::string label, std::string url, std::string name = "页面给的名字",
+                                    std::string reason = "cross_origin") {
     answers.emplace_back();
     const std::size_t slot = answers.size() - 1;
     confirm_open_external_url(shell, state.get(), pending, label, {std::move(url), std::move(name), std::move(reason)},
-                              [this, slot](commands::Answer a) { answers[slot] = std::move(a); });
+                              [this, slot](bridge::Answer a) { answers[slot] = std::move(a); });
     return answers[slot];
   }
 
   HeadlessShell shell = HeadlessShell::with_app_windows();
   std::shared_ptr<app::AppState> state;
   PendingConfirmations pending;
-  std::vector<std::optional<commands::Answer>> answers;
+  std::vector<std::optional<bridge::Answer>> answers;
 };
 
 TEST_F(ExternalLink, RefusedAddressesGetTheCheckTextAndNoDialog) {

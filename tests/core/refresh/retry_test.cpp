@@ -1,5 +1,5 @@
+#include "core/providers/session_rules.h"
 #include "core/refresh/retry.h"
-#include "core/refresh/session_rules.h"
 #include "support/fixed_clock.h"
 #include "support/recording_sleeper.h"
 #include "support/scripted_provider.h"
@@ -184,7 +184,7 @@ TEST(IsAuthFailure, MatchesSignInWordsForStationsThatCanSignIn) {
       {"deepseek", station("deepseek", "login", "t", ""), "HTTP 401", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(is_auth_failure(c.station, c.error), c.auth) << c.name;
+    EXPECT_EQ(providers::is_auth_failure(c.station, c.error), c.auth) << c.name;
 }
 
 } // namespace

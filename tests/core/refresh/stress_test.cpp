@@ -70,11 +70,10 @@ TEST_F(EngineTest, ConcurrentRefreshesOnTwoProcessorsFinishWithoutStarving) {
     const RefreshEnv e = env();
     const RefreshEnv loop_env{shell, store(), loop_runtime, provider};
     auto loop = loop_runtime.spawn("refresh loop", [&] { refresh_loop(loop_env, *state); });
-    std::vector<runtime::TaskHandle<commands::Answer>> calls;
+    std::vector<runtime::TaskHandle<bridge::Answer>> calls;
     for (int i = 0; i < kCalls; ++i)
-      calls.push_back(runtime.spawn("refresh_station", [&, i] {
-        return refresh_station(e, *state, "s" + std::to_string(i % kStations));
-      }));
+      calls.push_back(runtime.spawn(
+          "refresh_station", [&, i] { return refresh_station(e, *state, "s" + std::to_string(i % kStations)); }));
     auto all = runtime.spawn("refresh_all", [&] { return refresh_all(e, *state); });
     int answered = 0;
     for (auto& c : calls)

@@ -1,8 +1,8 @@
-#include "core/commands/dispatcher.h"
+#include "core/bridge/call.h"
 
 #include "core/text/fill.h"
 
-namespace quorvella::commands {
+namespace quorvella::bridge {
 
 std::string unknown_command_text(std::string_view name) {
   return text::fill("Command {} not found", {name});
@@ -24,4 +24,4 @@ std::string not_registered_text(std::string_view command) {
   return text::fill("command {} cannot read its parameter `state`: the shared state is not registered yet", {command});
 }
 
-} // namespace quorvella::commands
+} // namespace quorvella::bridge

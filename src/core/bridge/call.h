@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvella::commands {
+namespace quorvella::bridge {
 
 // The compact JSON text of the command's value, or the message the page's call is rejected with.
 using Answer = std::expected<std::string, std::string>;
@@ -39,4 +39,4 @@ std::string not_an_object_text(std::string_view command);
 // A command that needs the shared state, called before the setup hook registered it.
 std::string not_registered_text(std::string_view command);
 
-} // namespace quorvella::commands
+} // namespace quorvella::bridge

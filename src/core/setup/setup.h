@@ -12,13 +12,13 @@
 #include <iostream>
 #include <optional>
 
-namespace quorvella::app {
+namespace quorvella::setup {
 
 struct SetupContext {
-  Shell& shell;
+  app::Shell& shell;
   system::Platform& platform;
   store::StoreContext store;
-  StateRegistry& registry;
+  app::StateRegistry& registry;
   // The background refresh loop starts with these once the state is registered.
   refresh::RefreshEnv refresh;
   std::ostream& err = std::cerr; // the loader's recovery notice goes here
@@ -27,6 +27,6 @@ struct SetupContext {
   std::optional<cloud::ServiceContext> service = std::nullopt;
 };
 
-Status setup_app(SetupContext& context);
+app::Status setup_app(SetupContext& context);
 
-} // namespace quorvella::app
+} // namespace quorvella::setup

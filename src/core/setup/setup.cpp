@@ -1,4 +1,4 @@
-#include "core/app/setup.h"
+#include "core/setup/setup.h"
 
 #include "core/app/startup_checks.h"
 #include "core/app/tray.h"
@@ -11,11 +11,11 @@
 #include "core/text/fill.h"
 #include "core/time/clock.h"
 
-namespace quorvella::app {
+namespace quorvella::setup {
 
 namespace labels = context::labels;
 
-Status setup_app(SetupContext& c) {
+app::Status setup_app(SetupContext& c) {
   auto folder = c.platform.app_data_dir();
   if (!folder)
     return std::unexpected(text::fill("cannot resolve the application data folder: {}", {folder.error()}));
@@ -35,22 +35,22 @@ Status setup_app(SetupContext& c) {
 
   const bool widget_enabled = loaded->data.settings.widgetEnabled;
   const bool acknowledged = loaded->data.securityNoticeAcknowledged;
-  (void)apply_window_settings(c.shell, c.platform, loaded->data.settings);
+  (void)app::apply_window_settings(c.shell, c.platform, loaded->data.settings);
 
-  auto state = make_app_state(store_path, std::move(loaded->data), std::move(loaded->notice), loaded->session);
+  auto state = app::make_app_state(store_path, std::move(loaded->data), std::move(loaded->notice), loaded->session);
   c.registry.set(state);
   refresh::start_refresh_loop(c.refresh, std::move(state));
 
   // Shown and focused directly: no "main-window-shown" and no wait, unlike bringing it to the front.
   if (!widget_enabled && c.shell.has_window(labels::main)) {
-    (void)c.shell.window_op(labels::main, WindowOp::show);
-    (void)c.shell.window_op(labels::main, WindowOp::set_focus);
+    (void)c.shell.window_op(labels::main, app::WindowOp::show);
+    (void)c.shell.window_op(labels::main, app::WindowOp::set_focus);
   }
-  if (auto tray = build_tray_menu(c.shell, c.registry); !tray)
+  if (auto tray = app::build_tray_menu(c.shell, c.registry); !tray)
     return tray;
   if (c.service)
-    start_startup_checks({c.shell, c.registry.get(), *c.service, c.refresh.runtime}, acknowledged);
+    app::start_startup_checks({c.shell, c.registry.get(), *c.service, c.refresh.runtime}, acknowledged);
   return {};
 }
 
-} // namespace quorvella::app
+} // namespace quorvella::setup

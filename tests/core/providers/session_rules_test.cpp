@@ -1,8 +1,8 @@
-#include "core/refresh/session_rules.h"
+#include "core/providers/session_rules.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvella::refresh {
+namespace quorvella::providers {
 namespace {
 
 Station station(std::string kind, std::string mode, std::string user, std::string password, std::string cookie,
@@ -68,4 +68,4 @@ TEST(SessionRules, NeedsLoginWhenTheKindsSessionIsMissing) {
 }
 
 } // namespace
-} // namespace quorvella::refresh
+} // namespace quorvella::providers

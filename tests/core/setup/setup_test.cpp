@@ -1,11 +1,11 @@
-#include "core/app/setup.h"
+#include "core/setup/setup.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
 #include "platform/platform_factory.h"
 #include "support/fake_platform.h"
 #include "support/fake_service.h"
 #include "support/fixed_clock.h"
-#include "support/headless_shell.h"
+#include "support/locked_shell.h"
 #include "support/recording_sleeper.h"
 #include "support/scripted_provider.h"
 #include "support/store_document.h"
@@ -17,10 +17,9 @@
 #include <sstream>
 #include <thread>
 
-namespace quorvella::app {
+namespace quorvella::setup {
 namespace {
 
-using testing::HeadlessShell;
 using Journal = std::vector<std::string>;
 
 constexpr std::int64_t now = 1'800'000'000;
@@ -45,7 +44,7 @@ protected:
     ASSERT_TRUE(store::save_app_data(store(), store_path(), data, session));
   }
 
-  Status run(std::optional<cloud::ServiceContext> service = std::nullopt) {
+  app::Status run(std::optional<cloud::ServiceContext> service = std::nullopt) {
     SetupContext context{shell, platform, store(), registry, {shell, store(), runtime, stations}, err, service};
     return setup_app(context);
   }
@@ -53,8 +52,9 @@ protected:
   testing::TempDir dir;
   testing::FakePlatform platform;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(now);
-  HeadlessShell shell = HeadlessShell::with_app_windows();
-  StateRegistry registry;
+  // The refresh loop calls the shell from its own task while the setup goes on.
+  testing::LockedShell shell;
+  app::StateRegistry registry;
   std::ostringstream err;
   testing::ScriptedProvider stations;
   // The loop's first pause ends its task, so the runtime's end does not wait for it.
@@ -65,12 +65,13 @@ protected:
 
 TEST_F(SetupApp, AppliesTheSettingsRegistersTheStateAndBuildsTheTrayLast) {
   ASSERT_TRUE(run());
-  EXPECT_EQ(shell.journal, (Journal{"on-top main true", "show widget", "on-top widget true", "tray menu-bar"}));
-  ASSERT_TRUE(shell.tray);
-  EXPECT_EQ(shell.tray->icon_file, "icons/tray-windows.png");
-  ASSERT_EQ(shell.tray->items.size(), 2u);
-  EXPECT_EQ(shell.tray->items[0].text, "打开主界面");
-  EXPECT_EQ(shell.tray->items[1].text, "退出");
+  EXPECT_EQ(shell.journal(), (Journal{"on-top main true", "show widget", "on-top widget true", "tray menu-bar"}));
+  const auto tray = shell.tray();
+  ASSERT_TRUE(tray);
+  EXPECT_EQ(tray->icon_file, "icons/tray-windows.png");
+  ASSERT_EQ(tray->items.size(), 2u);
+  EXPECT_EQ(tray->items[0].text, "打开主界面");
+  EXPECT_EQ(tray->items[1].text, "退出");
   EXPECT_TRUE(*platform.start_at_login_enabled());
   auto state = registry.get();
   ASSERT_TRUE(state);
@@ -110,7 +111,7 @@ TEST_F(SetupApp, ShowsAndFocusesMainWithoutTheShownEventWhenTheWidgetIsOff) {
   data.settings.alwaysOnTop = false;
   write_store(data);
   ASSERT_TRUE(run());
-  EXPECT_EQ(shell.journal, (Journal{"on-top main false", "hide widget", "show main", "focus main", "tray menu-bar"}));
+  EXPECT_EQ(shell.journal(), (Journal{"on-top main false", "hide widget", "show main", "focus main", "tray menu-bar"}));
 }
 
 TEST_F(SetupApp, KeepsOnlyTheLastWeekOfHistoryAndLeavesAnIntactStoreAlone) {
@@ -147,7 +148,7 @@ TEST_F(SetupApp, AStoreRestoredFromABackupIsReportedKeptAsNoticeAndSaved) {
 }
 
 TEST_F(SetupApp, ATrayFailureFailsTheSetupAfterTheStateIsRegistered) {
-  shell.faults = {{"tray", "tray icon file icons/tray-windows.png not found"}};
+  shell.set_fault("tray", "tray icon file icons/tray-windows.png not found");
   auto result = run();
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "tray icon file icons/tray-windows.png not found");
@@ -155,4 +156,4 @@ TEST_F(SetupApp, ATrayFailureFailsTheSetupAfterTheStateIsRegistered) {
 }
 
 } // namespace
-} // namespace quorvella::app
+} // namespace quorvella::setup

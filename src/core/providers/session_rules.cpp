@@ -1,10 +1,10 @@
-#include "core/refresh/session_rules.h"
+#include "core/providers/session_rules.h"
 
 #include "core/input/cleaners.h"
 #include "core/text/lower.h"
 #include "core/text/unicode.h"
 
-namespace quorvella::refresh {
+namespace quorvella::providers {
 
 bool station_can_auto_login(const Station& station) {
   const auto& kind = station.stationType;
@@ -34,4 +34,4 @@ bool is_auth_failure(const Station& station, std::string_view error) {
   return false;
 }
 
-} // namespace quorvella::refresh
+} // namespace quorvella::providers

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace quorvella::refresh {
+namespace quorvella::providers {
 
 // A known kind in sign-in mode with a user name and a password.
 bool station_can_auto_login(const Station& station);
@@ -14,4 +14,4 @@ bool station_needs_login(const Station& station);
 // station that can sign in by itself and is no DeepSeek station.
 bool is_auth_failure(const Station& station, std::string_view error);
 
-} // namespace quorvella::refresh
+} // namespace quorvella::providers
