@@ -167,6 +167,11 @@ FakeReply&& FakeReply::delay_headers(std::chrono::milliseconds d) && {
   return std::move(*this);
 }
 
+FakeReply&& FakeReply::delay_after_status_line(std::chrono::milliseconds d) && {
+  delay_mid_headers = d;
+  return std::move(*this);
+}
+
 FakeReply&& FakeReply::delay_body(std::chrono::milliseconds d) && {
   delay_mid_body = d;
   return std::move(*this);
@@ -256,6 +261,11 @@ struct FakeStation::Impl {
     if (reply.drop == FakeReply::Drop::before_reply)
       return false;
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Fake Reason\r\n";
+    if (reply.delay_mid_headers.count() > 0) {
+      if (!conn.write_all(head) || !pause(reply.delay_mid_headers))
+        return false;
+      head.clear();
+    }
     bool has_length = false;
     for (const auto& [n, v] : reply.headers) {
       has_length = has_length || equals_ignoring_case(n, "Content-Length");

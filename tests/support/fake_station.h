@@ -35,7 +35,8 @@ struct FakeReply {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   std::chrono::milliseconds delay_before_headers{0};
-  std::chrono::milliseconds delay_mid_body{0}; // after the headers and the first half of the body
+  std::chrono::milliseconds delay_mid_headers{0}; // after the status line
+  std::chrono::milliseconds delay_mid_body{0};    // after the headers and the first half of the body
   Drop drop = Drop::none;
 
   static FakeReply json(std::string body, int status = 200);
@@ -44,6 +45,7 @@ struct FakeReply {
   FakeReply&& header(std::string name, std::string value) &&;
   FakeReply&& set_cookie(std::string value) &&;
   FakeReply&& delay_headers(std::chrono::milliseconds d) &&;
+  FakeReply&& delay_after_status_line(std::chrono::milliseconds d) &&;
   FakeReply&& delay_body(std::chrono::milliseconds d) &&;
   FakeReply&& dropped(Drop where) &&;
 };

@@ -10,12 +10,12 @@ std::expected<ForceReminderResponse, std::string> deserialize_force_reminder_res
 }
 
 std::string normalize_reminder_mode(const std::optional<std::string>& mode) {
-  return text::trim(mode.value_or("")) == "once" ? "once" : "always";
+  return text::trim_copy(mode.value_or("")) == "once" ? "once" : "always";
 }
 
 std::string normalize_reminder_type(const std::optional<std::string>& type) {
-  const std::string_view t = text::trim(type.value_or(""));
-  return t == "danger" || t == "warning" ? std::string(t) : "info";
+  std::string t = text::trim_copy(type.value_or(""));
+  return t == "danger" || t == "warning" ? t : "info";
 }
 
 std::optional<ForceReminderPayload> reminder_from_response(const ForceReminderResponse& response) {

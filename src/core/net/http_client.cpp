@@ -14,7 +14,7 @@
 namespace quorvella::net {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using TimePoint = std::chrono::system_clock::time_point;
 
 // A byte below 0x20 other than TAB, or DEL, would end the header line on the wire (or worse).
 bool is_valid_header_value(std::string_view v) {
@@ -52,6 +52,9 @@ struct SlistDeleter {
 
 // What the callbacks of one transfer collect.
 struct TransferState {
+  const time::Clock* clock = nullptr;
+  TimePoint deadline;
+  bool deadline_passed = false;
   std::string body;
   bool body_too_large = false;
   int last_status_line = 0;
@@ -84,6 +87,17 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   }
   state->body.append(data, n);
   return n;
+}
+
+// libcurl's own time-out (set too) runs on the system's timer; this check ends the transfer by the
+// client's clock, the one its deadline was taken from. libcurl calls it at least once a second, and
+// whenever data moves.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* state = static_cast<TransferState*>(user);
+  if (state->clock->now() < state->deadline)
+    return 0;
+  state->deadline_passed = true;
+  return 1; // makes libcurl stop with CURLE_ABORTED_BY_CALLBACK
 }
 
 // Adds the test roots to the verifying store; the system roots stay.
@@ -146,6 +160,9 @@ struct HttpClient::Impl {
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &state);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state);
     if (options.cookie_store)
       curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
     if (!options.extra_ca_file.empty()) {
@@ -156,19 +173,21 @@ struct HttpClient::Impl {
   }
 
   // One request and its reply, no redirect followed.
-  std::expected<HttpReply, std::string> transfer(const Hop& hop, SteadyClock::time_point deadline,
+  std::expected<HttpReply, std::string> transfer(const Hop& hop, TimePoint deadline,
                                                  std::optional<std::string>& location);
 };
 
-std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop, SteadyClock::time_point deadline,
+std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop, TimePoint deadline,
                                                                  std::optional<std::string>& location) {
   const std::string url = hop.url.href();
-  const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+  const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - options.clock->now());
   if (remaining.count() <= 0)
     return std::unexpected(failure_text(sending_error, url, "operation timed out"));
 
   CURL* h = handle.get();
   state = TransferState{};
+  state.clock = options.clock;
+  state.deadline = deadline;
   error_buffer[0] = '\0';
   std::unique_ptr<curl_slist, SlistDeleter> lines;
   auto add_line = [&](const std::string& line) {
@@ -207,7 +226,7 @@ std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop,
     if (state.body_too_large)
       return std::unexpected(failure_text(body_error, url, "response body too large"));
     TransferFailure failure;
-    failure.curl_code = code;
+    failure.curl_code = code == CURLE_ABORTED_BY_CALLBACK && state.deadline_passed ? CURLE_OPERATION_TIMEDOUT : code;
     failure.final_headers_seen = state.final_headers_seen;
     curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &failure.os_errno);
     failure.curl_message = error_buffer;
@@ -260,7 +279,7 @@ std::expected<HttpReply, std::string> HttpClient::send(const HttpRequest& reques
     }
   }
 
-  const auto deadline = SteadyClock::now() + impl_->options.total_timeout;
+  const auto deadline = impl_->options.clock->now() + impl_->options.total_timeout;
   for (int followed = 0;; ++followed) {
     std::optional<std::string> location;
     auto reply = impl_->transfer(hop, deadline, location);

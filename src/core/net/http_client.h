@@ -1,6 +1,8 @@
 #pragma once
 // The HTTP client every station operation builds for itself and drops at its end. Built on libcurl,
 // with our own redirect loop so credentials and bodies never leave the origin they were meant for.
+#include "core/time/clock.h"
+
 #include <chrono>
 #include <cstddef>
 #include <expected>
@@ -40,6 +42,8 @@ struct HttpReply {
 struct HttpClientOptions {
   // From sending to the end of the body, across every redirect of one request.
   std::chrono::milliseconds total_timeout{20'000};
+  // What tells that time; it must outlive the client.
+  const time::Clock* clock = &time::monotonic_clock();
   // A cookie store that lives as long as the client (one operation).
   bool cookie_store = false;
   // A PEM file of further trusted roots, added to the system's; set by tests only.

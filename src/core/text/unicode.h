@@ -9,6 +9,8 @@ namespace quorvella::text {
 
 // Removes White_Space characters at both ends. Invalid UTF-8 at an end is kept, never split.
 std::string_view trim(std::string_view s);
+// The view would outlive a temporary string; trim a named string or use trim_copy.
+std::string_view trim(std::string&& s) = delete;
 std::string trim_copy(std::string_view s);
 // True when the text is empty after trimming.
 bool is_blank(std::string_view s);

@@ -1,5 +1,6 @@
 #include "core/net/http_client.h"
 #include "support/fake_station.h"
+#include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 #include "support/test_certificates.h"
 
@@ -252,14 +253,10 @@ TEST(HttpClient, TransportFailuresNameTheirCause) {
   FakeStation station;
   using std::chrono::milliseconds;
   const std::string a2000(2000, 'a');
-  station.route("GET", "/slow-headers", FakeReply::json("{}").delay_headers(milliseconds(10'000)));
-  station.route("GET", "/slow-body", FakeReply::json(a2000).delay_body(milliseconds(10'000)));
   station.route("GET", "/drop", FakeReply::json("{}").dropped(FakeReply::Drop::before_reply));
   station.route("GET", "/cut", FakeReply::json(a2000).dropped(FakeReply::Drop::mid_body));
   station.route("GET", "/huge", FakeReply::json(std::string(max_body_bytes + 1, 'a')));
   station.route("GET", "/limit", FakeReply::json(std::string(max_body_bytes, 'a')));
-  // One time budget covers every hop: the slow hop gets what the first 300 ms leave.
-  station.route("GET", "/hop", FakeReply::redirect(302, "/slow-headers").delay_headers(milliseconds(300)));
   const std::string refused = testing::refused_origin() + "/x";
   struct Case {
     std::string url;
@@ -267,18 +264,13 @@ TEST(HttpClient, TransportFailuresNameTheirCause) {
   };
   const auto at = [&](const std::string& u) { return " for url (" + u + "): "; };
   const Case cases[] = {
-      {station.url("/slow-headers"),
-       "error sending request" + at(station.url("/slow-headers")) + "operation timed out"},
-      {station.url("/slow-body"),
-       "request or response body error" + at(station.url("/slow-body")) + "operation timed out"},
-      {station.url("/hop"), "error sending request" + at(station.url("/slow-headers")) + "operation timed out"},
       {refused, "error sending request" + at(refused) + "tcp connect error: connection refused"},
       {station.url("/drop"),
        "error sending request" + at(station.url("/drop")) + "connection closed before message completed"},
       {station.url("/cut"),
        "request or response body error" + at(station.url("/cut")) + "connection closed before message completed"},
   };
-  auto c = client(std::chrono::milliseconds(1500));
+  auto c = client();
   for (const auto& k : cases)
     EXPECT_EQ(failure_of(c, get(k.url)), k.error) << k.url;
   // The cap, with time enough to move 16 MiB even under the sanitizers.
@@ -288,6 +280,44 @@ TEST(HttpClient, TransportFailuresNameTheirCause) {
   auto limit = roomy.send(get(station.url("/limit")));
   ASSERT_TRUE(limit) << limit.error();
   EXPECT_EQ(limit->body.size(), max_body_bytes);
+}
+
+// The deadline is told by the client's clock, here one that each station moves on as it takes its time.
+// A station that then stalls can only be cut short by that deadline: a client that kept time another way
+// would wait out the stall (shorter than the budget in real time) and get the reply.
+TEST(HttpClient, OneDeadlineOnTheClientsClockCoversEveryHop) {
+  using std::chrono::seconds;
+  testing::FixedClock clock;
+  FakeStation station;
+  const auto taking = [&clock](seconds spent, FakeReply reply) -> testing::FakeHandler {
+    return [&clock, spent, reply](const testing::RecordedRequest&) {
+      clock.advance(spent);
+      return reply;
+    };
+  };
+  const seconds stall(5);
+  station.route("GET", "/in-time", taking(seconds(19), FakeReply::json("{}")));
+  station.route("GET", "/slow-headers", taking(seconds(21), FakeReply::json("{}").delay_after_status_line(stall)));
+  station.route("GET", "/slow-body", taking(seconds(21), FakeReply::json(std::string(2000, 'a')).delay_body(stall)));
+  // 12 s, then 9 s more: past the one budget of the request, within a budget of its own per hop.
+  station.route("GET", "/hop", taking(seconds(12), FakeReply::redirect(302, "/late")));
+  station.route("GET", "/late", taking(seconds(9), FakeReply::json("{}").delay_after_status_line(stall)));
+  const struct {
+    const char* path;
+    std::string outcome;
+  } cases[] = {
+      {"/in-time", "reply 200"},
+      {"/slow-headers", "error sending request for url (" + station.url("/slow-headers") + "): operation timed out"},
+      {"/slow-body", "request or response body error for url (" + station.url("/slow-body") + "): operation timed out"},
+      {"/hop", "error sending request for url (" + station.url("/late") + "): operation timed out"},
+  };
+  HttpClientOptions options;
+  options.total_timeout = seconds(20);
+  options.clock = &clock;
+  auto c = build_http_client(options);
+  ASSERT_TRUE(c);
+  for (const auto& k : cases)
+    EXPECT_EQ(failure_of(*c, get(station.url(k.path))), k.outcome) << k.path;
 }
 
 TEST(HttpClient, VerifiesCertificatesAndTrustsOnlyTheGivenExtraRoot) {

@@ -142,19 +142,27 @@ export class Program {
     return code;
   }
 
-  // Visible top-level windows by title: {title: {x, y, width, height}}.
-  async visibleWindows() {
-    const env = { ...process.env, DISPLAY: this.display };
+  // Runs xdotool on the program's display.
+  async xdotool(...args) {
+    return (await run('xdotool', args, { env: { ...process.env, DISPLAY: this.display } })).stdout;
+  }
+
+  // Visible top-level windows whose title matches `pattern` as [{id, title}], from the bottom of the stack up.
+  async windowStack(pattern = '^Quorvella') {
     let ids;
     try {
-      ids = (await run('xdotool', ['search', '--onlyvisible', '--name', '^Quorvella'], { env })).stdout.split(/\s+/).filter(Boolean);
+      ids = (await this.xdotool('search', '--onlyvisible', '--name', pattern)).split(/\s+/).filter(Boolean);
     } catch {
-      return {};  // xdotool exits 1 when nothing matches
+      return [];  // xdotool exits 1 when nothing matches
     }
+    return Promise.all(ids.map(async (id) => ({ id, title: (await this.xdotool('getwindowname', id)).trim() })));
+  }
+
+  // Visible top-level windows by title: {title: {x, y, width, height}}.
+  async visibleWindows() {
     const windows = {};
-    for (const id of ids) {
-      const name = (await run('xdotool', ['getwindowname', id], { env })).stdout.trim();
-      const geometry = (await run('xdotool', ['getwindowgeometry', '--shell', id], { env })).stdout;
+    for (const { id, title: name } of await this.windowStack()) {
+      const geometry = await this.xdotool('getwindowgeometry', '--shell', id);
       const value = (key) => Number(new RegExp(`${key}=(-?\\d+)`).exec(geometry)[1]);
       windows[name] = { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
     }

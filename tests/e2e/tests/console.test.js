@@ -3,14 +3,10 @@
 // protocol, in the page's own world and in the isolated world of the program's bridge.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { execFile } from 'node:child_process';
 import { createServer } from 'node:http';
-import { promisify } from 'node:util';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore, station } from '../lib/store.js';
-
-const run = promisify(execFile);
 
 // A server on a free loopback port; `routes` maps a path to [status, content type, body]. Records every request.
 // The two sites differ in host, not only in port: cookies are kept by host.
@@ -73,18 +69,10 @@ describe('a station console', { timeout: 180000 }, () => {
     return result.value;
   };
 
-  const dialogWindows = async (title) => {
-    const env = { ...process.env, DISPLAY: program.display };
-    try {
-      return (await run('xdotool', ['search', '--onlyvisible', '--name', title], { env })).stdout.split(/\s+/).filter(Boolean);
-    } catch {
-      return [];
-    }
-  };
+  const dialogWindows = async (title) => (await program.windowStack(title)).map((w) => w.id);
   const dismissDialog = async (title) => {
     const [id] = await until(`the dialog "${title}"`, async () => { const ids = await dialogWindows(title); return ids.length && ids; });
-    const env = { ...process.env, DISPLAY: program.display };
-    await run('xdotool', ['windowfocus', '--sync', id, 'key', 'Escape'], { env });
+    await program.xdotool('windowfocus', '--sync', id, 'key', 'Escape');
     await until('the dialog to close', async () => (await dialogWindows(title)).length === 0);
   };
 
@@ -122,7 +110,7 @@ describe('a station console', { timeout: 180000 }, () => {
     assert.equal(planted.history, 1, 'the move replaced the sign-in page');
 
     const [consoleWindow] = await until('the console window on screen', async () => { const ids = await dialogWindows('^我的站 · 控制台$'); return ids.length && ids; });
-    const geometry = (await run('xdotool', ['getwindowgeometry', '--shell', consoleWindow], { env: { ...process.env, DISPLAY: program.display } })).stdout;
+    const geometry = await program.xdotool('getwindowgeometry', '--shell', consoleWindow);
     assert.match(geometry, /WIDTH=1280\nHEIGHT=860/);
 
     const session = await consolePage.createCDPSession();
@@ -146,6 +134,7 @@ describe('a station console', { timeout: 180000 }, () => {
     const badAddress = await inBridgeWorld(
       "window.__QUORVELLA_IPC__.invoke('confirm_open_external_url', {url: 'javascript:alert(1)', stationName: 'x', reason: 'cross_origin'}).then(() => 'answered', (e) => String(e))");
     assert.equal(badAddress, '仅支持 http 或 https 链接');
+    // A dialog opened anyway would still be open at the next questions, which count one.
     assert.equal(await dialogWindows('外部链接确认').then((ids) => ids.length), 0, 'no dialog for a refused address');
   });
 

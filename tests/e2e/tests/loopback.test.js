@@ -1,5 +1,6 @@
 // quorvella-loopback against quorvella-fakes: the pages' policy names the loopback origins the program was
-// linked with, and a page reaches the fake service across origins while the fakes log the raw request.
+// linked with, a page reaches the fake service across origins while the fakes log the raw request, and the pages
+// detect a station's kind through the program.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { Program } from '../lib/program.js';
@@ -51,5 +52,27 @@ describe('the loopback program and the fakes', { timeout: 120000 }, () => {
 
     await fakes.reset('service');
     assert.deepEqual(await fakes.requests('service', '/public/review-submit'), []);
+  });
+
+  it('detects a station kind from the pages: the service first, then the probes without credentials', async () => {
+    const main = await program.page('/windows/index.html');
+    const detect = (baseUrl) => main.evaluate((b) => window.__QUORVELLA_IPC__.invoke('detect_station_type', { baseUrl: b }), baseUrl);
+    await fakes.service.set({ detections: { 'https://relay.example': { type: 'newapi', label: '某中转', minClientVersion: '0.3.0' } } });
+    assert.deepEqual(await detect(' relay.example/panel '), { stationType: 'newapi', label: '某中转', minClientVersion: '0.3.0' });
+    const [asked] = (await fakes.requests('service', '/public/station-detect')).filter((r) => r.method === 'POST');
+    const machine = JSON.parse(asked.body).machineUuid;
+    assert.equal(asked.body, JSON.stringify({ baseUrl: 'https://relay.example', clientVersion: '0.3.24', machineUuid: machine, source: 'windows' }));
+
+    // The service knows neither fake station: each answers its own probe, Sub2API's asked first.
+    await fakes.clearRequests();
+    assert.deepEqual(await detect(fakes.sub2api.origin), { stationType: 'sub2api', label: 'Sub2API', minClientVersion: null });
+    assert.deepEqual(await detect(fakes.newapi.origin), { stationType: 'newapi', label: 'NewAPI', minClientVersion: null });
+    assert.deepEqual((await fakes.requests('sub2api')).map((r) => r.target), ['/api/v1/settings/public?timezone=Asia%2FShanghai']);
+    const newapi = await fakes.requests('newapi');
+    assert.deepEqual(newapi.map((r) => r.target), ['/api/v1/settings/public?timezone=Asia%2FShanghai', '/api/status']);
+    for (const request of [...newapi, ...(await fakes.requests('sub2api'))]) {
+      const names = request.headers.map(([n]) => n.toLowerCase());
+      assert.ok(!names.some((n) => ['cookie', 'authorization', 'new-api-user'].includes(n)), `${request.target}: ${names}`);
+    }
   });
 });

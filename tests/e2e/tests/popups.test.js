@@ -42,11 +42,11 @@ describe('the pop-ups', { timeout: 180000 }, () => {
     await until('the security notice', () => visible(titles.notice));
     const notice = await program.page('/windows/security-notice.html');
     assert.match(await notice.evaluate(() => document.body.innerText), /数据安全提示/);
-    // The reminder reached the program while the notice is up; it waits for the notice.
+    await screenshotSettled(notice, 'security-notice');
+    // The reminder reached the program while the notice is up (and the picture took its time); it waits for the
+    // notice, and comes as soon as the notice is acknowledged.
     await fakes.waitForRequest('service', '/public/force-reminder');
     assert.equal(await visible(titles.reminder), undefined);
-    await screenshotSettled(notice, 'security-notice');
-
     await press(notice, '我已知晓');
     await until('the reminder instead of the notice', async () => {
       const windows = await program.visibleWindows();

@@ -6,6 +6,7 @@ import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Program, programPath, startProgramAt, until } from '../lib/program.js';
+import { navigationOutcome } from '../lib/navigation.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore } from '../lib/store.js';
 
@@ -61,6 +62,12 @@ describe('the window shell', { timeout: 120000 }, () => {
     await saveScreenshot(await program.page(pages.widget), 'widget-empty-store');
     const labels = await Promise.all(Object.values(pages).map(async (p) => (await program.page(p)).evaluate(() => window.__QUORVELLA_IPC__.label)));
     assert.deepEqual(labels, ['widget', 'main', 'update', 'security-notice', 'force-reminder', 'low-balance-alert']);
+  });
+
+  it('runs the start-up checks, which fail quietly against the placeholder service', async () => {
+    const line = await until('the failed version check on standard error', () => /^启动时检查强制更新失败: .*$/m.exec(program.output)?.[0]);
+    assert.match(line, /service\.quorvella\.invalid/);
+    assert.deepEqual(Object.keys(await program.visibleWindows()), ['Quorvella · 摘要']);
   });
 
   it('refuses an inline script by the page policy', async () => {
@@ -131,11 +138,13 @@ describe('the window shell', { timeout: 120000 }, () => {
   // window.open is not driven here: under DevTools a new window waits for the debugger to attach to it.
   it('keeps a page on the application origin', async () => {
     const page = await program.page(pages.update);
-    await page.evaluate(() => {
-      window.__stayed = true;
-      window.location.href = 'https://example.com/';
-    });
-    await new Promise((r) => setTimeout(r, 500));
+    const outcome = await navigationOutcome(page, () =>
+      page.evaluate(() => {
+        window.__stayed = true;
+        window.location.href = 'https://example.com/';
+      }),
+    );
+    assert.deepEqual(outcome, { refused: true });
     assert.equal(page.url(), 'quorvella://localhost/windows/update.html');
     assert.equal(await page.evaluate(() => window.__stayed), true);
     assert.equal((await program.browser.pages()).length, 6);
@@ -165,8 +174,14 @@ describe('the window shell', { timeout: 120000 }, () => {
     assert.equal(await main.evaluate(() => window.__shown), 1);
     assert.ok((await program.visibleWindows())['Quorvella']);
 
+    // A hand-over to a visible main window raises it: with the widget raised above it first, main on top again is
+    // the sign that the hand-over was handled.
+    const top = async () => (await program.windowStack()).at(-1)?.title;
+    const [widget] = await program.windowStack('^Quorvella · 摘要$');
+    await program.xdotool('windowraise', widget.id);
+    await until('the widget on top', async () => (await top()) === 'Quorvella · 摘要');
     assert.equal(await program.startAgain(), 0);
-    await new Promise((r) => setTimeout(r, 300));
+    await until('main raised by the hand-over', async () => (await top()) === 'Quorvella');
     assert.equal(await main.evaluate(() => window.__shown), 1, 'no event for a visible main window');
     assert.equal(program.child.exitCode, null, 'the first instance runs on');
   });

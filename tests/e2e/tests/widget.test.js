@@ -5,7 +5,7 @@ import { execFile } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
 import { startFakes } from '../lib/fakes.js';
-import { Program, until } from '../lib/program.js';
+import { Program, sleep, until } from '../lib/program.js';
 import { appStore, station } from '../lib/store.js';
 import { press, screenshotSettled } from '../lib/views.js';
 
@@ -92,8 +92,13 @@ describe('the widget', { timeout: 180000 }, () => {
   it('docks to the nearer edge after it was moved', async () => {
     const docked = await until('the widget docked at the left edge', async () => (await window(titles.widget))?.x === 8);
     assert.ok(docked);
+    // A drag, move after move: the page drops the moves of the first 520 ms after its own snap, so a single jump
+    // could fall wholly inside that window. Every step lies in the right half of the screen.
     const id = await windowId(titles.widget);
-    await run('xdotool', ['windowmove', id, '1000', '300'], { env: { ...process.env, DISPLAY: program.display } });
+    for (let x = 700; x <= 1000; x += 30) {
+      await run('xdotool', ['windowmove', id, String(x), '300'], { env: { ...process.env, DISPLAY: program.display } });
+      await sleep(100);
+    }
     // 1280 px wide screen: 8 px inside the right edge, the top kept.
     const moved = await until('the widget docked at the right edge', async () => {
       const w = await window(titles.widget);

@@ -102,6 +102,19 @@ describe('Overview', { timeout: 30_000 }, () => {
     expect((screen.getByPlaceholderText('搜索站点名、地址、用户名或类型') as HTMLInputElement).value).toBe('');
   });
 
+  it('sends a card click and its refresh button, after a redraw with new actions, to those with its own id', () => {
+    const { rerender, props } = overview([station('A'), station('B')]);
+    const onOpen = vi.fn();
+    const onRefresh = vi.fn();
+    rerender(<Overview {...props} onOpen={onOpen} onRefresh={onRefresh} />);
+    fireEvent.click(card('B'));
+    fireEvent.click(card('A').querySelector('button[aria-label="刷新"]') as HTMLElement);
+    expect(onOpen.mock.calls).toEqual([['B']]);
+    expect(onRefresh.mock.calls).toEqual([['A']]);
+    expect(props.onOpen).not.toHaveBeenCalled();
+    expect(props.onRefresh).not.toHaveBeenCalled();
+  });
+
   it('drags a card onto another, reorders by the full list, and keeps the click from opening', async () => {
     vi.useFakeTimers();
     const { props } = overview([station('A'), station('B'), station('C')]);

@@ -1,4 +1,4 @@
-import type { PointerEvent as ReactPointerEvent } from 'react';
+import { memo, type PointerEvent as ReactPointerEvent } from 'react';
 import { currencySymbol, formatClockTime, formatCount, formatMoney, stationTypeLabel } from '../data/format';
 import { stateText, stationState, type StationState } from '../data/totals';
 import type { BalanceSnapshot, Station } from '../data/types';
@@ -77,21 +77,22 @@ export interface StationCardProps {
   loading: boolean;
   isDragging: boolean;
   isDropTarget: boolean;
-  onOpen: () => void;
-  onRefresh: () => void;
-  onCardPointerDown: (event: ReactPointerEvent<HTMLElement>) => void;
+  // Bound by station id, so one set of handlers serves every card and an unchanged card is not drawn again.
+  onOpen: (stationId: string) => void;
+  onRefresh: (stationId: string) => void;
+  onCardPointerDown: (stationId: string, event: ReactPointerEvent<HTMLElement>) => void;
   onDragCancel: () => void;
 }
 
-export function StationCard(props: StationCardProps) {
+export const StationCard = memo(function StationCard(props: StationCardProps) {
   const { station, snapshot, isDragging, isDropTarget } = props;
   const state = stationState(station, snapshot);
   const tint = isDropTarget ? 'border-primary-400 bg-primary-50 ring-2 ring-primary-500/10' : cardTint[state];
   return (
     <article
       data-station-id={station.id}
-      onPointerDown={props.onCardPointerDown}
-      onClick={props.onOpen}
+      onPointerDown={(event) => props.onCardPointerDown(station.id, event)}
+      onClick={() => props.onOpen(station.id)}
       style={{ touchAction: isDragging ? 'none' : 'pan-y' }}
       className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-4 ${tint} ${
         isDragging ? 'scale-[0.99] opacity-60' : ''
@@ -105,7 +106,7 @@ export function StationCard(props: StationCardProps) {
           title="刷新"
           onClick={(event) => {
             event.stopPropagation();
-            props.onRefresh();
+            props.onRefresh(station.id);
           }}
           className="interactive-bounce flex h-6 w-6 items-center justify-center rounded-lg text-gray-400 hover:bg-gray-100"
         >
@@ -129,7 +130,7 @@ export function StationCard(props: StationCardProps) {
       )}
     </article>
   );
-}
+});
 
 /** The card that follows the pointer while a drag runs; it lets the pointer through to the cards beneath. */
 export function DragPreview({

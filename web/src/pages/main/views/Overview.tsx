@@ -246,6 +246,14 @@ export function Overview(props: OverviewProps) {
 
   const draggedStation = draggedId === null ? undefined : stations.find((s) => s.id === draggedId);
 
+  // The cards' handlers stay the same from one drawing to the next; they reach the newest actions through a ref.
+  const actions = useRef(props);
+  actions.current = props;
+  const openCard = useCallback((stationId: string) => {
+    if (!clickGuard.current && dragging.current === null) actions.current.onOpen(stationId);
+  }, []);
+  const refreshCard = useCallback((stationId: string) => actions.current.onRefresh(stationId), []);
+
   return (
     <div className="flex h-full flex-col gap-3 px-5 pb-5">
       <div className="stagger-children grid grid-cols-5 gap-1.5">
@@ -308,11 +316,9 @@ export function Overview(props: OverviewProps) {
             loading={props.loading}
             isDragging={draggedId === station.id}
             isDropTarget={draggedId !== null && dropTargetId === station.id && draggedId !== station.id}
-            onOpen={() => {
-              if (!clickGuard.current && dragging.current === null) props.onOpen(station.id);
-            }}
-            onRefresh={() => props.onRefresh(station.id)}
-            onCardPointerDown={(event) => onCardPointerDown(station.id, event)}
+            onOpen={openCard}
+            onRefresh={refreshCard}
+            onCardPointerDown={onCardPointerDown}
             onDragCancel={endDrag}
           />
         ))}

@@ -1,0 +1,232 @@
+// The settings view, the encrypted configuration transfer and the station reviews in the real program
+// (quorvella-loopback against the fake maker's service): typed settings saved in order, an export written to a
+// file and imported back, a wrong key refused, the QR frames shown, and a review posted and recorded.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { promisify } from 'node:util';
+import { startFakes } from '../lib/fakes.js';
+import { Program, until } from '../lib/program.js';
+import { saveScreenshot } from '../lib/screenshots.js';
+import { appStore } from '../lib/store.js';
+
+const run = promisify(execFile);
+
+const invoke = (page, cmd, args) => page.evaluate((c, a) => window.__QUORVELLA_IPC__.invoke(c, a), cmd, args);
+
+// Clicks the first element of `selector` whose text is `text`.
+async function clickText(page, selector, text) {
+  await until(`"${text}"`, () =>
+    page.evaluate(
+      (s, t) => {
+        const element = [...document.querySelectorAll(s)].find((e) => e.textContent.trim() === t && !e.disabled);
+        element?.click();
+        return !!element;
+      },
+      selector,
+      text,
+    ),
+  );
+}
+
+describe('settings, configuration transfer and reviews', { timeout: 300000 }, () => {
+  let fakes;
+  let main;
+  let widget;
+  let files;
+  const consoleLines = [];
+  const program = new Program({
+    loopback: true,
+    store: appStore({ settings: { widgetEnabled: false, alwaysOnTop: false } }),
+  });
+  const display = () => ({ ...process.env, DISPLAY: program.display });
+
+  // The shell's own dialogs are Qt windows: found by their title, answered with the keyboard.
+  async function dialogWindow(title) {
+    return until(`the window "${title}"`, async () => {
+      const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { env: display() });
+      return stdout.trim().split('\n')[0];
+    }, 20000, 200);
+  }
+  async function keys(window, ...args) {
+    await run('xdotool', ['windowfocus', '--sync', window], { env: display() });
+    await run('xdotool', args, { env: display() });
+  }
+  async function answerFileDialog(title, path) {
+    const window = await dialogWindow(title);
+    await keys(window, 'key', '--clearmodifiers', 'ctrl+a');
+    await keys(window, 'type', '--delay', '2', path);
+    await keys(window, 'key', 'Return');
+  }
+  async function closeMessageBox(title) {
+    const window = await dialogWindow(title);
+    await keys(window, 'key', 'Return');
+    await until(`"${title}" closed`, async () => {
+      try {
+        await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { env: display() });
+        return false;
+      } catch {
+        return true;
+      }
+    });
+  }
+
+  async function openSettings() {
+    await main.evaluate(() => document.querySelector('button[aria-label="设置"]')?.click());
+    await main.waitForFunction(() => document.body.textContent.includes('刷新与统计'));
+  }
+  async function answerPrompt(title, typed) {
+    await main.waitForFunction((t) => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === t, {}, title);
+    await main.focus('[role="dialog"] input');
+    await main.keyboard.type(typed);
+    await main.keyboard.press('Enter');
+  }
+  async function confirm(label) {
+    await main.waitForFunction(() => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === '确认操作');
+    await clickText(main, '[role="dialog"] button', label);
+  }
+
+  before(async () => {
+    files = mkdtempSync(join(tmpdir(), 'quorvella-transfer-'));
+    fakes = await startFakes();
+    // A station that reports no site name keeps its own name through the refreshes. (`fakes.newapi` is the
+    // station's description, which hides the state setter of the same name.)
+    await fakes.post('/newapi', { status: { quota_per_unit: 500000, quota_display_type: 'USD' } });
+    await program.start();
+    main = await program.page('/windows/index.html');
+    widget = await program.page('/windows/widget.html');
+    main.on('console', (message) => consoleLines.push(message.text()));
+    await until('main visible', () => main.evaluate(() => document.visibilityState === 'visible'));
+    await invoke(main, 'add_station', {
+      station: {
+        id: '', name: '中转甲', baseUrl: fakes.newapi.origin, cookie: `session=${fakes.newapi.session}`,
+        newApiUser: String(fakes.newapi.userId), authMode: 'manual', loginUsername: '', loginPassword: '',
+        stationType: 'newapi', enabled: true, refreshIntervalSec: 300, lowBalanceThreshold: 0, changeThreshold: 0,
+        createdAt: 0, updatedAt: 0,
+      },
+    });
+    await main.waitForFunction(() => document.body.textContent.includes('中转甲'));
+  });
+  after(async () => {
+    await program.stop();
+    await fakes?.stop();
+    if (files) rmSync(files, { recursive: true, force: true });
+  });
+
+  it('saves a typed "300" as 3, 30 and 300, in order, and ends at 300', async () => {
+    await widget.evaluate(() => {
+      window.__intervals = [];
+      window.__QUORVELLA_IPC__.listen('settings-updated', (s) => window.__intervals.push(s.globalRefreshIntervalSec));
+    });
+    await openSettings();
+    const field = 'input[type="number"]';
+    await main.click(field, { clickCount: 3 }); // the stored 180 selected: the first key replaces it
+    await main.type(field, '300');
+    const saved = await until('three saves', async () => {
+      const seen = await widget.evaluate(() => window.__intervals);
+      return seen.length >= 3 && seen;
+    });
+    assert.deepEqual(saved, [3, 30, 300]);
+    assert.equal(await main.$eval(field, (e) => e.value), '300');
+    assert.equal((await invoke(main, 'get_app_data')).settings.globalRefreshIntervalSec, 300);
+    await saveScreenshot(main, 'settings-view');
+  });
+
+  it('exports to a file and imports it back with the right key', async () => {
+    const path = join(files, 'export.json');
+    await clickText(main, 'button', '导出配置');
+    await confirm('继续导出');
+    await answerPrompt('设置导出 key', 'ab12cd');
+    await main.waitForFunction(() => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === '确认导出 key');
+    // The prompt's entrance animation ended: the picture shows it as the user reads it.
+    await main.waitForFunction(() =>
+      document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getTiming().iterations === Infinity),
+    );
+    await saveScreenshot(main, 'transfer-dialog');
+    await answerPrompt('确认导出 key', 'AB12CD');
+    await answerFileDialog('导出 Quorvella 配置', path);
+    await closeMessageBox('导出成功');
+    const file = JSON.parse(readFileSync(path, 'utf8'));
+    assert.deepEqual(Object.keys(file), ['schemaVersion', 'app', 'exportedAt', 'warning', 'salt', 'iv', 'ciphertext']);
+    assert.ok(!readFileSync(path, 'utf8').includes(fakes.newapi.session), 'the credentials are encrypted');
+
+    // Change the data, then bring the exported state back.
+    const before = await invoke(main, 'get_app_data');
+    await invoke(main, 'delete_station', { id: before.stations[0].id });
+    await main.waitForFunction(() => document.body.textContent.includes('当前可导出 0 个站点配置'));
+    await clickText(main, 'button', '导入配置');
+    await confirm('继续导入');
+    await answerFileDialog('导入 Quorvella 配置', path);
+    await answerPrompt('输入导入 key', ' ab12cd');
+    await closeMessageBox('导入成功');
+    const imported = await invoke(main, 'get_app_data');
+    assert.deepEqual(imported.stations.map((s) => [s.name, s.baseUrl, s.cookie]), [['中转甲', fakes.newapi.origin, `session=${fakes.newapi.session}`]]);
+    assert.equal(imported.settings.globalRefreshIntervalSec, 300);
+    assert.equal(imported.snapshots.length, 1, 'refreshed after the import');
+    assert.ok(await main.evaluate(() => document.body.textContent.includes('中转甲')), 'back on the overview');
+  });
+
+  it('refuses a wrong key with the decryption message and changes nothing', async () => {
+    const path = join(files, 'export.json');
+    const before = await invoke(main, 'get_app_data');
+    await openSettings();
+    await clickText(main, 'button', '导入配置');
+    await confirm('继续导入');
+    await answerFileDialog('导入 Quorvella 配置', path);
+    await answerPrompt('输入导入 key', 'ZZ99ZZ');
+    await closeMessageBox('导入失败');
+    assert.ok(consoleLines.some((l) => l.includes('导入失败') && l.includes('解密失败，请确认输入的 key 是否正确。')));
+    assert.deepEqual((await invoke(main, 'get_app_data')).stations, before.stations);
+  });
+
+  it('shows the export as QR frames', async () => {
+    await clickText(main, 'button', '显示二维码');
+    await confirm('继续导出');
+    await answerPrompt('设置导出 key', 'QR7788');
+    await answerPrompt('确认导出 key', 'QR7788');
+    await main.waitForFunction(() => document.querySelector('[aria-label="扫码导入到手机"] canvas')?.width >= 320);
+    const progress = await main.$eval('[data-testid="qr-progress"]', (e) => e.textContent);
+    assert.match(progress, /^第 \d+ \/ \d+ 帧 · \d+%$/);
+    await clickText(main, 'button', '暂停');
+    await saveScreenshot(main, 'qr-frame');
+    await clickText(main, 'button', '完成');
+    await main.waitForFunction(() => !document.querySelector('[aria-label="扫码导入到手机"]'));
+  });
+
+  it('posts a review to the service with its body in order and keeps it recorded', async () => {
+    await fakes.clearRequests('service');
+    await main.evaluate(() => document.querySelector('button[aria-label="返回"]')?.click());
+    await clickText(main, 'h3, div, span', '中转甲');
+    const reviewButton = () =>
+      main.evaluate(() => [...document.querySelectorAll('button')].some((b) => b.firstChild?.textContent === '去评价'));
+    await until('the review button on the detail view', reviewButton);
+    await main.evaluate(() => [...document.querySelectorAll('button')].find((b) => b.firstChild?.textContent === '去评价').click());
+    await main.waitForFunction(() => document.body.textContent.includes('提交当前中转站评价'));
+    await main.click('button[aria-label="顶级（4 星）"]');
+    await main.type('textarea', '  稳定，响应快  ');
+    await clickText(main, 'button', '提交评价');
+    const request = await fakes.waitForRequest('service', '/public/review-submit');
+    const body = JSON.parse(request.body);
+    assert.deepEqual(Object.keys(body), ['stationName', 'baseUrl', 'stationType', 'rating', 'content', 'clientVersion', 'source', 'machineUuid']);
+    assert.deepEqual([body.stationName, body.baseUrl, body.stationType, body.rating, body.content],
+      ['中转甲', fakes.newapi.origin, 'newapi', 4, '稳定，响应快']);
+    assert.equal(body.machineUuid, await invoke(main, 'get_machine_uuid'));
+    // Sent and saved: back on the detail view, which no longer offers a review.
+    const onDetail = () =>
+      main.evaluate(() => document.body.textContent.includes('最后刷新') && !document.body.textContent.includes('提交当前中转站评价'));
+    await until('the detail view after the review', onDetail);
+    assert.equal(await reviewButton(), false);
+
+    // Recorded by the program: after a restart the review is still there and the detail view offers none.
+    await program.restart();
+    main = await program.page('/windows/index.html');
+    const { localStationReviews } = await until('the data after the restart', () => invoke(main, 'get_app_data'));
+    assert.deepEqual(localStationReviews.map((r) => [r.rating, r.content, r.baseUrl]), [[4, '稳定，响应快', fakes.newapi.origin]]);
+    await clickText(main, 'h3, div, span', '中转甲');
+    await until('the detail view after the restart', onDetail);
+    assert.equal(await reviewButton(), false);
+  });
+});
