@@ -36,7 +36,14 @@ export const fakesPath = resolve(process.env.QUORVELLA_FAKES ?? join(import.meta
 export async function startFakes() {
   const child = spawn(fakesPath, [], { stdio: ['pipe', 'pipe', 'inherit'] });
   const exited = new Promise((r) => child.once('exit', (code) => r(code)));
-  return new Fakes(child, exited, JSON.parse(await firstLine(child, 'quorvella-fakes')));
+  try {
+    return new Fakes(child, exited, JSON.parse(await firstLine(child, 'quorvella-fakes', 80000)));
+  } catch (e) {
+    // It waits out ports still held by an earlier run's connections (up to 75 s), then fails; one left running
+    // would keep the test run alive.
+    child.kill('SIGKILL');
+    throw e;
+  }
 }
 
 class Fakes {
