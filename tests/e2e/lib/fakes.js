@@ -25,8 +25,8 @@
 // supported; "/public/force-reminder" a disabled reminder; "/public/force-reminder-read" {ok: true};
 // "/public/station-detect" the detection set for the posted baseUrl, else 404; "/public/review-submit"
 // {ok, data: {id}}. `service.set` takes `version` (the data member), `reminder` (the whole reply) and
-// `detections` ({baseUrl: data}). Station state: `newapi({ user, status, usage, expireSession })` and
-// `sub2api({ login, me, stats, settings, models, expireToken })` set the "data" payloads of their replies.
+// `detections` ({baseUrl: data}). Station state: `newapi.set({ user, status, usage, expireSession })` and
+// `sub2api.set({ login, me, stats, settings, models, expireToken })` set the "data" payloads of their replies.
 import { spawn } from 'node:child_process';
 import { join, resolve } from 'node:path';
 import { firstLine, until } from './program.js';
@@ -51,6 +51,9 @@ class Fakes {
     this.child = child;
     this.exited = exited;
     Object.assign(this, description);
+    // Each station's description carries the setter of its state, so neither hides the other.
+    this.newapi = { ...description.newapi, set: (state) => this.post('/newapi', state) };
+    this.sub2api = { ...description.sub2api, set: (state) => this.post('/sub2api', state) };
     this.service = { origin: description.service, set: (state) => this.post('/service', state) };
   }
 
@@ -63,14 +66,6 @@ class Fakes {
 
   route(server, method, path, replies) {
     return this.post('/route', { server, method, path, replies: Array.isArray(replies) ? replies : [replies] });
-  }
-
-  newapi(state) {
-    return this.post('/newapi', state);
-  }
-
-  sub2api(state) {
-    return this.post('/sub2api', state);
   }
 
   async requests(server, path = '') {

@@ -94,7 +94,7 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     fakes = await startFakes();
     // A station that reports no site name keeps its own name through the refreshes. (`fakes.newapi` is the
     // station's description, which hides the state setter of the same name.)
-    await fakes.post('/newapi', { status: { quota_per_unit: 500000, quota_display_type: 'USD' } });
+    await fakes.newapi.set({ status: { quota_per_unit: 500000, quota_display_type: 'USD' } });
     await program.start();
     main = await program.page('/windows/index.html');
     widget = await program.page('/windows/widget.html');
