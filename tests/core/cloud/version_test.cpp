@@ -1,4 +1,5 @@
 #include "core/cloud/version.h"
+#include "support/source_table.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,21 @@ TEST(Version, ComparesPartByPart) {
     EXPECT_EQ(compare_versions(c.a, c.b), c.order) << c.a << " vs " << c.b;
     // The order is the same read the other way round.
     EXPECT_EQ(compare_versions(c.b, c.a), 0 <=> c.order) << c.b << " vs " << c.a;
+  }
+}
+
+// The table the pages' version comparison is tested with; its "program" column is this comparison's answer.
+TEST(Version, AnswersTheProgramColumnOfTheTableSharedWithThePages) {
+  for (const auto& c : testing::source_table_cases("tests/support/version_comparisons.json")) {
+    const std::string* a = c.find("a") ? c.find("a")->if_string() : nullptr;
+    const std::string* b = c.find("b") ? c.find("b")->if_string() : nullptr;
+    const json::Value* program = c.find("program");
+    const std::int64_t* minus = program ? program->if_i64() : nullptr;
+    const std::uint64_t* plus = program ? program->if_u64() : nullptr;
+    ASSERT_TRUE(a && b && (minus || plus)) << json::to_json(c);
+    const std::int64_t expected = minus ? *minus : static_cast<std::int64_t>(*plus);
+    const auto order = compare_versions(*a, *b);
+    EXPECT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, expected) << *a << " vs " << *b;
   }
 }
 

@@ -1,10 +1,8 @@
 #include "core/json/value.h"
 #include "core/url/station_address.h"
-#include "support/source_dir.h"
+#include "support/source_table.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace quorvella::url {
 namespace {
@@ -114,27 +112,16 @@ TEST(StationAddress, ValidatedLinkKeepsItsParts) {
   EXPECT_EQ(u->fragment, "top");
 }
 
-// Reads a table of {input, origin} cases that the pages' tests (web/tests) read as well.
+// The {input, origin} cases of a table that the pages' tests read as well.
 std::vector<std::pair<std::string, std::string>> shared_origin_table(const std::string& name) {
-  std::ifstream file(testing::source_path("tests/shared/" + name), std::ios::binary);
-  EXPECT_TRUE(file) << name << " not found";
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  const auto table = json::parse_value(bytes.str());
-  EXPECT_TRUE(table) << name << ": " << (table ? "" : table.error());
   std::vector<std::pair<std::string, std::string>> cases;
-  const json::Value* list = table ? json::pointer(*table, "/cases") : nullptr;
-  EXPECT_TRUE(list && list->if_array()) << name;
-  if (!list || !list->if_array())
-    return cases;
-  for (const auto& c : *list->if_array()) {
+  for (const auto& c : testing::source_table_cases("tests/shared/" + name)) {
     const std::string* input = c.find("input") ? c.find("input")->if_string() : nullptr;
     const std::string* origin = c.find("origin") ? c.find("origin")->if_string() : nullptr;
     EXPECT_TRUE(input && origin) << json::to_json(c);
     if (input && origin)
       cases.emplace_back(*input, *origin);
   }
-  EXPECT_FALSE(cases.empty()) << name;
   return cases;
 }
 

@@ -7,6 +7,7 @@ import { createServer } from 'node:http';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore, station } from '../lib/store.js';
+import { invoke } from '../lib/views.js';
 
 // A server on a free loopback port; `routes` maps a path to [status, content type, body]. Records every request.
 // The two sites differ in host, not only in port: cookies are kept by host.
@@ -56,9 +57,6 @@ describe('a station console', { timeout: 180000 }, () => {
     await relay?.close();
     await outside?.close();
   });
-
-  const invoke = (page, cmd, args) =>
-    page.evaluate((c, a) => window.__QUORVELLA_IPC__.invoke(c, a).then((value) => ({ ok: true, value }), (error) => ({ ok: false, error })), cmd, args);
 
   // Evaluates `expression` in the bridge's isolated world of the console page.
   const inBridgeWorld = async (expression) => {

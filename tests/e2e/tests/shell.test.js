@@ -9,6 +9,7 @@ import { Program, programPath, startProgramAt, until } from '../lib/program.js';
 import { navigationOutcome } from '../lib/navigation.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore } from '../lib/store.js';
+import { invoke } from '../lib/views.js';
 
 const pages = {
   widget: '/windows/widget.html',
@@ -18,17 +19,6 @@ const pages = {
   forceReminder: '/windows/force-reminder.html',
   lowBalanceAlert: '/windows/low-balance-alert.html',
 };
-
-const invoke = (page, cmd, args) =>
-  page.evaluate(
-    (c, a) =>
-      window.__QUORVELLA_IPC__.invoke(c, a).then(
-        (value) => ({ ok: true, value }),
-        (error) => ({ ok: false, error }),
-      ),
-    cmd,
-    args,
-  );
 
 describe('the window shell', { timeout: 120000 }, () => {
   // The security notice counts as acknowledged: the start-up checks would otherwise show it 800 ms after start.
