@@ -35,6 +35,17 @@ providers::ProviderContext FakeDeepSeek::context(const time::Clock& clock) const
   return ctx;
 }
 
+void FakeDeepSeek::serve_account(std::string token, std::string_view name, std::string summary_biz_data) {
+  platform.route("POST", "/auth-api/v0/users", FakeReply::json(deepseek_login_reply(token, name)));
+  platform.route(
+      "GET", "/api/v0/users/get_user_summary",
+      [bearer = "Bearer " + token, summary = deepseek_summary_reply(summary_biz_data)](const RecordedRequest& r) {
+        return r.header("authorization") == bearer
+                   ? FakeReply::json(summary)
+                   : FakeReply::json(R"({"code":0,"data":{"biz_code":40003,"biz_msg":"invalid token"}})");
+      });
+}
+
 std::string deepseek_login_reply(std::string_view token, std::string_view name) {
   return R"({"code":0,"msg":"","data":{"biz_code":0,"biz_msg":"","biz_data":{"code":0,"msg":"","user":{"id":"u1",)"
          R"("token":")" +

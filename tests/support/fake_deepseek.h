@@ -23,6 +23,9 @@ public:
   providers::ProviderContext context(const time::Clock& clock) const;
   // Back to the default routes (the two sign-in pages), no recorded requests.
   void reset();
+  // The platform signs `name` in with `token` and answers the user summary with `summary_biz_data` for that
+  // token only; any other token gets the platform's "invalid token".
+  void serve_account(std::string token, std::string_view name, std::string summary_biz_data);
 
 private:
   void install();

@@ -199,14 +199,7 @@ TEST_F(DispatchTest, EnsureSessionSignsInOnlyWhenNeeded) {
 TEST_F(DispatchTest, EveryKindSignsInAndFetches) {
   testing::FakeNewApiStation newapi;
   testing::FakeSub2ApiStation sub2api;
-  deepseek.platform.route("POST", "/auth-api/v0/users",
-                          FakeReply::json(testing::deepseek_login_reply("ds-platform-token", "Ada")));
-  deepseek.platform.route("GET", "/api/v0/users/get_user_summary", [](const testing::RecordedRequest& r) {
-    return r.header("authorization") == "Bearer ds-platform-token"
-               ? FakeReply::json(
-                     testing::deepseek_summary_reply(R"({"normal_wallets":[{"currency":"CNY","balance":"42.5"}]})"))
-               : FakeReply::json(R"({"code":0,"data":{"biz_code":40003,"biz_msg":"invalid token"}})");
-  });
+  deepseek.serve_account("ds-platform-token", "Ada", R"({"normal_wallets":[{"currency":"CNY","balance":"42.5"}]})");
   struct Case {
     const char* kind;
     std::string base_url, user, password;

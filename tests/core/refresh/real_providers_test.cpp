@@ -8,8 +8,6 @@
 namespace quorvella::refresh {
 namespace {
 
-using testing::FakeReply;
-
 Station signed_in_station(std::string id, std::string kind, std::string origin, std::string user,
                           std::string password) {
   Station s = make_station(std::move(id));
@@ -27,14 +25,7 @@ TEST_F(EngineTest, RefreshesTwoStationsOfEachKindThroughTheRealProviders) {
   testing::FakeNewApiStation newapi_a, newapi_b;
   testing::FakeSub2ApiStation sub2api_a, sub2api_b;
   testing::FakeDeepSeek deepseek;
-  deepseek.platform.route("POST", "/auth-api/v0/users",
-                          FakeReply::json(testing::deepseek_login_reply("ds-token", "Ada")));
-  deepseek.platform.route("GET", "/api/v0/users/get_user_summary", [](const testing::RecordedRequest& r) {
-    return r.header("authorization") == "Bearer ds-token"
-               ? FakeReply::json(
-                     testing::deepseek_summary_reply(R"({"normal_wallets":[{"currency":"CNY","balance":"42.5"}]})"))
-               : FakeReply::json(R"({"code":0,"data":{"biz_code":40003,"biz_msg":"invalid token"}})");
-  });
+  deepseek.serve_account("ds-token", "Ada", R"({"normal_wallets":[{"currency":"CNY","balance":"42.5"}]})");
   const NetworkProvider network(deepseek.context(clock));
   const std::string stale_session = newapi_b.session_cookie();
   newapi_b.expire_session(); // the second NewAPI station holds an old session: 401, one fresh sign-in
