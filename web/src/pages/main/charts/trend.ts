@@ -1,3 +1,5 @@
+import { inTimeOrder } from '../data/history';
+
 // Geometry of the balance trend: a 260-unit wide view box, the plot 10 units inside each edge.
 
 export const viewWidth = 260;
@@ -22,31 +24,32 @@ export interface TrendGeometry {
   max: number;
 }
 
-const two = (n: number) => n.toFixed(2);
+const finite = (p: TrendPoint) => Number.isFinite(p.balance) && Number.isFinite(p.fetchedAt);
 
 /** The drawn points and paths; null when fewer than two usable points remain. */
 export function trendGeometry(input: readonly TrendPoint[], height: number): TrendGeometry | null {
-  const usable = input
-    .filter((p) => Number.isFinite(p.balance) && Number.isFinite(p.fetchedAt))
-    .sort((a, b) => a.fetchedAt - b.fetchedAt);
+  const usable = inTimeOrder(input, finite);
   if (usable.length < 2) return null;
   const first = usable[0].fetchedAt;
   const last = usable[usable.length - 1].fetchedAt;
   let min = Infinity;
   let max = -Infinity;
   for (const p of usable) {
-    min = Math.min(min, p.balance);
-    max = Math.max(max, p.balance);
+    if (p.balance < min) min = p.balance;
+    if (p.balance > max) max = p.balance;
   }
   const balanceSpan = max - min || 1;
   const timeSpan = last - first || 1;
   const plotHeight = height - 20;
-  const points = usable.map((p) => ({
-    ...p,
-    x: left + ((p.fetchedAt - first) / timeSpan) * plotWidth,
-    y: 10 + (1 - (p.balance - min) / balanceSpan) * plotHeight,
-  }));
-  const line = points.map((p, i) => `${i === 0 ? 'M' : 'L'}${two(p.x)} ${two(p.y)}`).join(' ');
+  const points: PlacedPoint[] = [];
+  let line = '';
+  for (let i = 0; i < usable.length; i++) {
+    const { fetchedAt, balance } = usable[i];
+    const x = left + ((fetchedAt - first) / timeSpan) * plotWidth;
+    const y = 10 + (1 - (balance - min) / balanceSpan) * plotHeight;
+    points.push({ fetchedAt, balance, x, y });
+    line += `${i === 0 ? 'M' : ' L'}${x.toFixed(2)} ${y.toFixed(2)}`;
+  }
   const bottom = height - 10;
   return { points, line, area: `${line} L250 ${bottom} L10 ${bottom} Z`, min, max };
 }
