@@ -94,7 +94,7 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
       onPointerDown={(event) => props.onCardPointerDown(station.id, event)}
       onClick={() => props.onOpen(station.id)}
       style={{ touchAction: isDragging ? 'none' : 'pan-y' }}
-      className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-4 ${tint} ${
+      className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-4 [content-visibility:auto] [contain-intrinsic-size:auto_150px] ${tint} ${
         isDragging ? 'scale-[0.99] opacity-60' : ''
       }`}
     >
