@@ -1,8 +1,9 @@
 import { useEffect, useState } from 'react';
 
-// After the next frame has been painted: a frame first, then a task after it.
+// After the next frame has been painted: a frame first, then a task after it. A hidden page draws no frames, so
+// there the next step only waits for a task.
 function afterNextPaint(run: () => void): () => void {
-  if (typeof requestAnimationFrame !== 'function') {
+  if (typeof requestAnimationFrame !== 'function' || document.hidden) {
     const timer = setTimeout(run, 16);
     return () => clearTimeout(timer);
   }
