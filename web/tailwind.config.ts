@@ -38,5 +38,8 @@ export default {
       },
     },
   },
+  // The utilities' variable defaults go only to the elements whose classes use them, not to every element: with
+  // them on `*`, working out the style of each element of a long list costs about three times as much.
+  experimental: { optimizeUniversalDefaults: true },
   plugins: [],
 } satisfies Config;

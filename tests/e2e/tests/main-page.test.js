@@ -1,10 +1,11 @@
 // The main window end to end, on the loopback program and the loopback fake stations: add a NewAPI station
 // through the form (address typed, kind detected, signed in), see its balance on its card and in the totals,
 // open its detail and see the trend after two refreshes, drag it before another station and find the order
-// kept after a restart, and delete it. Screenshots of the overview, the form and the detail view go to
+// kept after a restart, open its console after the trust question, and delete it. Screenshots of the overview, the form and the detail view go to
 // build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
+import { shellDialogs } from '../lib/dialogs.js';
 import { startFakes } from '../lib/fakes.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
@@ -58,7 +59,7 @@ async function clickText(selector, label) {
   await handle.click();
 }
 
-test('add, see, inspect, reorder, keep and delete a station from the main window', async () => {
+test('add, see, inspect, reorder, keep, open and delete a station from the main window', async () => {
   await until('the stored station on the overview', async () => (await cardIds()).join() === 'other');
   await saveScreenshot(page, 'main-overview-one-station');
 
@@ -128,7 +129,17 @@ test('add, see, inspect, reorder, keep and delete a station from the main window
 
   await page.click(`[data-station-id="${added}"]`);
   await until('the detail view after the restart', async () => (await text('h1')) === reported);
-  await page.click('button[aria-label="删除"]');
+
+  // Its console from the detail view: first the trust question, answered with its default "信任并继续", then the
+  // console window on the station's site; the site is trusted from now on.
+  await page.click('button[aria-label="打开站点网页"]');
+  await shellDialogs(program).closeMessageBox(`${reported} · 控制台确认`);
+  await until('the console window on the station', () =>
+    program.browser.targets().find((t) => t.type() === 'page' && t.url().startsWith(`${origin}/`)));
+  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('quorvella.trustedConsoleOrigins'))), [origin]);
+
+  // The console minimised the main window, which draws no frames now: the button is pressed from the page.
+  await page.$eval('button[aria-label="删除"]', (button) => button.click());
   await until('the overview without the deleted station', async () => (await cardIds()).join() === 'other');
   assert.equal(await text('h1'), 'Quorvella');
 });

@@ -2,18 +2,15 @@
 // (quorvella-loopback against the fake maker's service): typed settings saved in order, an export written to a
 // file and imported back, a wrong key refused, the QR frames shown, and a review posted and recorded.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { promisify } from 'node:util';
+import { shellDialogs } from '../lib/dialogs.js';
 import { startFakes } from '../lib/fakes.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore } from '../lib/store.js';
-
-const run = promisify(execFile);
 
 const invoke = (page, cmd, args) => page.evaluate((c, a) => window.__QUORVELLA_IPC__.invoke(c, a), cmd, args);
 
@@ -42,37 +39,8 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     loopback: true,
     store: appStore({ settings: { widgetEnabled: false, alwaysOnTop: false } }),
   });
-  const display = () => ({ ...process.env, DISPLAY: program.display });
 
-  // The shell's own dialogs are Qt windows: found by their title, answered with the keyboard.
-  async function dialogWindow(title) {
-    return until(`the window "${title}"`, async () => {
-      const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { env: display() });
-      return stdout.trim().split('\n')[0];
-    }, 20000, 200);
-  }
-  async function keys(window, ...args) {
-    await run('xdotool', ['windowfocus', '--sync', window], { env: display() });
-    await run('xdotool', args, { env: display() });
-  }
-  async function answerFileDialog(title, path) {
-    const window = await dialogWindow(title);
-    await keys(window, 'key', '--clearmodifiers', 'ctrl+a');
-    await keys(window, 'type', '--delay', '2', path);
-    await keys(window, 'key', 'Return');
-  }
-  async function closeMessageBox(title) {
-    const window = await dialogWindow(title);
-    await keys(window, 'key', 'Return');
-    await until(`"${title}" closed`, async () => {
-      try {
-        await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { env: display() });
-        return false;
-      } catch {
-        return true;
-      }
-    });
-  }
+  const { answerFileDialog, closeMessageBox } = shellDialogs(program);
 
   async function openSettings() {
     await main.evaluate(() => document.querySelector('button[aria-label="设置"]')?.click());

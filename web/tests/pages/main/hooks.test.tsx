@@ -2,6 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { initialAppData, type AppData } from '../../../src/pages/main/data/types';
 import { useAppData } from '../../../src/pages/main/hooks/useAppData';
+import { useProgressiveCount } from '../../../src/pages/main/hooks/useProgressiveCount';
 import { useStationActions } from '../../../src/pages/main/hooks/useStationActions';
 import { useStationForm } from '../../../src/pages/main/hooks/useStationForm';
 import { FakeIpc } from '../../fake-ipc';
@@ -119,6 +120,41 @@ describe('useAppData', () => {
     act(() => ipc.emit('balance-history-updated', { stationId: 'a', currency: 'USD', balance: 3, fetchedAt: now }));
     act(() => ipc.emit('balance-history-updated', { stationId: 'a', currency: 'USD', balance: 4, fetchedAt: 5 }));
     expect(result.current.data.balanceHistory.map((p) => p.balance)).toEqual([3]);
+  });
+});
+
+describe('useProgressiveCount', () => {
+  // Each step waits for a frame and the task after it.
+  const nextPaint = () =>
+    act(async () => {
+      await vi.advanceTimersByTimeAsync(20);
+    });
+
+  it('draws a long list a screenful first, then a step per painted frame, then every later length at once', async () => {
+    vi.useFakeTimers();
+    const { result, rerender } = renderHook(({ total }) => useProgressiveCount(total, () => 10, 25), {
+      initialProps: { total: 0 },
+    });
+    expect(result.current).toBe(0);
+    await nextPaint();
+    rerender({ total: 60 });
+    expect(result.current).toBe(10);
+    const drawn = [];
+    for (let i = 0; i < 3; i++) {
+      await nextPaint();
+      drawn.push(result.current);
+    }
+    expect(drawn).toEqual([35, 60, 60]);
+    // Filled once: a search that narrows and widens the list, or new stations, are drawn whole.
+    rerender({ total: 5 });
+    expect(result.current).toBe(5);
+    rerender({ total: 200 });
+    expect(result.current).toBe(200);
+  });
+
+  it('draws a short list whole at once', () => {
+    const { result } = renderHook(() => useProgressiveCount(7, () => 10, 25));
+    expect(result.current).toBe(7);
   });
 });
 

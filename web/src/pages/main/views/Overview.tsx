@@ -6,6 +6,7 @@ import type { OverviewTotals } from '../data/totals';
 import type { SnapshotMap, Station } from '../data/types';
 import { DragPreview, StationCard } from '../components/StationCard';
 import { CrossIcon, PlusIcon, RefreshIcon, SearchIcon, WalletIcon } from '../icons';
+import { useProgressiveCount } from '../hooks/useProgressiveCount';
 
 export interface OverviewProps {
   stations: Station[];
@@ -21,6 +22,11 @@ export interface OverviewProps {
 
 const searchFrom = 9;
 const scrollFallbackFrom = 7;
+// A long list is first drawn a screenful at a time: the first cards fill the window's height (two columns of
+// cards at least 100 px apart), the rest follow after each painted frame.
+const cardPitchPx = 100;
+const cardsPerFrame = 48;
+const firstCards = () => 2 * Math.max(4, Math.ceil(window.innerHeight / cardPitchPx));
 
 function AmountLines({ amounts }: { amounts: Map<string, number> }) {
   const lines = amounts.size === 0 ? [['$', null] as const] : [...amounts.entries()];
@@ -70,6 +76,7 @@ export function Overview(props: OverviewProps) {
       ),
     [stations, snapshots, needle],
   );
+  const drawn = useProgressiveCount(shown.length, firstCards, cardsPerFrame);
 
   // Drag state: the press lives in a ref (it changes on every move); what the page draws lives in state.
   const press = useRef<Press | null>(null);
@@ -242,7 +249,7 @@ export function Overview(props: OverviewProps) {
     for (const card of element.querySelectorAll('[data-station-id]')) observer.observe(card);
     measure();
     return () => observer.disconnect();
-  }, [stations, snapshots, needle]);
+  }, [stations, snapshots, needle, drawn]);
 
   const draggedStation = draggedId === null ? undefined : stations.find((s) => s.id === draggedId);
 
@@ -308,7 +315,7 @@ export function Overview(props: OverviewProps) {
           scrolls ? 'overflow-y-auto' : 'overflow-hidden overscroll-none'
         }`}
       >
-        {shown.map((station) => (
+        {shown.slice(0, drawn).map((station) => (
           <StationCard
             key={station.id}
             station={station}
