@@ -1,21 +1,10 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { afterNextPaint } from '../../../lib/after-next-paint';
 
 export interface KeyedView {
   /** The key of the view's container: the view's own key and a count, so that a view is always created anew. */
   id: string;
   view: ReactNode;
-}
-
-// After the next frame has been painted: the frame's callbacks first, then a task after them.
-function afterNextPaint(run: () => void): () => void {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const frame = requestAnimationFrame(() => {
-    timer = setTimeout(run, 0);
-  });
-  return () => {
-    cancelAnimationFrame(frame);
-    clearTimeout(timer);
-  };
 }
 
 /**
