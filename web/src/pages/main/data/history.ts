@@ -34,30 +34,44 @@ export function inTimeOrder<T extends { fetchedAt: number }>(items: readonly T[]
   return ordered ? kept : kept.sort((a, b) => a.fetchedAt - b.fetchedAt);
 }
 
-// Set aside by `indexHistory`, one per history list (each new point makes a new list).
-const indexes = new WeakMap<readonly BalanceHistoryPoint[], Map<string, BalanceHistoryPoint[]>>();
+interface Positions {
+  at: Int32Array;
+  count: number;
+}
+
+// Set aside by `indexHistory`, one per history list (each new point makes a new list). Positions in typed arrays
+// rather than arrays of the points: the collector never has to copy or trace them.
+const indexes = new WeakMap<readonly BalanceHistoryPoint[], Map<string, Positions>>();
 
 /**
- * Groups the list's points by station, each group in list order, so that `selectStationHistory` reads one station's
- * points instead of passing over every station's. The grouping is itself such a pass, with more allocation: it is
- * meant for idle time.
+ * Notes where each station's points are in the list, so that `selectStationHistory` reads one station's points
+ * instead of passing over every station's. Noting them is itself such a pass: it is meant for idle time.
  */
 export function indexHistory(history: readonly BalanceHistoryPoint[]): void {
   if (indexes.has(history)) return;
-  const index = new Map<string, BalanceHistoryPoint[]>();
+  const index = new Map<string, Positions>();
   for (let i = 0; i < history.length; i++) {
-    const p = history[i];
-    const points = index.get(p.stationId);
-    if (points) points.push(p);
-    else index.set(p.stationId, [p]);
+    const id = history[i].stationId;
+    let own = index.get(id);
+    if (!own) index.set(id, (own = { at: new Int32Array(64), count: 0 }));
+    else if (own.count === own.at.length) {
+      const grown = new Int32Array(own.at.length * 2);
+      grown.set(own.at);
+      own.at = grown;
+    }
+    own.at[own.count++] = i;
   }
   indexes.set(history, index);
 }
 
-function pointsOf(history: readonly BalanceHistoryPoint[], stationId: string): readonly BalanceHistoryPoint[] {
-  const index = indexes.get(history);
-  if (index) return index.get(stationId) ?? [];
+function pointsOf(history: readonly BalanceHistoryPoint[], stationId: string): BalanceHistoryPoint[] {
   const own: BalanceHistoryPoint[] = [];
+  const index = indexes.get(history);
+  if (index) {
+    const positions = index.get(stationId);
+    if (positions) for (let i = 0; i < positions.count; i++) own.push(history[positions.at[i]]);
+    return own;
+  }
   for (let i = 0; i < history.length; i++) {
     if (history[i].stationId === stationId) own.push(history[i]);
   }
