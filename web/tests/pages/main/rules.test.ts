@@ -210,7 +210,7 @@ describe('trend chart geometry', () => {
     [0, 0],
     [260, 2],
   ])('pointer at x %d hovers point %d (the earlier one on a tie)', (x, index) =>
-    expect(nearestPointIndex([{ x: 10 }, { x: 130 }, { x: 250 }], x)).toBe(index),
+    expect(nearestPointIndex([10, 130, 250], x)).toBe(index),
   );
 });
 

@@ -11,13 +11,11 @@ export interface TrendPoint {
   balance: number;
 }
 
-export interface PlacedPoint extends TrendPoint {
-  x: number;
-  y: number;
-}
-
 export interface TrendGeometry {
-  points: PlacedPoint[];
+  /** The drawn points, oldest first; `xs` and `ys` hold their places in the view box. */
+  points: TrendPoint[];
+  xs: Float64Array;
+  ys: Float64Array;
   line: string;
   area: string;
   min: number;
@@ -41,29 +39,32 @@ export function trendGeometry(input: readonly TrendPoint[], height: number): Tre
   const balanceSpan = max - min || 1;
   const timeSpan = last - first || 1;
   const plotHeight = height - 20;
-  const points: PlacedPoint[] = [];
-  let line = '';
+  // The places go to typed arrays and the path to one joined text: drawing 3,000 points then leaves little for the
+  // collector, whose pause would otherwise fall into the frame that shows the detail.
+  const xs = new Float64Array(usable.length);
+  const ys = new Float64Array(usable.length);
+  const commands: string[] = [];
   for (let i = 0; i < usable.length; i++) {
     const { fetchedAt, balance } = usable[i];
-    const x = left + ((fetchedAt - first) / timeSpan) * plotWidth;
-    const y = 10 + (1 - (balance - min) / balanceSpan) * plotHeight;
-    points.push({ fetchedAt, balance, x, y });
-    line += `${i === 0 ? 'M' : ' L'}${x.toFixed(2)} ${y.toFixed(2)}`;
+    xs[i] = left + ((fetchedAt - first) / timeSpan) * plotWidth;
+    ys[i] = 10 + (1 - (balance - min) / balanceSpan) * plotHeight;
+    commands.push(`${i === 0 ? 'M' : 'L'}${xs[i].toFixed(2)} ${ys[i].toFixed(2)}`);
   }
+  const line = commands.join(' ');
   const bottom = height - 10;
-  return { points, line, area: `${line} L250 ${bottom} L10 ${bottom} Z`, min, max };
+  return { points: usable, xs, ys, line, area: `${line} L250 ${bottom} L10 ${bottom} Z`, min, max };
 }
 
-/** The point horizontally nearest to x (view-box units); of two equally near the earlier wins. */
-export function nearestPointIndex(points: readonly { x: number }[], x: number): number {
+/** The index of the place horizontally nearest to x (view-box units); of two equally near the earlier wins. */
+export function nearestPointIndex(xs: ArrayLike<number>, x: number): number {
   let best = -1;
   let bestDistance = Infinity;
-  points.forEach((p, i) => {
-    const distance = Math.abs(p.x - x);
+  for (let i = 0; i < xs.length; i++) {
+    const distance = Math.abs(xs[i] - x);
     if (distance < bestDistance) {
       best = i;
       bestDistance = distance;
     }
-  });
+  }
   return best;
 }
