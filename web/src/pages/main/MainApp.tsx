@@ -27,14 +27,17 @@ export function MainApp() {
     <main className="h-full bg-transparent">
       <div ref={card} className={`${entranceClass} flex h-full flex-col overflow-hidden bg-white`}>
         <AppHeader {...page.headerProps} />
-        {leaving && (
-          // The view just left, until the new one is painted: no room, no rendering, no updates.
-          <div key={leaving.id} aria-hidden className="h-0 overflow-hidden [content-visibility:hidden]">
-            {leaving.view}
+        {/* Both views fill the same place, so the one being left keeps its size and its observers stay quiet. */}
+        <div className="relative min-h-0 flex-1">
+          {leaving && (
+            // The view just left, until the new one is painted: not rendered, not updated.
+            <div key={leaving.id} aria-hidden className="absolute inset-0 overflow-hidden [content-visibility:hidden]">
+              {leaving.view}
+            </div>
+          )}
+          <div key={id} className={`absolute inset-0 overflow-hidden ${page.contentAnimationClass}`}>
+            {panel}
           </div>
-        )}
-        <div key={id} className={`min-h-0 flex-1 overflow-hidden ${page.contentAnimationClass}`}>
-          {panel}
         </div>
       </div>
       <StationFormDialog {...page.formLayerProps} />

@@ -27,7 +27,7 @@ afterEach(() => {
 const title = () => document.querySelector('h1')?.textContent;
 const flush = () => act(async () => {});
 // The shown view's container: the last one, after the view just left while that one is still there.
-const content = () => document.querySelector('main > div > div:last-child') as HTMLElement;
+const content = () => document.querySelector('main > div > div > div:last-child') as HTMLElement;
 const painted = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
 
 describe('MainApp', { timeout: 30_000 }, () => {
@@ -67,7 +67,7 @@ describe('MainApp', { timeout: 30_000 }, () => {
     fireEvent.click(screen.getByText('总览'));
     expect(content().querySelector('[data-station-id="a"]')).not.toBe(firstCard);
     await painted();
-    expect(document.querySelectorAll('main > div > div')).toHaveLength(1);
+    expect(document.querySelectorAll('main > div > div > div')).toHaveLength(1);
     expect(firstCard.isConnected).toBe(false);
   });
 
