@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MainApp } from '../../../src/pages/main/MainApp';
 import { initialAppData, type AppData } from '../../../src/pages/main/data/types';
@@ -26,18 +26,20 @@ afterEach(() => {
 
 const title = () => document.querySelector('h1')?.textContent;
 const flush = () => act(async () => {});
+// The shown view's container: the last one, after the view just left while that one is still there.
+const content = () => document.querySelector('main > div > div:last-child') as HTMLElement;
+const painted = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
 
 describe('MainApp', { timeout: 30_000 }, () => {
   it('switches between the overview, a station, the settings and back, with the header title', async () => {
     render(<MainApp />);
     await flush();
     expect(title()).toBe('Quorvella');
-    const content = () => document.querySelector('main > div > div:last-child') as HTMLElement;
     expect(content().className).toContain('animate-page-in-left');
     fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
     expect(title()).toBe('Alpha');
     expect(content().className).toContain('animate-page-in-right');
-    expect(screen.getByText('$12.50', { selector: 'div' })).toBeTruthy();
+    expect(within(content()).getByText('$12.50', { selector: 'div' })).toBeTruthy();
 
     fireEvent.click(screen.getByLabelText('设置'));
     expect(title()).toBe('偏好设置');
@@ -51,6 +53,22 @@ describe('MainApp', { timeout: 30_000 }, () => {
     act(() => ipc.emit('settings-updated', data.settings));
     await flush();
     expect(title()).toBe('Quorvella');
+  });
+
+  it('keeps the view just left, hidden, until the next one is painted, and creates a view anew each time', async () => {
+    render(<MainApp />);
+    await flush();
+    const firstCard = document.querySelector('[data-station-id="a"]') as HTMLElement;
+    fireEvent.click(firstCard);
+    const left = firstCard.closest('[aria-hidden]') as HTMLElement;
+    expect(left.className).toContain('[content-visibility:hidden]');
+    expect(left.nextElementSibling).toBe(content());
+    // Back before that paint: the overview is drawn anew, not taken back from the one being left.
+    fireEvent.click(screen.getByText('总览'));
+    expect(content().querySelector('[data-station-id="a"]')).not.toBe(firstCard);
+    await painted();
+    expect(document.querySelectorAll('main > div > div')).toHaveLength(1);
+    expect(firstCard.isConnected).toBe(false);
   });
 
   it('deletes the shown station and returns to the overview; pins through the settings', async () => {

@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { donutGeometry, shareText } from '../../../src/pages/main/charts/donut';
 import { nearestPointIndex, trendGeometry } from '../../../src/pages/main/charts/trend';
 import { pressMove, type Press } from '../../../src/pages/main/data/drag';
-import { appendHistoryPoint, selectStationHistory } from '../../../src/pages/main/data/history';
+import { appendHistoryPoint, indexHistory, selectStationHistory } from '../../../src/pages/main/data/history';
 import { normalizeStationOrigin } from '../../../src/pages/main/data/origin';
 import { reorderedStations } from '../../../src/pages/main/data/reorder';
 import {
@@ -121,7 +121,10 @@ describe('history lists', () => {
     expect(appendHistoryPoint(history, point('c', cutoff - 2), now)).toEqual([point('b', cutoff)]);
   });
 
-  it('selects one station, the range with at least one hour, finite balances, stable by time', () => {
+  it.each([
+    ['by a pass over the list', false],
+    ['from the list grouped by station', true],
+  ])('selects one station %s: the range with at least one hour, finite balances, stable by time', (_, indexed) => {
     const history = [
       point('a', now - 10, 3),
       point('a', now - 3601, 9),
@@ -131,10 +134,13 @@ describe('history lists', () => {
       point('a', now - 20, Number.NaN),
       point('a', now - 1, 5),
     ];
-    const balances = (hours: number) => selectStationHistory(history, 'a', hours, now).map((p) => p.balance);
+    if (indexed) indexHistory(history);
+    const balances = (hours: number, id = 'a') => selectStationHistory(history, id, hours, now).map((p) => p.balance);
     expect(balances(0)).toEqual([1, 3, 4, 5]);
     expect(balances(1)).toEqual([1, 3, 4, 5]);
     expect(balances(2)).toEqual([9, 1, 3, 4, 5]);
+    expect(balances(2, 'b')).toEqual([7]);
+    expect(balances(2, 'gone')).toEqual([]);
   });
 });
 
@@ -204,7 +210,7 @@ describe('trend chart geometry', () => {
     [0, 0],
     [260, 2],
   ])('pointer at x %d hovers point %d (the earlier one on a tie)', (x, index) =>
-    expect(nearestPointIndex([{ x: 10 }, { x: 130 }, { x: 250 }], x)).toBe(index),
+    expect(nearestPointIndex([10, 130, 250], x)).toBe(index),
   );
 });
 

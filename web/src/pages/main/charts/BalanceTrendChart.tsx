@@ -21,14 +21,17 @@ export function BalanceTrendChart({
   const [hovered, setHovered] = useState<number | null>(null);
   const svg = useRef<SVGSVGElement>(null);
   const bottom = height - 10;
-  const point = geometry && hovered !== null ? geometry.points[hovered] : undefined;
+  const point =
+    geometry && hovered !== null
+      ? { ...geometry.points[hovered], x: geometry.xs[hovered], y: geometry.ys[hovered] }
+      : undefined;
 
   const onMove = (clientX: number) => {
     const element = svg.current;
     if (!geometry || !element) return;
     const box = element.getBoundingClientRect();
     if (box.width <= 0) return;
-    setHovered(nearestPointIndex(geometry.points, ((clientX - box.left) / box.width) * viewWidth));
+    setHovered(nearestPointIndex(geometry.xs, ((clientX - box.left) / box.width) * viewWidth));
   };
 
   return (

@@ -1,3 +1,5 @@
+import { inTimeOrder } from '../data/history';
+
 // Geometry of the balance trend: a 260-unit wide view box, the plot 10 units inside each edge.
 
 export const viewWidth = 260;
@@ -9,58 +11,60 @@ export interface TrendPoint {
   balance: number;
 }
 
-export interface PlacedPoint extends TrendPoint {
-  x: number;
-  y: number;
-}
-
 export interface TrendGeometry {
-  points: PlacedPoint[];
+  /** The drawn points, oldest first; `xs` and `ys` hold their places in the view box. */
+  points: TrendPoint[];
+  xs: Float64Array;
+  ys: Float64Array;
   line: string;
   area: string;
   min: number;
   max: number;
 }
 
-const two = (n: number) => n.toFixed(2);
+const finite = (p: TrendPoint) => Number.isFinite(p.balance) && Number.isFinite(p.fetchedAt);
 
 /** The drawn points and paths; null when fewer than two usable points remain. */
 export function trendGeometry(input: readonly TrendPoint[], height: number): TrendGeometry | null {
-  const usable = input
-    .filter((p) => Number.isFinite(p.balance) && Number.isFinite(p.fetchedAt))
-    .sort((a, b) => a.fetchedAt - b.fetchedAt);
+  const usable = inTimeOrder(input, finite);
   if (usable.length < 2) return null;
   const first = usable[0].fetchedAt;
   const last = usable[usable.length - 1].fetchedAt;
   let min = Infinity;
   let max = -Infinity;
   for (const p of usable) {
-    min = Math.min(min, p.balance);
-    max = Math.max(max, p.balance);
+    if (p.balance < min) min = p.balance;
+    if (p.balance > max) max = p.balance;
   }
   const balanceSpan = max - min || 1;
   const timeSpan = last - first || 1;
   const plotHeight = height - 20;
-  const points = usable.map((p) => ({
-    ...p,
-    x: left + ((p.fetchedAt - first) / timeSpan) * plotWidth,
-    y: 10 + (1 - (p.balance - min) / balanceSpan) * plotHeight,
-  }));
-  const line = points.map((p, i) => `${i === 0 ? 'M' : 'L'}${two(p.x)} ${two(p.y)}`).join(' ');
+  // The places go to typed arrays and the path to one joined text: drawing 3,000 points then leaves little for the
+  // collector, whose pause would otherwise fall into the frame that shows the detail.
+  const xs = new Float64Array(usable.length);
+  const ys = new Float64Array(usable.length);
+  const commands: string[] = [];
+  for (let i = 0; i < usable.length; i++) {
+    const { fetchedAt, balance } = usable[i];
+    xs[i] = left + ((fetchedAt - first) / timeSpan) * plotWidth;
+    ys[i] = 10 + (1 - (balance - min) / balanceSpan) * plotHeight;
+    commands.push(`${i === 0 ? 'M' : 'L'}${xs[i].toFixed(2)} ${ys[i].toFixed(2)}`);
+  }
+  const line = commands.join(' ');
   const bottom = height - 10;
-  return { points, line, area: `${line} L250 ${bottom} L10 ${bottom} Z`, min, max };
+  return { points: usable, xs, ys, line, area: `${line} L250 ${bottom} L10 ${bottom} Z`, min, max };
 }
 
-/** The point horizontally nearest to x (view-box units); of two equally near the earlier wins. */
-export function nearestPointIndex(points: readonly { x: number }[], x: number): number {
+/** The index of the place horizontally nearest to x (view-box units); of two equally near the earlier wins. */
+export function nearestPointIndex(xs: ArrayLike<number>, x: number): number {
   let best = -1;
   let bestDistance = Infinity;
-  points.forEach((p, i) => {
-    const distance = Math.abs(p.x - x);
+  for (let i = 0; i < xs.length; i++) {
+    const distance = Math.abs(xs[i] - x);
     if (distance < bestDistance) {
       best = i;
       bestDistance = distance;
     }
-  });
+  }
   return best;
 }

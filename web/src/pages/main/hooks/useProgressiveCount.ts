@@ -1,21 +1,5 @@
 import { useEffect, useState } from 'react';
-
-// After the next frame has been painted: a frame first, then a task after it. A hidden page draws no frames, so
-// there the next step only waits for a task.
-function afterNextPaint(run: () => void): () => void {
-  if (typeof requestAnimationFrame !== 'function' || document.hidden) {
-    const timer = setTimeout(run, 16);
-    return () => clearTimeout(timer);
-  }
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const frame = requestAnimationFrame(() => {
-    timer = setTimeout(run, 0);
-  });
-  return () => {
-    cancelAnimationFrame(frame);
-    clearTimeout(timer);
-  };
-}
+import { afterNextPaint } from '../../../lib/after-next-paint';
 
 /**
  * How many of `total` items to draw while a long list is first filled: `first()` at once, then `step` more after

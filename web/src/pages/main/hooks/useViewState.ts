@@ -1,6 +1,7 @@
 import { useCallback, useMemo, useState } from 'react';
 import { selectStationHistory } from '../data/history';
 import { nowSeconds, type AppData, type SnapshotMap } from '../data/types';
+import { useDetailPreparation } from './useDetailPreparation';
 
 export type ActivePanel = 'overview' | 'settings' | 'reviews';
 export type CurrentView = 'overview' | 'detail' | 'settings' | 'reviews';
@@ -29,6 +30,7 @@ export function useViewState(data: AppData, snapshots: SnapshotMap) {
     [data.stations, selectedId],
   );
   const selectedSnapshot = selectedStation ? snapshots.get(selectedStation.id) : undefined;
+  useDetailPreparation(data, snapshots, selectedStation !== null);
   const statsRangeHours = data.settings.statsRangeHours;
   const selectedBalanceHistory = useMemo(
     () =>
