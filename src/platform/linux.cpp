@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <pwd.h>
@@ -258,6 +259,12 @@ std::unique_ptr<system::Platform> make_linux_platform(LinuxPlatformPaths paths) 
 
 bool running_as_superuser() {
   return ::geteuid() == 0;
+}
+
+void release_large_blocks_when_freed() {
+  // glibc raises its mmap threshold to the size of each mapped block freed, after which blocks of that size come
+  // from the threads' arenas and stay there; fixed at its initial 128 KiB, they are mapped and unmapped.
+  (void)::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 std::unique_ptr<system::Platform> make_platform() {

@@ -75,6 +75,7 @@ commands::CommandEnv command_env(QtShell& shell, app::StateRegistry& registry, s
 } // namespace
 
 int run_app(int, char** argv) {
+  platform::release_large_blocks_when_freed();
   SchemeHandler::register_scheme();
 
   auto built = build_context();
