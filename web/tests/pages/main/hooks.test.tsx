@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { initialAppData, type AppData } from '../../../src/pages/main/data/types';
-import { useAppData } from '../../../src/pages/main/hooks/useAppData';
+import { historyBatchMs, useAppData } from '../../../src/pages/main/hooks/useAppData';
 import { useProgressiveCount } from '../../../src/pages/main/hooks/useProgressiveCount';
 import { useStationActions } from '../../../src/pages/main/hooks/useStationActions';
 import { useStationForm } from '../../../src/pages/main/hooks/useStationForm';
@@ -117,9 +117,26 @@ describe('useAppData', () => {
     expect(result.current.data.snapshots.map((s) => s.stationId)).toEqual(['b', 'a']);
     expect(result.current.snapshots.get('a')?.currentBalance).toBe(99);
     const now = Math.floor(Date.now() / 1000);
+    vi.useFakeTimers();
     act(() => ipc.emit('balance-history-updated', { stationId: 'a', currency: 'USD', balance: 3, fetchedAt: now }));
     act(() => ipc.emit('balance-history-updated', { stationId: 'a', currency: 'USD', balance: 4, fetchedAt: 5 }));
+    // The points of one round are added together, a moment after the first arrived.
+    expect(result.current.data.balanceHistory).toEqual([]);
+    act(() => vi.advanceTimersByTime(historyBatchMs));
     expect(result.current.data.balanceHistory.map((p) => p.balance)).toEqual([3]);
+  });
+
+  it('drops the history points still waiting when a whole answer lands, which carries them', async () => {
+    const now = Math.floor(Date.now() / 1000);
+    const point = { stationId: 'a', currency: 'USD', balance: 3, fetchedAt: now };
+    ipc.answers.set('get_app_data', () => dataWith('a'));
+    const { result } = renderHook(() => useAppData());
+    await flush();
+    vi.useFakeTimers();
+    act(() => ipc.emit('balance-history-updated', point));
+    act(() => result.current.setData({ ...dataWith('a'), balanceHistory: [point] }));
+    act(() => vi.advanceTimersByTime(historyBatchMs));
+    expect(result.current.data.balanceHistory).toEqual([point]);
   });
 });
 

@@ -5,7 +5,12 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { donutGeometry, shareText } from '../../../src/pages/main/charts/donut';
 import { nearestPointIndex, trendGeometry } from '../../../src/pages/main/charts/trend';
 import { pressMove, type Press } from '../../../src/pages/main/data/drag';
-import { appendHistoryPoint, indexHistory, selectStationHistory } from '../../../src/pages/main/data/history';
+import {
+  appendHistoryPoint,
+  appendHistoryPoints,
+  indexHistory,
+  selectStationHistory,
+} from '../../../src/pages/main/data/history';
 import { normalizeStationOrigin } from '../../../src/pages/main/data/origin';
 import { reorderedStations } from '../../../src/pages/main/data/reorder';
 import {
@@ -113,6 +118,37 @@ describe('history lists', () => {
     expect(of('a')[0].fetchedAt).toBe(now - 2999);
     expect(of('a')[2999].fetchedAt).toBe(now);
     expect(of('b')).toHaveLength(3001);
+  });
+
+  it("keeps the list's order among other stations and drops the station's first points in the list", () => {
+    const cutoff = now - 604_800;
+    // Out of time order on purpose: what goes is what comes first in the list, not what is oldest.
+    const history = [
+      point('a', now - 1, 1),
+      point('b', now - 5),
+      point('a', cutoff - 1),
+      ...Array.from({ length: 2999 }, (_, i) => point('a', now - 4000 + i, 2)),
+      point('b', now - 3),
+    ];
+    const next = appendHistoryPoint(history, point('a', now, 3), now);
+    expect(next).toHaveLength(3002);
+    expect(next.slice(0, 2)).toEqual([point('b', now - 5), point('a', now - 4000, 2)]);
+    expect(next.slice(-2)).toEqual([point('b', now - 3), point('a', now, 3)]);
+    expect(next).not.toContain(history[0]);
+  });
+
+  it('adds several points in one call as one after another would', () => {
+    const cutoff = now - 604_800;
+    const history = [
+      point('a', cutoff - 1),
+      ...Array.from({ length: 2999 }, (_, i) => point('a', now - 9000 + i)),
+      point('b', now - 5),
+      point('c', now - 4),
+    ];
+    const points = [point('a', now - 3), point('b', now - 2), point('a', now - 1), point('c', cutoff - 3)];
+    const oneByOne = points.reduce((list, p) => appendHistoryPoint(list, p, now), history);
+    expect(appendHistoryPoints(history, points, now)).toEqual(oneByOne);
+    expect(oneByOne.filter((p) => p.stationId === 'a')).toHaveLength(3000);
   });
 
   it('drops every point older than 168 hours, the new one included', () => {

@@ -3,22 +3,47 @@ import type { BalanceHistoryPoint } from './types';
 const keptSeconds = 168 * 3600;
 const pointsPerStation = 3000;
 
+/**
+ * The history list after new points, as if `appendHistoryPoint` had taken them one after another: a week of
+ * points, and of each station that has a new point the newest 3,000 in the list's order (the station's points that
+ * come first in the list go). Reads the list twice and copies it once, however many points come.
+ */
+export function appendHistoryPoints(
+  history: readonly BalanceHistoryPoint[],
+  points: readonly BalanceHistoryPoint[],
+  now: number,
+): BalanceHistoryPoint[] {
+  const cutoff = now - keptSeconds;
+  // Of each station with a new point: how many of its points still have to go.
+  const excess = new Map<string, number>();
+  for (const p of points) if (p.fetchedAt >= cutoff) excess.set(p.stationId, (excess.get(p.stationId) ?? 0) + 1);
+  if (excess.size > 0) {
+    for (let i = 0; i < history.length; i++) {
+      const p = history[i];
+      const kept = p.fetchedAt >= cutoff ? excess.get(p.stationId) : undefined;
+      if (kept !== undefined) excess.set(p.stationId, kept + 1);
+    }
+    for (const [id, kept] of excess) excess.set(id, kept - pointsPerStation);
+  }
+  const out: BalanceHistoryPoint[] = [];
+  const add = (p: BalanceHistoryPoint) => {
+    if (p.fetchedAt < cutoff) return;
+    const over = excess.get(p.stationId);
+    if (over !== undefined && over > 0) excess.set(p.stationId, over - 1);
+    else out.push(p);
+  };
+  for (let i = 0; i < history.length; i++) add(history[i]);
+  for (const p of points) add(p);
+  return out;
+}
+
 /** The history list after one new point: a week of points, the newest 3,000 of the point's station. */
 export function appendHistoryPoint(
   history: readonly BalanceHistoryPoint[],
   point: BalanceHistoryPoint,
   now: number,
 ): BalanceHistoryPoint[] {
-  const cutoff = now - keptSeconds;
-  const kept = [...history, point].filter((p) => p.fetchedAt >= cutoff);
-  let seen = 0;
-  const out: BalanceHistoryPoint[] = [];
-  for (let i = kept.length - 1; i >= 0; i--) {
-    const p = kept[i];
-    if (p.stationId === point.stationId && ++seen > pointsPerStation) continue;
-    out.push(p);
-  }
-  return out.reverse();
+  return appendHistoryPoints(history, [point], now);
 }
 
 /** The items that `keep` accepts, oldest first; a stable sort runs only when they are not in order already. */

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { invoke, listen, type BridgeEvent, type UnlistenFn } from '../../../lib/bridge';
-import { appendHistoryPoint } from '../data/history';
+import { appendHistoryPoints } from '../data/history';
 import {
   initialAppData,
   nowSeconds,
@@ -13,6 +13,9 @@ import {
 } from '../data/types';
 
 const retryDelayMs = 400;
+// A refresh round sends one history point per station, each costing a pass over the whole history (600,000 points
+// with 200 stations): the points that arrive this close together are added in one pass.
+export const historyBatchMs = 250;
 
 export type DataUpdate = AppData | ((previous: AppData) => AppData);
 
@@ -52,6 +55,18 @@ export function useAppData() {
     heldSettings.current = settings;
   }, []);
 
+  // History points not added yet. A whole answer that lands before they are carries them already (the program sends
+  // a point once it is in its data, and answers after it), so it drops them.
+  const newPoints = useRef<BalanceHistoryPoint[]>([]);
+  const pointsTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const landWhole = useCallback(
+    (answer: AppData) => {
+      newPoints.current = [];
+      setState(keepHeld(answer));
+    },
+    [keepHeld],
+  );
+
   const setData = useCallback(
     (update: DataUpdate) => {
       if (typeof update === 'function') {
@@ -60,9 +75,9 @@ export function useAppData() {
       }
       const t = tickets.current;
       t.applied = ++t.issued;
-      setState(keepHeld(update));
+      landWhole(update);
     },
-    [keepHeld],
+    [landWhole],
   );
 
   const mounted = useRef(false);
@@ -74,7 +89,7 @@ export function useAppData() {
       ([answer, notice]) => {
         if (!mounted.current || ticket < tickets.current.applied) return;
         tickets.current.applied = ticket;
-        setState(keepHeld(answer));
+        landWhole(answer);
         setPersistenceNotice(notice ?? null);
         setInitialLoaded(true);
       },
@@ -85,7 +100,18 @@ export function useAppData() {
         retryTimer.current = setTimeout(load, retryDelayMs);
       },
     );
-  }, [keepHeld]);
+  }, [landWhole]);
+
+  const addNewPoints = useCallback(() => {
+    pointsTimer.current = undefined;
+    const points = newPoints.current;
+    newPoints.current = [];
+    if (points.length === 0) return;
+    setState((previous) => ({
+      ...previous,
+      balanceHistory: appendHistoryPoints(previous.balanceHistory, points, nowSeconds()),
+    }));
+  }, []);
 
   useEffect(() => {
     mounted.current = true;
@@ -97,12 +123,10 @@ export function useAppData() {
           snapshots: [...previous.snapshots.filter((s) => s.stationId !== payload.stationId), payload],
         })),
       ),
-      subscribe<BalanceHistoryPoint>('useAppData', 'balance-history-updated', ({ payload }) =>
-        setState((previous) => ({
-          ...previous,
-          balanceHistory: appendHistoryPoint(previous.balanceHistory, payload, nowSeconds()),
-        })),
-      ),
+      subscribe<BalanceHistoryPoint>('useAppData', 'balance-history-updated', ({ payload }) => {
+        newPoints.current.push(payload);
+        pointsTimer.current ??= setTimeout(addNewPoints, historyBatchMs);
+      }),
       subscribe('useAppData', 'stations-changed', () => {
         if (Date.now() >= quietUntil.current) load();
       }),
@@ -111,9 +135,11 @@ export function useAppData() {
     return () => {
       mounted.current = false;
       clearTimeout(retryTimer.current);
+      clearTimeout(pointsTimer.current);
+      pointsTimer.current = undefined;
       stopAll(registrations);
     };
-  }, [load]);
+  }, [load, addNewPoints]);
 
   const suppressStationsChangedRefresh = useCallback((ms = 800) => {
     quietUntil.current = Date.now() + ms;
