@@ -25,24 +25,36 @@ export function WidgetApp() {
   const [opacity, setOpacity] = useState(0.88);
   const [autoHide, setAutoHide] = useState(false);
   const [expanded, setExpanded] = useState(true);
-  // Answers may arrive out of order: an older load never overwrites a newer one, and settings that an event
-  // brought after a load was asked for win over that load's.
-  const loadsAsked = useRef(0);
-  const loadApplied = useRef(0);
+  // One load at a time, since each answer carries the whole data (its history too): the events that come while a
+  // load runs ask for one more load after it, which sees them all. A refresh round sends one event per station.
+  // Settings that an event brought after a load was asked for win over that load's.
+  const loading = useRef(false);
+  const loadAgain = useRef(false);
+  const stopped = useRef(false);
   const settingsEvents = useRef(0);
 
-  const load = useCallback(() => {
-    const load = ++loadsAsked.current;
+  const load = useCallback(function run() {
+    if (loading.current) {
+      loadAgain.current = true;
+      return;
+    }
+    loading.current = true;
     const settingsSeen = settingsEvents.current;
-    invoke<WidgetAppData>('get_app_data').then((answer) => {
-      if (load < loadApplied.current) return;
-      loadApplied.current = load;
-      setData(answer);
-      if (settingsSeen === settingsEvents.current) {
-        setOpacity(answer.settings.opacity);
-        setAutoHide(answer.settings.widgetAutoHideEnabled);
-      }
-    }, logFailure('读取数据失败:'));
+    invoke<WidgetAppData>('get_app_data')
+      .then((answer) => {
+        setData(answer);
+        if (settingsSeen === settingsEvents.current) {
+          setOpacity(answer.settings.opacity);
+          setAutoHide(answer.settings.widgetAutoHideEnabled);
+        }
+      }, logFailure('读取数据失败:'))
+      .finally(() => {
+        loading.current = false;
+        if (loadAgain.current && !stopped.current) {
+          loadAgain.current = false;
+          run();
+        }
+      });
   }, []);
 
   useEffect(() => {
@@ -59,7 +71,9 @@ export function WidgetApp() {
         if (typeof payload?.widgetAutoHideEnabled === 'boolean') setAutoHide(payload.widgetAutoHideEnabled);
       }),
     ].map((stop) => stop.catch(logFailure('监听事件失败:')));
+    stopped.current = false;
     return () => {
+      stopped.current = true;
       for (const stop of stops) void stop.then((unlisten) => unlisten?.());
     };
   }, [load]);

@@ -140,23 +140,32 @@ describe('WidgetApp data and settings', () => {
     await start(appData(1));
     const loads = () => ipc.calls.filter((c) => c.cmd === 'get_app_data').length;
     act(() => ipc.emit('stations-changed', null));
+    expect(loads()).toBe(2);
+    answers.shift()!(appData(2));
+    await flush();
     act(() => ipc.emit('snapshot-updated', null));
     expect(loads()).toBe(3);
+    answers.shift()!(appData(3));
+    await flush();
     act(() => ipc.emit('settings-updated', { ...settings, opacity: 0.6 }));
     await flush();
     expect(loads()).toBe(3);
     expect(surface().style.background).toBe('rgba(255, 255, 255, 0.6)');
   });
 
-  it('ignores an older answer that arrives after a newer one', async () => {
+  it('asks for one load after the running one for all the events that came meanwhile, and shows its answer', async () => {
     await start(appData(1));
+    const loads = () => ipc.calls.filter((c) => c.cmd === 'get_app_data').length;
+    act(() => ipc.emit('snapshot-updated', null));
+    act(() => ipc.emit('snapshot-updated', null));
     act(() => ipc.emit('stations-changed', null));
-    act(() => ipc.emit('stations-changed', null));
-    const [older, newer] = answers.splice(0);
-    newer(appData(4));
+    expect(loads()).toBe(2);
+    answers.shift()!(appData(2));
     await flush();
-    older(appData(2));
+    expect(loads()).toBe(3);
+    answers.shift()!(appData(4));
     await flush();
+    expect(loads()).toBe(3);
     expect(screen.getByText('4 个中转站')).toBeTruthy();
   });
 
