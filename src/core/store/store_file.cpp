@@ -146,9 +146,15 @@ std::expected<void, FileError> write_and_replace(const StoreContext& context, co
   return {};
 }
 
+// A document as read and normalised, and whether normalising dropped history points that the file still holds.
+struct ReadDocument {
+  AppData data;
+  bool history_pruned = false;
+};
+
 // Parse, decipher and normalise the bytes of one store file.
-std::expected<AppData, StoreReadError> read_store_bytes(const StoreContext& context, const fs::path& path,
-                                                        std::string_view bytes) {
+std::expected<ReadDocument, StoreReadError> read_store_bytes(const StoreContext& context, const fs::path& path,
+                                                             std::string_view bytes) {
   auto doc = quorvella::deserialize_app_data(bytes);
   if (!doc)
     return std::unexpected(
@@ -156,7 +162,11 @@ std::expected<AppData, StoreReadError> read_store_bytes(const StoreContext& cont
   if (auto plain = decrypt_station_credentials(doc->stations, context, path.parent_path()); !plain)
     return std::unexpected(
         StoreReadError{StoreReadError::Kind::credentials, describe_credential_decrypt_error(plain.error())});
-  return normalize_app_data(std::move(*doc), context.clock);
+  const std::size_t points = doc->balanceHistory.size();
+  ReadDocument read{normalize_app_data(std::move(*doc), context.clock)};
+  // Pruning only ever drops points.
+  read.history_pruned = read.data.balanceHistory.size() != points;
+  return read;
 }
 
 // The store as it is, with every station disabled and its credentials and snapshots gone: usable, and
@@ -193,7 +203,8 @@ std::expected<LoadedAppData, std::string> recover_from_backups(const StoreContex
     return std::unexpected(text::fill("保留损坏配置文件失败: {}；原始原因: {}", {copied.error().message, main_error}));
   const std::string kept = *copied ? path_display_text(**copied) : unknown_path_text();
 
-  LoadedAppData out{default_app_data(), std::nullopt, false, {}};
+  LoadedAppData out;
+  out.data = default_app_data();
   out.session.replace_damaged_store = copied->has_value();
   std::optional<std::string> backup_error;
   for (int n = 1; n <= kBackups; ++n) {
@@ -225,11 +236,15 @@ std::expected<AppData, StoreReadError> read_store_file(const StoreContext& conte
   auto bytes = context.files.read_file(path);
   if (!bytes)
     return std::unexpected(StoreReadError{StoreReadError::Kind::io, bytes.error().message});
-  return read_store_bytes(context, path, *bytes);
+  auto read = read_store_bytes(context, path, *bytes);
+  if (!read)
+    return std::unexpected(std::move(read.error()));
+  return std::move(read->data);
 }
 
 std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& context, const fs::path& store) {
-  LoadedAppData out{default_app_data(), std::nullopt, false, {}};
+  LoadedAppData out;
+  out.data = default_app_data();
   // A store that cannot be seen or read is still the user's data: it is kept before any save replaces it.
   auto present = context.files.exists(store);
   if (!present) {
@@ -248,7 +263,8 @@ std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& cont
   }
   auto doc = read_store_bytes(context, store, *bytes);
   if (doc) {
-    out.data = std::move(*doc);
+    out.data = std::move(doc->data);
+    out.history_pruned = doc->history_pruned;
     return out;
   }
   if (doc.error().kind == StoreReadError::Kind::parse)

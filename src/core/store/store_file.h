@@ -33,6 +33,9 @@ struct LoadedAppData {
   AppData data;
   std::optional<PersistenceNotice> notice;
   bool save_now = false; // restored from a backup: write it back at once
+  // The store was read whole, but its history lost points to the seven-day and per-station limits that the file
+  // still holds: the start-up saves it, so they leave the disk too.
+  bool history_pruned = false;
   StoreSession session;
 };
 

@@ -347,6 +347,10 @@ public:
       ASSERT_TRUE(save(version(n)));
   }
   void damage(const fs::path& path) { write(path, "{"); }
+  static AppData with_week_old_point(AppData doc) {
+    doc.balanceHistory.insert(doc.balanceHistory.begin(), {"s1", "USD", 9.0, kNow - 604'801});
+    return doc;
+  }
 };
 
 struct LoadCase {
@@ -356,6 +360,7 @@ struct LoadCase {
   std::string level;         // empty: no notice
   std::string message_start; // the notice begins with it (after filling in paths)
   bool save_now;
+  bool history_pruned = false;
 };
 
 TEST_F(StoreLoadTest, Outcomes) {
@@ -378,6 +383,12 @@ TEST_F(StoreLoadTest, Outcomes) {
          t.save_versions({1, 2});
        },
        2, "", "", false},
+      {"store read, history beyond its limits",
+       [](StoreLoadTest& t) {
+         t.save_versions({1});
+         ASSERT_TRUE(t.save(t.with_week_old_point(version(2))));
+       },
+       2, "", "", false, true},
       {"store unreadable",
        [](StoreLoadTest& t) {
          t.save_versions({1});
@@ -449,6 +460,14 @@ TEST_F(StoreLoadTest, Outcomes) {
        },
        2, "error", "本地凭据无法解密：当前机器的指纹与加密时不一致，可能是更换了机器或重装了系统。" + credential_tail,
        false},
+      // The notice says the file was not changed, so nothing asks for a save.
+      {"credentials of another machine, history beyond its limits",
+       [](StoreLoadTest& t) {
+         ASSERT_TRUE(t.save(t.with_week_old_point(version(2))));
+         t.platform.set_machine_id(std::string("another-machine"));
+       },
+       2, "error", "本地凭据无法解密：当前机器的指纹与加密时不一致，可能是更换了机器或重装了系统。" + credential_tail,
+       false},
       {"credentials without salt",
        [](StoreLoadTest& t) {
          t.save_versions({1});
@@ -485,6 +504,7 @@ TEST_F(StoreLoadTest, Outcomes) {
     ASSERT_TRUE(loaded) << c.name << ": " << loaded.error();
     EXPECT_EQ(loaded->data.settings.globalRefreshIntervalSec, c.version) << c.name;
     EXPECT_EQ(loaded->save_now, c.save_now) << c.name;
+    EXPECT_EQ(loaded->history_pruned, c.history_pruned) << c.name;
     if (c.level.empty()) {
       EXPECT_FALSE(loaded->notice) << c.name << ": " << loaded->notice->message;
     } else {
