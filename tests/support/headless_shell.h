@@ -26,6 +26,8 @@ public:
   // "post", "tray", "dialog", "geometry? widget", "monitors?", "move widget"): the call fails with the mapped text.
   std::map<std::string, std::string, std::less<>> faults;
   std::deque<std::function<void()>> posted;
+  // The main thread is busy elsewhere (loading pages, say): `run_posted` leaves the posted work waiting.
+  bool main_thread_busy = false;
   std::optional<app::TrayDefinition> tray;
   std::optional<int> exit_code;
   bool dialog_answer = true;
@@ -41,7 +43,7 @@ public:
   // The six application windows, only the widget visible.
   static HeadlessShell with_app_windows();
 
-  // Runs the posted work, including work posted while running, in order.
+  // Runs the posted work, including work posted while running, in order; nothing while the main thread is busy.
   void run_posted();
 
   bool has_window(std::string_view label) const override;
