@@ -3,7 +3,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterEach, describe, expect, it } from 'vitest';
 import { donutGeometry, shareText } from '../../../src/pages/main/charts/donut';
-import { nearestPointIndex, trendGeometry } from '../../../src/pages/main/charts/trend';
+import { hoveredPlace, nearestPointIndex, trendGeometry } from '../../../src/pages/main/charts/trend';
 import { pressMove, type Press } from '../../../src/pages/main/data/drag';
 import {
   appendHistoryPoint,
@@ -248,6 +248,24 @@ describe('trend chart geometry', () => {
   ])('pointer at x %d hovers point %d (the earlier one on a tie)', (x, index) =>
     expect(nearestPointIndex([10, 130, 250], x)).toBe(index),
   );
+
+  it.each([
+    { index: null, shown: undefined },
+    { index: 0, shown: { fetchedAt: 100, balance: 12.5, x: 10, y: 10 } },
+    { index: 1, shown: { fetchedAt: 200, balance: 10, x: 250, y: 74 } },
+    { index: 2, shown: undefined },
+    { index: -1, shown: undefined },
+  ])('a hovered position $index of two points shows $shown', ({ index, shown }) => {
+    const g = trendGeometry(
+      [
+        { fetchedAt: 100, balance: 12.5 },
+        { fetchedAt: 200, balance: 10 },
+      ],
+      84,
+    );
+    expect(hoveredPlace(g, index)).toEqual(shown);
+    expect(hoveredPlace(null, index)).toBeUndefined();
+  });
 });
 
 describe('donut arithmetic', () => {

@@ -1,6 +1,13 @@
 import { useMemo, useRef, useState } from 'react';
 import { formatDateTime } from '../data/format';
-import { nearestPointIndex, trendGeometry, viewWidth, type TrendPoint } from './trend';
+import {
+  hoveredPlace,
+  labelBottomPercent,
+  nearestPointIndex,
+  trendGeometry,
+  viewWidth,
+  type TrendPoint,
+} from './trend';
 
 export interface BalanceTrendChartProps {
   points: TrendPoint[];
@@ -21,10 +28,8 @@ export function BalanceTrendChart({
   const [hovered, setHovered] = useState<number | null>(null);
   const svg = useRef<SVGSVGElement>(null);
   const bottom = height - 10;
-  const point =
-    geometry && hovered !== null
-      ? { ...geometry.points[hovered], x: geometry.xs[hovered], y: geometry.ys[hovered] }
-      : undefined;
+  // The position stays when the points change; a shorter history leaves nothing hovered.
+  const point = hoveredPlace(geometry, hovered);
 
   const onMove = (clientX: number) => {
     const element = svg.current;
@@ -83,7 +88,7 @@ export function BalanceTrendChart({
         {point && (
           <div
             className="pointer-events-none absolute -translate-x-1/2 whitespace-nowrap rounded-lg bg-white px-2 py-1 text-[10px] shadow"
-            style={{ left: `${(point.x / viewWidth) * 100}%`, bottom: `${Math.max(0, (point.y / height) * 100 - 6)}%` }}
+            style={{ left: `${(point.x / viewWidth) * 100}%`, bottom: `${labelBottomPercent(point.y, height)}%` }}
           >
             <div className="font-bold text-gray-900">{valueFormatter(point.balance)}</div>
             <div className="text-gray-400">{formatDateTime(point.fetchedAt)}</div>

@@ -68,3 +68,15 @@ export function nearestPointIndex(xs: ArrayLike<number>, x: number): number {
   }
   return best;
 }
+
+/** The hovered place, or undefined when the remembered position is not among the points (any more). */
+export function hoveredPlace(geometry: TrendGeometry | null, index: number | null) {
+  if (!geometry || index === null || !Number.isInteger(index) || index < 0 || index >= geometry.points.length)
+    return undefined;
+  return { ...geometry.points[index], x: geometry.xs[index], y: geometry.ys[index] };
+}
+
+/** Where the hover label's bottom edge sits, in percent of the frame's height from its bottom: just above the point. */
+export function labelBottomPercent(y: number, height: number): number {
+  return (1 - y / height) * 100 + 6;
+}
