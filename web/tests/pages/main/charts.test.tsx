@@ -27,7 +27,6 @@ describe('BalanceTrendChart', () => {
     ]);
     const tip = container.querySelector('.pointer-events-none') as HTMLElement;
     expect(tip.textContent).toBe(`2.00${formatDateTime(1_700_000_100)}`);
-    expect(tip.style.left).toBe('50%');
     fireEvent.mouseLeave(svg);
     expect(svg.querySelectorAll('circle')).toHaveLength(0);
     expect(container.querySelector('.pointer-events-none')).toBeNull();
@@ -54,17 +53,28 @@ describe('BalanceTrendChart', () => {
     expect(container.querySelector('.pointer-events-none')?.textContent).toContain('$3.00');
   });
 
-  it.each([
-    { name: 'the highest point', balance: [4, 2], clientX: 0, bottom: 94.1 },
-    { name: 'the lowest point', balance: [4, 2], clientX: 520, bottom: 17.9 },
-  ])('puts the label above $name', ({ balance, clientX, bottom }) => {
-    const points = balance.map((b, i) => ({ fetchedAt: 1_700_000_000 + i * 100, balance: b }));
+  it('places the label by its measured size, above the point', () => {
+    const points = [
+      { fetchedAt: 1_700_000_000, balance: 4 },
+      { fetchedAt: 1_700_000_100, balance: 2 },
+      { fetchedAt: 1_700_000_200, balance: 3 },
+    ];
+    // The frame 520 × 168 px (the drawing at twice its view box), the label 80 × 30 px.
+    const size = (frame: number, label: number) =>
+      function (this: HTMLElement) {
+        return this.classList.contains('bg-gray-50') ? frame : label;
+      };
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(size(520, 80));
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(size(168, 30));
+    vi.spyOn(HTMLElement.prototype, 'offsetWidth', 'get').mockImplementation(size(520, 80));
+    vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockImplementation(size(168, 30));
     const { container } = render(<BalanceTrendChart points={points} />);
     const svg = container.querySelector('svg') as SVGSVGElement;
     vi.spyOn(svg, 'getBoundingClientRect').mockReturnValue(new DOMRect(0, 0, 520, 168));
-    fireEvent.mouseMove(svg, { clientX });
-    // The label's bottom edge 6 % of the frame above the point: the highest point is at y 10 of 84, the lowest at y 74.
+    fireEvent.mouseMove(svg, { clientX: 300 });
+    // The middle point at x 130, y 74 of the view box: 260, 148 px in the frame; the gap 6 % of 168 px.
     const tip = container.querySelector('.pointer-events-none') as HTMLElement;
-    expect(Number.parseFloat(tip.style.bottom)).toBeCloseTo(bottom, 1);
+    expect(tip.style.left).toBe('220px');
+    expect(Number.parseFloat(tip.style.top)).toBeCloseTo(148 - 10.08 - 30, 5);
   });
 });
