@@ -122,7 +122,12 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   await page.mouse.up();
   await until('the new order on the page', async () => (await cardIds()).join() === `${added},other`);
 
-  // The order is the program's: it survives a restart.
+  // The order is the program's: it survives a restart. The page shows it before the program has answered, so the
+  // restart waits for the program to hold it.
+  await until('the new order in the program', async () => {
+    const data = await page.evaluate(() => window.__QUORVELLA_IPC__.invoke('get_app_data', {}));
+    return data.stations.map((s) => s.id).join() === `${added},other`;
+  });
   await program.restart();
   page = await program.page('/windows/index.html');
   await until('the kept order after the restart', async () => (await cardIds()).join() === `${added},other`);
