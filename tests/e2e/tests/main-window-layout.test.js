@@ -269,7 +269,6 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
       const covers = tip.left < dot.right && dot.left < tip.right && tip.top < dot.bottom && dot.top < tip.bottom;
       return { inside, offThePoint: !covers };
     });
-    assert.deepEqual(label, { inside: true, offThePoint: true });
     await saveScreenshot(main, 'main-demanding-detail-hovered');
 
     // Another window saves a shorter range: the history the view shows loses its newest positions.
@@ -280,10 +279,14 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
     await until('the shorter range shown, or the page gone', () =>
       main.evaluate(() => document.body.textContent.includes('近 1 小时') || !document.querySelector('h1')),
     );
-    assert.equal(await main.evaluate(() => document.querySelector('h1')?.textContent), longest.name);
-    assert.equal(await main.$('[role="alert"]'), null);
-    await backToOverview();
-    assert.equal(await main.evaluate(() => document.querySelector('h1')?.textContent), 'Quorvella');
+    const header = () => main.evaluate(() => document.querySelector('h1')?.textContent);
+    const afterShorter = { header: await header(), fallback: (await main.$('[role="alert"]')) !== null };
     assert.equal((await invoke(widget, 'save_settings', { settings: data.settings })).ok, true);
+    assert.deepEqual(
+      { label, afterShorter },
+      { label: { inside: true, offThePoint: true }, afterShorter: { header: longest.name, fallback: false } },
+    );
+    await backToOverview();
+    assert.equal(await header(), 'Quorvella');
   });
 });
