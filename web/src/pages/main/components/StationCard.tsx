@@ -69,8 +69,8 @@ export function StationCardBody({
       {/* Three lines of the failure at most: a provider's long answer would make the card a column of its own; the
           detail view shows it whole. */}
       {state === 'failed' && (
-        <div className="mt-2 line-clamp-3 rounded-lg border border-red-200 bg-red-100/60 px-2 py-1 text-[11px] text-red-600 [overflow-wrap:anywhere]">
-          {snapshot?.errorMessage}
+        <div className="mt-2 rounded-lg border border-red-200 bg-red-100/60 px-2 py-1 text-[11px] text-red-600">
+          <div className="line-clamp-3 [overflow-wrap:anywhere]">{snapshot?.errorMessage}</div>
         </div>
       )}
       <div className="mt-2 grid grid-cols-1 gap-1.5 min-[640px]:grid-cols-2">
