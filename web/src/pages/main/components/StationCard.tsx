@@ -109,7 +109,7 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
   const { station, snapshot, isDragging, isDropTarget } = props;
   const state = stationState(station, snapshot);
   const tint = isDropTarget ? 'border-primary-400 bg-primary-50 ring-2 ring-primary-500/10' : cardTint[state];
-  // Off screen a card is neither laid out nor painted (its content is about 150 px high), so a long list costs about
+  // Off screen a card is neither laid out nor painted (its content is about 220 px high), so a long list costs about
   // what its visible part costs.
   return (
     <article
@@ -117,7 +117,7 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
       onPointerDown={(event) => props.onCardPointerDown(station.id, event)}
       onClick={() => props.onOpen(station.id)}
       style={{ touchAction: isDragging ? 'none' : 'pan-y' }}
-      className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-3 [content-visibility:auto] [contain-intrinsic-size:auto_150px] ${tint} ${
+      className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-3 [content-visibility:auto] [contain-intrinsic-size:auto_220px] ${tint} ${
         // The pressed card is under the pointer: its drawn-back scale must win over the hover lift.
         isDragging ? '!scale-[0.99] opacity-60' : ''
       }`}
