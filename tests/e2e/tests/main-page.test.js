@@ -104,7 +104,13 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   assert.match(balance, /^\$\d+\.\d\d$/);
   const tile = await page.$eval('.stagger-children > :nth-child(2)', (t) => t.textContent);
   assert.equal(tile, `余额$${balance.slice(1)}`);
-  assert.ok(await page.$eval(`[data-station-id="${added}"]`, (card, name) => [...card.querySelectorAll('span')].some((s) => s.textContent === name), reported));
+  assert.ok(
+    await page.$eval(
+      `[data-station-id="${added}"]`,
+      (card, name) => [...card.querySelectorAll('span')].some((s) => s.textContent === name),
+      reported,
+    ),
+  );
   await saveScreenshot(page, 'main-overview');
 
   // The detail view: one point from the save's refresh, a second from the refresh button, then the line.
