@@ -138,6 +138,11 @@ export function StationDetailView(props: StationDetailViewProps) {
             </IconButton>
           </div>
         </div>
+        {props.openingConsole && (
+          <div role="status" className="mt-2 text-right text-[11px] font-semibold text-primary-500">
+            正在加载控制台...
+          </div>
+        )}
         <div className="mt-3 flex items-end justify-between gap-3">
           <div className="min-w-0">
             <div className="truncate text-[12px] text-gray-400">
