@@ -173,6 +173,13 @@ export class Program {
     return Promise.all(ids.map(async (id) => ({ id, title: (await this.xdotool('getwindowname', id)).trim() })));
   }
 
+  // Resizes the visible window titled exactly `title`, as a user dragging its edge would.
+  async resizeWindow(title, width, height) {
+    const window = (await this.windowStack()).find((w) => w.title === title);
+    if (!window) throw new Error(`no visible window "${title}"`);
+    await this.xdotool('windowsize', window.id, String(width), String(height));
+  }
+
   // Visible top-level windows by title: {title: {x, y, width, height}}.
   async visibleWindows() {
     const windows = {};

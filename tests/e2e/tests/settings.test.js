@@ -120,6 +120,39 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await saveScreenshot(main, 'settings-view');
   });
 
+  // The main window's size and its minimum: the views that a test checks at both.
+  const sizes = [
+    [390, 720],
+    [340, 520],
+  ];
+  async function resizeMain(width, height) {
+    await program.resizeWindow('Quorvella', width, height);
+    await until(`the main window at ${width} × ${height}`, () =>
+      main.evaluate((w, h) => innerWidth === w && innerHeight === h, width, height),
+    );
+  }
+
+  it('keeps the three number fields in one line, their labels unwrapped and their values whole', async () => {
+    for (const [width, height] of sizes) {
+      await resizeMain(width, height);
+      const fields = await main.evaluate(() =>
+        [...document.querySelectorAll('input[type="number"]')].map((input) => {
+          const label = input.previousElementSibling;
+          return {
+            top: Math.round(input.getBoundingClientRect().top),
+            oneLine: label.getBoundingClientRect().height === parseFloat(getComputedStyle(label).lineHeight),
+            whole: input.scrollWidth <= input.clientWidth,
+          };
+        }),
+      );
+      const at = `${width} × ${height}: ${JSON.stringify(fields)}`;
+      assert.equal(fields.length, 3, at);
+      assert.equal(new Set(fields.map((f) => f.top)).size, 1, at);
+      assert.ok(fields.every((f) => f.oneLine && f.whole), at);
+    }
+    await resizeMain(...sizes[0]);
+  });
+
   it('exports to a file and imports it back with the right key', async () => {
     const path = join(files, 'export.json');
     await clickText(main, 'button', '导出配置');
@@ -177,11 +210,27 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await confirm('继续导出');
     await answerPrompt('设置导出 key', 'QR7788');
     await answerPrompt('确认导出 key', 'QR7788');
-    await main.waitForFunction(() => document.querySelector('[aria-label="扫码导入到手机"] canvas')?.width >= 320);
+    // Drawn: the generator has set the code's size.
+    await main.waitForFunction(() => document.querySelector('[aria-label="扫码导入到手机"] canvas')?.style.width.endsWith('px'));
     const progress = await main.$eval('[data-testid="qr-progress"]', (e) => e.textContent);
     assert.match(progress, /^第 \d+ \/ \d+ 帧 · \d+%$/);
     await clickText(main, 'button', '暂停');
     await saveScreenshot(main, 'qr-frame');
+    // The code and its quiet zone fit the light panel at the window's size and at its minimum.
+    for (const [width, height] of sizes) {
+      await resizeMain(width, height);
+      const fit = await until('the code redrawn for the box', () =>
+        main.evaluate(() => {
+          const box = document.querySelector('[data-qr-box]').getBoundingClientRect();
+          const code = document.querySelector('[aria-label="扫码导入到手机"] canvas').getBoundingClientRect();
+          const inside = code.left >= box.left && code.right <= box.right && code.top >= box.top && code.bottom <= box.bottom;
+          return inside && { box: box.width, code: code.width };
+        }),
+      );
+      // Whole pixels a module leave at most one module's worth of the box unused: never less than half of it.
+      assert.ok(fit.code >= fit.box / 2, `${width} × ${height}: ${JSON.stringify(fit)}`);
+    }
+    await resizeMain(...sizes[0]);
     await clickText(main, 'button', '完成');
     await main.waitForFunction(() => !document.querySelector('[aria-label="扫码导入到手机"]'));
   });
