@@ -148,7 +148,10 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
       const at = `${width} × ${height}: ${JSON.stringify(fields)}`;
       assert.equal(fields.length, 3, at);
       assert.equal(new Set(fields.map((f) => f.top)).size, 1, at);
-      assert.ok(fields.every((f) => f.oneLine && f.whole), at);
+      assert.ok(
+        fields.every((f) => f.oneLine && f.whole),
+        at,
+      );
     }
     await resizeMain(...sizes[0]);
   });
@@ -211,7 +214,9 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await answerPrompt('设置导出 key', 'QR7788');
     await answerPrompt('确认导出 key', 'QR7788');
     // Drawn: the generator has set the code's size.
-    await main.waitForFunction(() => document.querySelector('[aria-label="扫码导入到手机"] canvas')?.style.width.endsWith('px'));
+    await main.waitForFunction(() =>
+      document.querySelector('[aria-label="扫码导入到手机"] canvas')?.style.width.endsWith('px'),
+    );
     const progress = await main.$eval('[data-testid="qr-progress"]', (e) => e.textContent);
     assert.match(progress, /^第 \d+ \/ \d+ 帧 · \d+%$/);
     await clickText(main, 'button', '暂停');
@@ -223,7 +228,8 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
         main.evaluate(() => {
           const box = document.querySelector('[data-qr-box]').getBoundingClientRect();
           const code = document.querySelector('[aria-label="扫码导入到手机"] canvas').getBoundingClientRect();
-          const inside = code.left >= box.left && code.right <= box.right && code.top >= box.top && code.bottom <= box.bottom;
+          const inside =
+            code.left >= box.left && code.right <= box.right && code.top >= box.top && code.bottom <= box.bottom;
           return inside && { box: box.width, code: code.width };
         }),
       );
