@@ -1,4 +1,4 @@
-#include "core/app/startup_checks.h"
+#include "core/setup/startup_checks.h"
 
 #include "core/app/window_routines.h"
 #include "core/cloud/force_reminder.h"
@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-namespace quorvella::app {
+namespace quorvella::setup {
 
 namespace labels = context::labels;
 namespace {
@@ -43,7 +43,7 @@ private:
   std::chrono::milliseconds after_;
 };
 
-bool already_read(AppState& state, const ForceReminderPayload& reminder) {
+bool already_read(app::AppState& state, const ForceReminderPayload& reminder) {
   if (reminder.mode != "once" || !reminder.updatedAt)
     return false;
   const std::string_view stamp = text::trim(*reminder.updatedAt);
@@ -70,7 +70,7 @@ void wait_while_notice_visible(const StartupContext& c, const std::atomic<bool>&
 
 } // namespace
 
-void set_update_window_payload(AppState& state, std::optional<UpdateWindowPayload> payload) {
+void set_update_window_payload(app::AppState& state, std::optional<UpdateWindowPayload> payload) {
   state.update_window_payload.set(std::move(payload));
 }
 
@@ -82,7 +82,7 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
   if (update && *update) {
     UpdateWindowPayload payload = cloud::required_update_payload(**update);
     set_update_window_payload(*c.state, clone_update_window_payload(payload));
-    (void)queue_show_update_window(c.shell, serialize_update_window_payload(payload));
+    (void)app::queue_show_update_window(c.shell, serialize_update_window_payload(payload));
     return;
   }
   if (!update)
@@ -93,7 +93,7 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
   if (!acknowledged) {
     notice_deadline.wait();
     notice_show_done->store(false);
-    const bool queued = queue_show_security_notice_window(c.shell) &&
+    const bool queued = app::queue_show_security_notice_window(c.shell) &&
                         c.shell.post([notice_show_done] { notice_show_done->store(true); });
     if (!queued)
       notice_show_done->store(true); // the event loop has ended: no show is coming
@@ -106,7 +106,7 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
   wait_while_notice_visible(c, *notice_show_done);
   // Stored before the window's job is posted, so a page that asks when its window shows finds it.
   c.state->force_reminder_payload.set(cloud::clone_force_reminder_payload(*reminder));
-  (void)queue_show_force_reminder_window(c.shell, cloud::serialize_force_reminder_payload(*reminder));
+  (void)app::queue_show_force_reminder_window(c.shell, cloud::serialize_force_reminder_payload(*reminder));
 }
 
 void start_startup_checks(StartupContext context, bool acknowledged) {
@@ -116,4 +116,4 @@ void start_startup_checks(StartupContext context, bool acknowledged) {
                       [context = std::move(context), acknowledged] { run_startup_checks(context, acknowledged); });
 }
 
-} // namespace quorvella::app
+} // namespace quorvella::setup
