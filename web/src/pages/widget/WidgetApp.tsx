@@ -40,7 +40,7 @@ export function WidgetApp() {
     }
     loading.current = true;
     const settingsSeen = settingsEvents.current;
-    invoke<WidgetAppData>('get_app_data')
+    invoke('get_app_data')
       .then((answer) => {
         setData(answer);
         if (settingsSeen === settingsEvents.current) {

@@ -85,7 +85,7 @@ export function useAppData() {
 
   const load = useCallback(() => {
     const ticket = ++tickets.current.issued;
-    Promise.all([invoke<AppData>('get_app_data'), invoke<PersistenceNotice | null>('get_persistence_notice')]).then(
+    Promise.all([invoke('get_app_data'), invoke('get_persistence_notice')]).then(
       ([answer, notice]) => {
         if (!mounted.current || ticket < tickets.current.applied) return;
         tickets.current.applied = ticket;
