@@ -96,6 +96,8 @@ describe('the window shell', { timeout: 120000 }, () => {
     const cases = [
       ['a program command reaches the dispatcher', 'get_persistence_notice', undefined, { ok: true, value: null }],
       ['a name the dispatcher does not know', 'get_app_data_', undefined, { ok: false, error: 'Command get_app_data_ not found' }],
+      ['the application name', 'plugin:app|name', undefined, { ok: true, value: 'Quorvella' }],
+      ['the application identifier', 'plugin:app|identifier', undefined, { ok: true, value: 'com.quorvella.desktop' }],
       ['the application version', 'plugin:app|version', undefined, { ok: true, value: '0.3.24' }],
       ['a shell command that is not granted', 'plugin:window|set_position', { x: 1, y: 1 }, { ok: false, error: 'Command plugin:window|set_position not found' }],
       ['a missing argument', 'plugin:opener|open_url', {}, { ok: false,
