@@ -6,7 +6,6 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMoveEvent>
 #include <QNativeGestureEvent>
 #include <QScreen>
@@ -22,29 +21,13 @@ QSize to_size(const context::LogicalSize& s) {
   return {static_cast<int>(s.width), static_cast<int>(s.height)};
 }
 
-// The input that would zoom a page: Ctrl with the wheel, with plus, minus or 0, and the touchpad's pinch.
+// The input that would zoom a page: Ctrl with the wheel, and the touchpad's pinch. (The engine binds no zoom keys.)
 bool zooms(const QEvent& event) {
   switch (event.type()) {
   case QEvent::Wheel:
     return static_cast<const QWheelEvent&>(event).modifiers() & Qt::ControlModifier;
   case QEvent::NativeGesture:
     return static_cast<const QNativeGestureEvent&>(event).gestureType() == Qt::ZoomNativeGesture;
-  case QEvent::ShortcutOverride:
-  case QEvent::KeyPress: {
-    const auto& key = static_cast<const QKeyEvent&>(event);
-    if (!(key.modifiers() & Qt::ControlModifier))
-      return false;
-    switch (key.key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore:
-    case Qt::Key_0:
-      return true;
-    default:
-      return false;
-    }
-  }
   default:
     return false;
   }

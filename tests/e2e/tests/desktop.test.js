@@ -33,9 +33,11 @@ async function windowIcons(program, id) {
 
 // The screen rectangle of a visible window of the program, by title.
 async function windowRect(program, title) {
-  const rect = await until(`${title} on screen`, async () => (await program.visibleWindows())[title]);
-  const [{ id }] = await program.windowStack(exactly(title));
-  return { id, ...rect };
+  return until(`${title} on screen`, async () => {
+    const [found] = await program.windowStack(exactly(title));
+    const rect = found && (await program.visibleWindows())[title];
+    return rect && { id: found.id, ...rect };
+  });
 }
 
 // Every visible top-level window on the display: a menu the engine opens is one more.
