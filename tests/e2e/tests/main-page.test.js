@@ -94,7 +94,7 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   assert.match(balance, /^\$\d+\.\d\d$/);
   const tile = await page.$eval('.stagger-children > :nth-child(2)', (t) => t.textContent);
   assert.equal(tile, `余额$${balance.slice(1)}`);
-  assert.equal(await page.$eval(`[data-station-id="${added}"] span.truncate`, (e) => e.textContent), reported);
+  assert.ok(await page.$eval(`[data-station-id="${added}"]`, (card, name) => [...card.querySelectorAll('span')].some((s) => s.textContent === name), reported));
   await saveScreenshot(page, 'main-overview');
 
   // The detail view: one point from the save's refresh, a second from the refresh button, then the line.
@@ -122,7 +122,12 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   await page.mouse.up();
   await until('the new order on the page', async () => (await cardIds()).join() === `${added},other`);
 
-  // The order is the program's: it survives a restart.
+  // The order is the program's: it survives a restart. The page shows it before the program has answered, so the
+  // restart waits for the program to hold it.
+  await until('the new order in the program', async () => {
+    const data = await page.evaluate(() => window.__QUORVELLA_IPC__.invoke('get_app_data', {}));
+    return data.stations.map((s) => s.id).join() === `${added},other`;
+  });
   await program.restart();
   page = await program.page('/windows/index.html');
   await until('the kept order after the restart', async () => (await cardIds()).join() === `${added},other`);
