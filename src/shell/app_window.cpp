@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QNativeGestureEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -97,6 +98,7 @@ void AppWindow::center_on_screen() {
     return;
   const QRect area = screen->availableGeometry();
   move(area.center() - QPoint(width() / 2, height() / 2));
+  centred_at_ = pos();
 }
 
 void AppWindow::set_always_on_top(bool on) {
@@ -141,6 +143,12 @@ void AppWindow::closeEvent(QCloseEvent* event) {
     return QWidget::closeEvent(event);
   event->ignore();
   close_handler_();
+}
+
+void AppWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (centred_at_ && pos() == *centred_at_)
+    center_on_screen();
 }
 
 void AppWindow::moveEvent(QMoveEvent* event) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class QWebEngineView;
 class QWebEngineProfile;
@@ -30,6 +31,8 @@ public:
 
   // Load the page, then move as the definition says and show when it is visible at start.
   void load(const QUrl& url);
+  // Centres the window on its screen's work area; it stays centred through later resizes (a pop-up's page fits
+  // its height after it is shown) until it is moved elsewhere.
   void center_on_screen();
   void set_always_on_top(bool on);
   // Follows the pointer until the left button is released; moves by hand where no window manager helps.
@@ -46,6 +49,7 @@ protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -57,6 +61,7 @@ private:
   AppPageBridge* bridge_ = nullptr;
   QTimer drag_timer_;
   QPoint drag_offset_;
+  std::optional<QPoint> centred_at_;
   std::function<void()> close_handler_;
 };
 

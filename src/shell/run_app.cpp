@@ -56,11 +56,11 @@ std::vector<std::string> engine_arguments(const char* program) {
   return args;
 }
 
-commands::CommandEnv command_env(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
-                                 refresh::RefreshEnv refresh, const cloud::ServiceContext& service,
-                                 std::function<void()> quit) {
+commands::CommandContext command_context(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
+                                         refresh::RefreshContext refresh, const cloud::ServiceContext& service,
+                                         std::function<void()> quit) {
   runtime::Runtime& tasks = refresh.runtime;
-  return commands::CommandEnv{
+  return commands::CommandContext{
       shell,
       registry,
       platform,
@@ -134,7 +134,7 @@ int run_app(int, char** argv) {
   // The tray's "退出", the pages' exit command and, without a tray, closing the main window end the program so.
   auto quit = [&shell, &registry] { app::exit_app(*shell, registry, 0); };
   commands::CommandDispatcher dispatcher(
-      command_env(*shell, registry, *platform, {*shell, store, runtime, stations}, service, quit));
+      command_context(*shell, registry, *platform, {*shell, store, runtime, stations}, service, quit));
   shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();

@@ -22,7 +22,10 @@ const exactly = (title) => `^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
 async function windowIcons(program, id) {
   const out = await program.x11('xprop', '-id', id, '-notype', '32c', '_NET_WM_ICON');
   if (!out.includes('=')) return [];
-  const numbers = out.slice(out.indexOf('=') + 1).split(',').map(Number);
+  const numbers = out
+    .slice(out.indexOf('=') + 1)
+    .split(',')
+    .map(Number);
   const icons = [];
   for (let i = 0; i + 1 < numbers.length; i += 2 + numbers[i] * numbers[i + 1]) {
     const [width, height] = [numbers[i], numbers[i + 1]];
@@ -49,10 +52,14 @@ async function topLevelWindows(program) {
 // A point of the first element matching `selector` (`across` its width, half-way down), in screen coordinates: the page
 // fills its frameless window.
 async function screenPoint(page, rect, selector, across = 0.5) {
-  const point = await page.$eval(selector, (el, a) => {
-    const r = el.getBoundingClientRect();
-    return { x: r.left + r.width * a, y: r.top + r.height / 2 };
-  }, across);
+  const point = await page.$eval(
+    selector,
+    (el, a) => {
+      const r = el.getBoundingClientRect();
+      return { x: r.left + r.width * a, y: r.top + r.height / 2 };
+    },
+    across,
+  );
   return [String(Math.round(rect.x + point.x)), String(Math.round(rect.y + point.y))];
 }
 
@@ -78,7 +85,11 @@ describe('the program on a desktop without a tray', { timeout: 180000 }, () => {
     ]) {
       const rect = await windowRect(program, title);
       const zoom = () =>
-        page.evaluate(() => ({ ratio: window.devicePixelRatio, width: window.innerWidth, scale: window.visualViewport.scale }));
+        page.evaluate(() => ({
+          ratio: window.devicePixelRatio,
+          width: window.innerWidth,
+          scale: window.visualViewport.scale,
+        }));
       const before = await zoom();
       assert.deepEqual(before, { ratio: 1, width: rect.width, scale: 1 }, title);
       await page.evaluate(() => {
@@ -105,8 +116,14 @@ describe('the program on a desktop without a tray', { timeout: 180000 }, () => {
 
   it('gives every window the program icon, 16 × 16 first, with larger sizes', async () => {
     const payload = {
-      mode: 'available', currentVersion: '0.3.24', latestVersion: '9.1.0', minSupportedVersion: '0.1.0', notes: [],
-      primaryUpdateLink: 'https://example.com/download', fallbackUpdateLink: null, errorMessage: null,
+      mode: 'available',
+      currentVersion: '0.3.24',
+      latestVersion: '9.1.0',
+      minSupportedVersion: '0.1.0',
+      notes: [],
+      primaryUpdateLink: 'https://example.com/download',
+      fallbackUpdateLink: null,
+      errorMessage: null,
     };
     assert.deepEqual(await invoke(main, 'show_update_window', { payload }), { ok: true, value: null });
     await until('the update window on screen', async () => (await program.visibleWindows())[titles.update]);
@@ -115,7 +132,11 @@ describe('the program on a desktop without a tray', { timeout: 180000 }, () => {
     for (const title of shown) {
       const [{ id }] = await program.windowStack(exactly(title));
       const icons = await windowIcons(program, id);
-      assert.deepEqual(icons.map((i) => `${i.width}x${i.height}`), ['16x16', '32x32', '48x48', '64x64', '128x128'], title);
+      assert.deepEqual(
+        icons.map((i) => `${i.width}x${i.height}`),
+        ['16x16', '32x32', '48x48', '64x64', '128x128'],
+        title,
+      );
       const pixel = (x, y) => icons[0].pixels[y * 16 + x];
       // The transparent ground in the corner, the blue title bar and the white pane of the window glyph.
       assert.deepEqual([pixel(0, 0), pixel(8, 4), pixel(8, 8)], [0x00000000, 0xff2563eb, 0xffffffff], title);
@@ -139,10 +160,18 @@ describe('the program on a desktop without a tray', { timeout: 180000 }, () => {
     const items = await until('the editing menu', () =>
       main.evaluate(() => {
         const menu = document.querySelector('[role="menu"]');
-        return menu && [...menu.querySelectorAll('[role="menuitem"]')].map((i) => [i.textContent, i.getAttribute('aria-disabled')]);
+        return (
+          menu &&
+          [...menu.querySelectorAll('[role="menuitem"]')].map((i) => [i.textContent, i.getAttribute('aria-disabled')])
+        );
       }),
     );
-    assert.deepEqual(items, [['剪切', 'false'], ['复制', 'false'], ['粘贴', 'false'], ['全选', 'false']]);
+    assert.deepEqual(items, [
+      ['剪切', 'false'],
+      ['复制', 'false'],
+      ['粘贴', 'false'],
+      ['全选', 'false'],
+    ]);
     await saveScreenshot(main, 'main-text-field-menu');
     // Both right clicks are handled (the menu of the second is up); an engine menu is a window of its own and would be
     // mapped by now. Watched for a moment all the same.
@@ -164,14 +193,23 @@ describe('the program on a desktop without a tray', { timeout: 180000 }, () => {
         const r = item.getBoundingClientRect();
         return [r.left + r.width / 2, r.top + r.height / 2];
       }, text);
-      await program.xdotool('mousemove', String(Math.round(rect.x + at[0])), String(Math.round(rect.y + at[1])), 'click', '1');
+      await program.xdotool(
+        'mousemove',
+        String(Math.round(rect.x + at[0])),
+        String(Math.round(rect.y + at[1])),
+        'click',
+        '1',
+      );
       await until(`the menu closed after ${text}`, async () => !(await main.$('[role="menu"]')));
     };
     const value = () => main.$eval(field, (el) => el.value);
     await choose('剪切');
     await until('the cut text gone', async () => (await value()) === '://relay.example');
     await choose('全选');
-    assert.deepEqual(await main.$eval(field, (el) => [el.selectionStart, el.selectionEnd]), [0, '://relay.example'.length]);
+    assert.deepEqual(await main.$eval(field, (el) => [el.selectionStart, el.selectionEnd]), [
+      0,
+      '://relay.example'.length,
+    ]);
     await choose('粘贴');
     await until('the cut text pasted over the field', async () => (await value()) === 'https');
     await main.$eval('div.fixed button[aria-label="关闭"]', (b) => b.click());
@@ -186,10 +224,17 @@ describe('the program on a desktop without a tray', { timeout: 180000 }, () => {
     // The header's close button, clicked as a user would (the page may be gone before a call into it could answer).
     const rect = await windowRect(program, titles.main);
     await program.xdotool('windowraise', rect.id);
-    await program.xdotool('mousemove', ...(await screenPoint(main, rect, 'header button[aria-label="关闭"]')), 'click', '1');
+    await program.xdotool(
+      'mousemove',
+      ...(await screenPoint(main, rect, 'header button[aria-label="关闭"]')),
+      'click',
+      '1',
+    );
     const ended = await Promise.race([program.exited, sleep(10000).then(() => 'still running')]);
     assert.deepEqual(ended, { code: 0, signal: null });
-    const stored = JSON.parse(readFileSync(join(program.home, '.local/share/com.quorvella.desktop/quorvella.json'), 'utf8'));
+    const stored = JSON.parse(
+      readFileSync(join(program.home, '.local/share/com.quorvella.desktop/quorvella.json'), 'utf8'),
+    );
     assert.equal(stored.settings.opacity, 0.5);
   });
 });
