@@ -14,7 +14,13 @@ const titles = {
   reminder: 'Quorvella · 强制提醒',
   update: 'Quorvella · 更新提醒',
 };
-const reminder = { enabled: true, mode: 'once', type: 'warning', content: '第一行\n<b>第二行</b>', updatedAt: '2026-12-16' };
+const reminder = {
+  enabled: true,
+  mode: 'once',
+  type: 'warning',
+  content: '第一行\n<b>第二行</b>',
+  updatedAt: '2026-12-16',
+};
 const required = {
   latestVersion: '9.1.0',
   minSupportedVersion: '9.0.0',
@@ -22,7 +28,8 @@ const required = {
   notes: ['修复 <b>数据</b> 问题', '提升速度'],
 };
 
-const buttons = (page) => page.evaluate(() => [...document.querySelectorAll('button')].map((b) => b.textContent.trim()));
+const buttons = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('button')].map((b) => b.textContent.trim()));
 
 describe('the pop-ups', { timeout: 180000 }, () => {
   let fakes;

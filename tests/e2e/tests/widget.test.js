@@ -46,7 +46,9 @@ describe('the widget', { timeout: 180000 }, () => {
 
   const window = async (title) => (await program.visibleWindows())[title];
   const windowId = async (title) =>
-    (await run('xdotool', ['search', '--name', `^${title}$`], { env: { ...process.env, DISPLAY: program.display } })).stdout
+    (
+      await run('xdotool', ['search', '--name', `^${title}$`], { env: { ...process.env, DISPLAY: program.display } })
+    ).stdout
       .split(/\s+/)
       .filter(Boolean)[0];
 
@@ -55,9 +57,16 @@ describe('the widget', { timeout: 180000 }, () => {
       'the refreshed figures',
       () =>
         widget.evaluate(() => {
-          const statuses = [...document.querySelectorAll('[data-row="station"] [data-status]')].map((e) => e.dataset.status);
-          const totals = [...document.querySelectorAll('[data-total] .widget-odometer')].map((e) => e.getAttribute('aria-label'));
-          return !statuses.includes('pending') && statuses.length === 3 && { statuses, totals, text: document.body.innerText };
+          const statuses = [...document.querySelectorAll('[data-row="station"] [data-status]')].map(
+            (e) => e.dataset.status,
+          );
+          const totals = [...document.querySelectorAll('[data-total] .widget-odometer')].map((e) =>
+            e.getAttribute('aria-label'),
+          );
+          return (
+            !statuses.includes('pending') &&
+            statuses.length === 3 && { statuses, totals, text: document.body.innerText }
+          );
         }),
       30000,
     );
@@ -106,7 +115,10 @@ describe('the widget', { timeout: 180000 }, () => {
   });
 
   it('docks to the nearer edge after it was moved', async () => {
-    const docked = await until('the widget docked at the left edge', async () => (await window(titles.widget))?.x === 8);
+    const docked = await until(
+      'the widget docked at the left edge',
+      async () => (await window(titles.widget))?.x === 8,
+    );
     assert.ok(docked);
     // A drag, move after move: the page drops the moves of the first 520 ms after its own snap, so a single jump
     // could fall wholly inside that window. Every step lies in the right half of the screen.
