@@ -304,6 +304,8 @@ async function mainViews(program, fakes, page, width, height) {
   }
   await page.waitForFunction(() => document.querySelector('[aria-label="扫码导入到手机"] canvas'));
   await click(page, 'button', '暂停');
+  // The first frame: its chunk makes the densest code of the export.
+  await click(page, 'button', '重新开始');
   await picture(page, name('qr'));
   await click(page, 'button', '完成');
   await page.evaluate(() => document.querySelector('button[aria-label="返回"]')?.click());
