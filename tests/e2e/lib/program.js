@@ -17,6 +17,9 @@ export function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
 }
 
+// Thrown by a probe when waiting longer cannot help.
+class ProgramEnded extends Error {}
+
 export async function until(what, probe, timeoutMs = 15000, everyMs = 100) {
   const deadline = Date.now() + timeoutMs;
   let last;
@@ -25,6 +28,7 @@ export async function until(what, probe, timeoutMs = 15000, everyMs = 100) {
       last = await probe();
       if (last) return last;
     } catch (e) {
+      if (e instanceof ProgramEnded) throw e;
       last = e;
     }
     await sleep(everyMs);
@@ -98,10 +102,18 @@ export class Program {
     return this.launch();
   }
 
+  storeFile() {
+    return join(this.home, '.local/share/com.quorvella.desktop/quorvella.json');
+  }
+
+  // The user's store file as the program last saved it (its saves replace it whole, so a read never sees half).
+  storedData() {
+    return JSON.parse(readFileSync(this.storeFile(), 'utf8'));
+  }
+
   // Rewrites the user's store file (while the program is not running): `change` maps the stored AppData.
   editStore(change) {
-    const file = join(this.home, '.local/share/com.quorvella.desktop/quorvella.json');
-    writeFileSync(file, JSON.stringify(change(JSON.parse(readFileSync(file, 'utf8'))), null, 2));
+    writeFileSync(this.storeFile(), JSON.stringify(change(this.storedData()), null, 2));
   }
 
   // Ends the program and starts it again with the same user (HOME, store, page storage) and display.
@@ -119,6 +131,10 @@ export class Program {
     this.exited = new Promise((r) => this.child.once('exit', (code, signal) => r({ code, signal })));
     for (const stream of [this.child.stdout, this.child.stderr]) stream.on('data', (d) => (this.output += d));
     await until('six pages on the DevTools endpoint', async () => {
+      // A program that ended (a hand-over, a refused start) is reported with its own words, not as a timeout.
+      if (this.child.exitCode !== null || this.child.signalCode !== null) {
+        throw new ProgramEnded(`the program ended (${this.child.exitCode ?? this.child.signalCode}) while starting: ${this.output}`);
+      }
       const res = await fetch(`http://127.0.0.1:${this.port}/json`);
       // Attach only once every page is on its own document: the hidden pages load after the widget's.
       const targets = (await res.json()).filter((t) => t.type === 'page' && t.url.startsWith('quorvella://'));

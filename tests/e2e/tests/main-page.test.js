@@ -122,7 +122,9 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   await page.mouse.up();
   await until('the new order on the page', async () => (await cardIds()).join() === `${added},other`);
 
-  // The order is the program's: it survives a restart.
+  // The order is the program's: it survives a restart. The page shows it before the program has saved it, and
+  // a program ended in the middle of its save keeps the order it had: the restart waits for the save.
+  await until('the new order in the store', () => program.storedData().stations.map((s) => s.id).join() === `${added},other`);
   await program.restart();
   page = await program.page('/windows/index.html');
   await until('the kept order after the restart', async () => (await cardIds()).join() === `${added},other`);
