@@ -419,6 +419,7 @@ app::Status QtShell::build_tray(app::TrayDefinition definition) {
 }
 
 void QtShell::exit(int code) {
+  ending_ = true;
   if (on_main_thread()) {
     QCoreApplication::exit(code);
     return;

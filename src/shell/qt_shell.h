@@ -57,6 +57,8 @@ public:
   app::Status open_url(std::string_view url) override;
   app::Status build_tray(app::TrayDefinition definition) override;
   void exit(int code) override;
+  // True from the moment the program was asked to end: a later start must not hand over to it.
+  bool ending() const { return ending_; }
 
   // Paths the user picked in an open or save dialog during this run: the only files pages may read or write.
   void allow_path(const QString& path);
@@ -82,6 +84,7 @@ private:
   bridge::Dispatcher* dispatcher_ = nullptr;
   std::thread::id main_thread_;
   std::atomic<bool> loop_running_{true};
+  std::atomic<bool> ending_{false};
   mutable MainThreadWaits waits_; // threads waiting for the main thread; the loop's end ends them
   QWebEngineProfile* profile_ = nullptr;
   SchemeHandler* scheme_handler_ = nullptr;
