@@ -56,6 +56,7 @@ public:
   app::Status request_close(std::string_view label) override;
   app::Status open_url(std::string_view url) override;
   app::Status build_tray(app::TrayDefinition definition) override;
+  std::expected<bool, std::string> tray_shown() const override;
   void exit(int code) override;
   // True from the moment the program was asked to end: a later start must not hand over to it.
   bool ending() const { return ending_; }

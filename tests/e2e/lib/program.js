@@ -9,9 +9,13 @@ import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
 const run = promisify(execFile);
-export const programPath = resolve(process.env.QUORVELLA_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella'));
+export const programPath = resolve(
+  process.env.QUORVELLA_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella'),
+);
 // The same program with every outside origin on loopback, where lib/fakes.js serves them.
-export const loopbackProgramPath = resolve(process.env.QUORVELLA_LOOPBACK_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella-loopback'));
+export const loopbackProgramPath = resolve(
+  process.env.QUORVELLA_LOOPBACK_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella-loopback'),
+);
 
 export function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
@@ -75,9 +79,15 @@ async function startXvfb() {
 }
 
 function environment(home, display, port) {
-  const env = { ...process.env, HOME: home, DISPLAY: display, XDG_CONFIG_HOME: join(home, '.config'),
-    XDG_DATA_HOME: join(home, '.local/share'), XDG_RUNTIME_DIR: home,
-    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` };
+  const env = {
+    ...process.env,
+    HOME: home,
+    DISPLAY: display,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_RUNTIME_DIR: home,
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+  };
   delete env.WAYLAND_DISPLAY;
   return env;
 }
@@ -102,18 +112,10 @@ export class Program {
     return this.launch();
   }
 
-  storeFile() {
-    return join(this.home, '.local/share/com.quorvella.desktop/quorvella.json');
-  }
-
-  // The user's store file as the program last saved it (its saves replace it whole, so a read never sees half).
-  storedData() {
-    return JSON.parse(readFileSync(this.storeFile(), 'utf8'));
-  }
-
   // Rewrites the user's store file (while the program is not running): `change` maps the stored AppData.
   editStore(change) {
-    writeFileSync(this.storeFile(), JSON.stringify(change(this.storedData()), null, 2));
+    const file = join(this.home, '.local/share/com.quorvella.desktop/quorvella.json');
+    writeFileSync(file, JSON.stringify(change(JSON.parse(readFileSync(file, 'utf8'))), null, 2));
   }
 
   // Ends the program and starts it again with the same user (HOME, store, page storage) and display.
@@ -130,16 +132,22 @@ export class Program {
     this.child = spawn(this.path, [], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });
     this.exited = new Promise((r) => this.child.once('exit', (code, signal) => r({ code, signal })));
     for (const stream of [this.child.stdout, this.child.stderr]) stream.on('data', (d) => (this.output += d));
-    await until('six pages on the DevTools endpoint', async () => {
-      // A program that ended (a hand-over, a refused start) is reported with its own words, not as a timeout.
-      if (this.child.exitCode !== null || this.child.signalCode !== null) {
-        throw new ProgramEnded(`the program ended (${this.child.exitCode ?? this.child.signalCode}) while starting: ${this.output}`);
-      }
-      const res = await fetch(`http://127.0.0.1:${this.port}/json`);
-      // Attach only once every page is on its own document: the hidden pages load after the widget's.
-      const targets = (await res.json()).filter((t) => t.type === 'page' && t.url.startsWith('quorvella://'));
-      return targets.length === 6 && targets;
-    }, 30000, 200);
+    await until(
+      'six pages on the DevTools endpoint',
+      async () => {
+        // A program that ended (a hand-over, a refused start) is reported with its own words, not as a timeout.
+        if (this.child.exitCode !== null || this.child.signalCode !== null) {
+          const how = this.child.exitCode ?? this.child.signalCode;
+          throw new ProgramEnded(`the program ended (${how}) while starting: ${this.output}`);
+        }
+        const res = await fetch(`http://127.0.0.1:${this.port}/json`);
+        // Attach only once every page is on its own document: the hidden pages load after the widget's.
+        const targets = (await res.json()).filter((t) => t.type === 'page' && t.url.startsWith('quorvella://'));
+        return targets.length === 6 && targets;
+      },
+      30000,
+      200,
+    );
     this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${this.port}`, defaultViewport: null });
     return this;
   }
@@ -158,9 +166,13 @@ export class Program {
     return code;
   }
 
-  // Runs xdotool on the program's display.
+  // Runs an X client (xdotool, xprop, …) on the program's display; resolves with its standard output.
+  async x11(tool, ...args) {
+    return (await run(tool, args, { env: { ...process.env, DISPLAY: this.display }, maxBuffer: 64 << 20 })).stdout;
+  }
+
   async xdotool(...args) {
-    return (await run('xdotool', args, { env: { ...process.env, DISPLAY: this.display } })).stdout;
+    return this.x11('xdotool', ...args);
   }
 
   // Visible top-level windows whose title matches `pattern` as [{id, title}], from the bottom of the stack up.
@@ -169,9 +181,16 @@ export class Program {
     try {
       ids = (await this.xdotool('search', '--onlyvisible', '--name', pattern)).split(/\s+/).filter(Boolean);
     } catch {
-      return [];  // xdotool exits 1 when nothing matches
+      return []; // xdotool exits 1 when nothing matches
     }
     return Promise.all(ids.map(async (id) => ({ id, title: (await this.xdotool('getwindowname', id)).trim() })));
+  }
+
+  // Resizes the visible window titled exactly `title`, as a user dragging its edge would.
+  async resizeWindow(title, width, height) {
+    const window = (await this.windowStack()).find((w) => w.title === title);
+    if (!window) throw new Error(`no visible window "${title}"`);
+    await this.xdotool('windowsize', window.id, String(width), String(height));
   }
 
   // Visible top-level windows by title: {title: {x, y, width, height}}.
@@ -210,7 +229,10 @@ export async function startProgramAt(path) {
   const home = mkdtempSync(join(tmpdir(), 'quorvella-e2e-'));
   const { xvfb, display } = await startXvfb();
   try {
-    const child = spawn(path, [], { env: environment(home, display, await freePort()), stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(path, [], {
+      env: environment(home, display, await freePort()),
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
     let output = '';
     for (const stream of [child.stdout, child.stderr]) stream.on('data', (d) => (output += d));
     const timer = setTimeout(() => child.kill('SIGKILL'), 30000);
