@@ -42,6 +42,13 @@ std::string origin_of(const QUrl& url) {
 
 constexpr std::string_view loop_ended = "the event loop is no longer running";
 
+// From this size on, an application page reads its answer over the application scheme as UTF-8 rather than
+// through the web channel; smaller ones are cheaper on the channel than one more request.
+constexpr std::size_t large_answer_bytes = 64 * 1024;
+// How long an answer waits for its page, which asks for it as soon as the ticket arrives (a page that was reloaded
+// or closed meanwhile never does).
+constexpr auto answer_wait = std::chrono::minutes(1);
+
 } // namespace
 
 QtShell::QtShell(const context::GeneratedContext& context, std::string storage_dir)
@@ -53,7 +60,7 @@ QtShell::QtShell(const context::GeneratedContext& context, std::string storage_d
   // The pages are local content of the application scheme, which the engine keeps off the network; they must
   // reach the maker's service, and the page policy's connect-src names the origins they may reach.
   profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-  scheme_handler_ = new SchemeHandler(context_, this);
+  scheme_handler_ = new SchemeHandler(context_, answers_, this);
   profile_->installUrlSchemeHandler(QByteArray(context::app_scheme.data(), context::app_scheme.size()),
                                     scheme_handler_);
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -138,7 +145,20 @@ void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWin
     return;
   }
   QPointer<PageBridge> target(&bridge);
-  auto reply = [this, target, id](bridge::Answer answer) {
+  QPointer<AppPageBridge> app_target(app_window ? app_window->bridge() : nullptr);
+  auto reply = [this, target, app_target, id](bridge::Answer answer) {
+    if (app_target && answer && answer->size() >= large_answer_bytes) {
+      if (auto ticket = answers_.put(std::move(*answer))) {
+        const QString address = qstr(context::app_origin) + qstr(AnswerTickets::path_prefix) + *ticket;
+        (void)now_or_posted([app_target, id, address] {
+          if (app_target)
+            app_target->answer_at(id, address);
+        });
+        (void)post_after(answer_wait, [this, ticket = *ticket] { answers_.drop(ticket); });
+        return;
+      }
+      // Without a ticket the channel carries the answer.
+    }
     auto deliver = [target, id, answer = std::move(answer)] {
       if (!target)
         return;

@@ -4,6 +4,7 @@
 #include "core/app/shell.h"
 #include "core/bridge/call.h"
 #include "core/context/generated_context.h"
+#include "shell/answer_tickets.h"
 #include "shell/main_thread_waits.h"
 
 #include <QObject>
@@ -83,11 +84,15 @@ private:
   std::thread::id main_thread_;
   std::atomic<bool> loop_running_{true};
   mutable MainThreadWaits waits_; // threads waiting for the main thread; the loop's end ends them
+  AnswerTickets answers_;         // large answers waiting for their pages
   QWebEngineProfile* profile_ = nullptr;
   SchemeHandler* scheme_handler_ = nullptr;
   mutable std::mutex windows_mutex_;
   std::map<std::string, AppWindow*, std::less<>> windows_;
   std::vector<AppWindow*> ordered_;
+  int first_page_steps_ = 2; // main thread only, like the two flags below
+  bool first_data_asked_ = false;
+  bool hidden_pages_loading_ = false;
   // Console windows by label (under `windows_mutex_`, freed at a close request) and, on the main thread only, the
   // living ones by serial number.
   std::map<std::string, std::uint64_t, std::less<>> console_labels_;
