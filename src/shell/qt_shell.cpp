@@ -112,16 +112,23 @@ void QtShell::create_windows() {
       window->load(page_url(0)); // before the other views are built
   }
   // The six pages share one renderer, whose main thread runs their scripts one after another: the visible
-  // widget loads alone first, the hidden pages when it is done (or after a while if it never finishes).
-  AppWindow* first = ordered_.front();
-  auto load_rest = [this, done = std::make_shared<bool>(false)] {
-    if (std::exchange(*done, true))
-      return;
-    for (std::size_t i = 1; i < ordered_.size(); ++i)
-      ordered_[i]->load(page_url(i));
-  };
-  connect(first->page(), &QWebEnginePage::loadFinished, this, load_rest, Qt::SingleShotConnection);
-  QTimer::singleShot(std::chrono::seconds(3), this, load_rest);
+  // widget loads alone first, the hidden pages once it has loaded and its first data answer is on its way to it,
+  // so that answer is not queued behind their parsing (or after a while if that never happens).
+  connect(ordered_.front()->page(), &QWebEnginePage::loadFinished, this, &QtShell::first_page_step,
+          Qt::SingleShotConnection);
+  QTimer::singleShot(std::chrono::seconds(3), this, &QtShell::load_hidden_pages);
+}
+
+void QtShell::first_page_step() {
+  if (--first_page_steps_ == 0)
+    load_hidden_pages();
+}
+
+void QtShell::load_hidden_pages() {
+  if (std::exchange(hidden_pages_loading_, true))
+    return;
+  for (std::size_t i = 1; i < ordered_.size(); ++i)
+    ordered_[i]->load(page_url(i));
 }
 
 QUrl QtShell::page_url(std::size_t index) const {
@@ -146,20 +153,28 @@ void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWin
   }
   QPointer<PageBridge> target(&bridge);
   QPointer<AppPageBridge> app_target(app_window ? app_window->bridge() : nullptr);
-  auto reply = [this, target, app_target, id](bridge::Answer answer) {
+  const bool first_data = !first_data_asked_ && app_window == ordered_.front() && name == "get_app_data";
+  first_data_asked_ = first_data_asked_ || first_data;
+  auto reply = [this, target, app_target, id, first_data](bridge::Answer answer) {
+    auto delivered = [this, first_data] {
+      if (first_data)
+        first_page_step();
+    };
     if (app_target && answer && answer->size() >= large_answer_bytes) {
       if (auto ticket = answers_.put(std::move(*answer))) {
         const QString address = qstr(context::app_origin) + qstr(AnswerTickets::path_prefix) + *ticket;
-        (void)now_or_posted([app_target, id, address] {
+        (void)now_or_posted([app_target, id, address, delivered] {
           if (app_target)
             app_target->answer_at(id, address);
+          delivered();
         });
         (void)post_after(answer_wait, [this, ticket = *ticket] { answers_.drop(ticket); });
         return;
       }
       // Without a ticket the channel carries the answer.
     }
-    auto deliver = [target, id, answer = std::move(answer)] {
+    auto deliver = [target, id, answer = std::move(answer), delivered] {
+      delivered();
       if (!target)
         return;
       if (answer)

@@ -68,6 +68,9 @@ public:
 
 private:
   QUrl page_url(std::size_t index) const;
+  // One of the two things the hidden pages wait for: the first page loaded, its first data answer sent to it.
+  void first_page_step();
+  void load_hidden_pages();
   // A call from the page of `label`; `app_window` is null for console windows (no shell command reaches them).
   void handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
                    const QString& id, const QString& name, const QString& args);

@@ -32,7 +32,7 @@ export async function until(what, probe, timeoutMs = 15000, everyMs = 100) {
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((resolvePort, reject) => {
     const server = createServer();
     server.once('error', reject);
@@ -62,7 +62,7 @@ export function firstLine(child, what, timeoutMs = 10000) {
   });
 }
 
-async function startXvfb() {
+export async function startXvfb() {
   const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
@@ -70,7 +70,7 @@ async function startXvfb() {
   return { xvfb, display };
 }
 
-function environment(home, display, port) {
+export function environment(home, display, port) {
   const env = { ...process.env, HOME: home, DISPLAY: display, XDG_CONFIG_HOME: join(home, '.config'),
     XDG_DATA_HOME: join(home, '.local/share'), XDG_RUNTIME_DIR: home,
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` };

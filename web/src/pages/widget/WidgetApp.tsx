@@ -3,6 +3,7 @@ import { bridgeErrorMessage, dragRegion, invoke, listen } from '../../lib/bridge
 import { usePageClass } from '../../lib/page-class';
 import { isInsideButton } from '../../lib/popup-window';
 import { checkForUpdate, decideUpdateWindow, settleIgnoredVersion } from '../../shared/update-popup';
+import { takeFirstLoad } from './first-load';
 import {
   CAPSULE_SLOTS,
   summarize,
@@ -40,7 +41,7 @@ export function WidgetApp() {
     }
     loading.current = true;
     const settingsSeen = settingsEvents.current;
-    invoke<WidgetAppData>('get_app_data')
+    (takeFirstLoad() ?? invoke<WidgetAppData>('get_app_data'))
       .then((answer) => {
         setData(answer);
         if (settingsSeen === settingsEvents.current) {
