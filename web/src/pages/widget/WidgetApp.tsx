@@ -43,7 +43,8 @@ export function WidgetApp() {
     const settingsSeen = settingsEvents.current;
     (takeFirstLoad() ?? invoke<WidgetAppData>('get_app_data'))
       .then((answer) => {
-        setData(answer);
+        // Only what it reads is kept: the rest of the answer (the history above all) is garbage at once.
+        setData({ stations: answer.stations, snapshots: answer.snapshots, settings: answer.settings });
         if (settingsSeen === settingsEvents.current) {
           setOpacity(answer.settings.opacity);
           setAutoHide(answer.settings.widgetAutoHideEnabled);
