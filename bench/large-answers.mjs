@@ -5,9 +5,9 @@
 // thread answers (the program's main thread alone), and the longest round trip of a cheap command sent back to back
 // from the widget page (which shares the renderer with the main page, so it also waits for that page's parse).
 // Run through scripts/large-answers [runs] (default 3); each size starts the program afresh.
-import { median } from './lib/processes.js';
-import { Program, sleep, until } from './lib/program.js';
-import { largeStore } from './lib/store.js';
+import { median } from '../tests/e2e/lib/processes.js';
+import { Program, sleep, until } from '../tests/e2e/lib/program.js';
+import { largeStore } from '../tests/e2e/lib/store.js';
 
 const runs = Number(process.argv[2] ?? 3);
 const sizes = [20, 50, 200];
@@ -51,8 +51,11 @@ async function measureSize(stationCount) {
     await program.start();
     const main = await program.page('/windows/index.html');
     const widget = await program.page('/windows/widget.html');
-    await until('the start-up data drawn', () =>
-      main.evaluate((n) => document.querySelectorAll('[data-station-id]').length >= n, stationCount), 120000);
+    await until(
+      'the start-up data drawn',
+      () => main.evaluate((n) => document.querySelectorAll('[data-station-id]').length >= n, stationCount),
+      120000,
+    );
     await sleep(3000); // let the start-up's work end
     const trips = [];
     for (let i = 0; i < runs; ++i) {
@@ -84,16 +87,29 @@ const rows = [];
 for (const stationCount of sizes) {
   const trips = await measureSize(stationCount);
   const m = (key) => median(trips.map((t) => t[key]));
-  const row = { stationCount, bytes: trips[0].bytes, took: m('took'), parse: m('parse'), mainThread: m('mainThread'), ping: m('ping') };
+  const row = {
+    stationCount,
+    bytes: trips[0].bytes,
+    took: m('took'),
+    parse: m('parse'),
+    mainThread: m('mainThread'),
+    ping: m('ping'),
+  };
   rows.push(row);
   for (const [i, t] of trips.entries()) {
-    console.log(`${stationCount} stations, run ${i + 1}: round trip ${t.took.toFixed(0)} ms, JSON.parse ${t.parse.toFixed(0)} ms, ` +
-      `main thread's longest wait ${t.mainThread.toFixed(0)} ms, widget's longest command ${t.ping.toFixed(0)} ms`);
+    console.log(
+      `${stationCount} stations, run ${i + 1}: round trip ${t.took.toFixed(0)} ms, JSON.parse ${t.parse.toFixed(0)} ms, ` +
+        `main thread's longest wait ${t.mainThread.toFixed(0)} ms, widget's longest command ${t.ping.toFixed(0)} ms`,
+    );
   }
 }
 console.log(`median of ${runs}:`);
-console.log('stations | answer bytes | round trip | JSON.parse | ratio | main thread blocked | cheap command from the widget');
+console.log(
+  'stations | answer bytes | round trip | JSON.parse | ratio | main thread blocked | cheap command from the widget',
+);
 for (const r of rows) {
-  console.log(`${r.stationCount} | ${r.bytes} | ${r.took.toFixed(0)} ms | ${r.parse.toFixed(0)} ms | ` +
-    `${(r.took / r.parse).toFixed(2)} × | ${r.mainThread.toFixed(0)} ms | ${r.ping.toFixed(0)} ms`);
+  console.log(
+    `${r.stationCount} | ${r.bytes} | ${r.took.toFixed(0)} ms | ${r.parse.toFixed(0)} ms | ` +
+      `${(r.took / r.parse).toFixed(2)} × | ${r.mainThread.toFixed(0)} ms | ${r.ping.toFixed(0)} ms`,
+  );
 }

@@ -4,9 +4,9 @@
 // to the painted detail view. Each measurement starts once the page has settled (two seconds of frames without a
 // long one), so one does not time the start-up's or the previous step's leftovers; keystrokes come 150 ms apart,
 // as typed. Run through scripts/perf-main-page [runs]; each run starts the program afresh.
-import { Program, until } from './lib/program.js';
-import { median } from './lib/processes.js';
-import { largeStore } from './lib/store.js';
+import { Program, until } from '../tests/e2e/lib/program.js';
+import { median } from '../tests/e2e/lib/processes.js';
+import { largeStore } from '../tests/e2e/lib/store.js';
 
 const runs = Number(process.argv[2] ?? 3);
 const stationCount = 200;
@@ -66,7 +66,9 @@ function settled() {
 const allCards = (count) => document.querySelectorAll('[data-station-id]').length >= count;
 
 async function measure() {
-  const program = new Program({ store: largeStore(stationCount, pointsPerStation, { widgetEnabled: false, alwaysOnTop: false }) });
+  const program = new Program({
+    store: largeStore(stationCount, pointsPerStation, { widgetEnabled: false, alwaysOnTop: false }),
+  });
   try {
     await program.start();
     const page = await program.page('/windows/index.html');
@@ -74,11 +76,15 @@ async function measure() {
     await page.evaluate(settled);
     await page.evaluateOnNewDocument(instrument, stationCount);
     await page.reload({ waitUntil: 'load' });
-    const { first, whole } = await until('200 cards painted', () =>
-      page.evaluate(() => {
-        const p = window.__perf;
-        return p.allDrawnAt && { first: p.paintedAt - p.answeredAt, whole: p.allDrawnAt - p.answeredAt };
-      }), 60000);
+    const { first, whole } = await until(
+      '200 cards painted',
+      () =>
+        page.evaluate(() => {
+          const p = window.__perf;
+          return p.allDrawnAt && { first: p.paintedAt - p.answeredAt, whole: p.allDrawnAt - p.answeredAt };
+        }),
+      60000,
+    );
     await page.evaluate(settled);
 
     // Search shows with more than eight stations; each keystroke re-renders the filtered list.
@@ -120,10 +126,14 @@ const results = [];
 for (let i = 0; i < runs; ++i) {
   const r = await measure();
   results.push(r);
-  console.log(`run ${i + 1}: overview painted ${r.first.toFixed(1)} ms after the data answer ` +
-    `(all ${stationCount} cards drawn after ${r.whole.toFixed(1)} ms); ` +
-    `search keystroke ${r.search.toFixed(1)} ms (median of 7); detail view ${r.detail.toFixed(1)} ms`);
+  console.log(
+    `run ${i + 1}: overview painted ${r.first.toFixed(1)} ms after the data answer ` +
+      `(all ${stationCount} cards drawn after ${r.whole.toFixed(1)} ms); ` +
+      `search keystroke ${r.search.toFixed(1)} ms (median of 7); detail view ${r.detail.toFixed(1)} ms`,
+  );
 }
 const m = (key) => median(results.map((r) => r[key])).toFixed(1);
-console.log(`median of ${runs}: overview ${m('first')} ms (goal ≤ 100; all cards ${m('whole')} ms); search keystroke ${m('search')} ms (goal ≤ 16); ` +
-  `detail view ${m('detail')} ms (goal ≤ 50)`);
+console.log(
+  `median of ${runs}: overview ${m('first')} ms (goal ≤ 100; all cards ${m('whole')} ms); search keystroke ${m('search')} ms (goal ≤ 16); ` +
+    `detail view ${m('detail')} ms (goal ≤ 50)`,
+);

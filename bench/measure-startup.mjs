@@ -8,28 +8,23 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
-import { treePssMiB, median } from './lib/processes.js';
-import { Program, environment, freePort, sleep, startXvfb, until } from './lib/program.js';
-import { appStore, snapshot, station } from './lib/store.js';
+import { treePssMiB, median } from '../tests/e2e/lib/processes.js';
+import { Program, connectDevTools, environment, freePort, sleep, startXvfb, until } from '../tests/e2e/lib/program.js';
+import { appStore, snapshot, station } from '../tests/e2e/lib/store.js';
 
 const runs = Number(process.argv[2] ?? 5);
 const floorPath = process.env.QUORVELLA_STARTUP_FLOOR;
 
 // Disabled stations, so no refresh at start changes the figures the widget paints.
 const store = appStore({
-  stations: [
-    station('a', { enabled: false }),
-    station('b', { enabled: false }),
-    station('c', { enabled: false }),
-  ],
+  stations: [station('a', { enabled: false }), station('b', { enabled: false }), station('c', { enabled: false })],
   snapshots: [snapshot('a', 1000.25), snapshot('b', 234.25), snapshot('c', 88, { currency: 'CNY' })],
 });
 const expectedTotals = ['¥88.00', '$1,234.50'];
 
 // The widget page's entry module, what it preloads and its style sheet, each as gzip -9 would send it.
 function widgetBundle() {
-  const dist = join(import.meta.dirname, '../../web/dist');
+  const dist = join(import.meta.dirname, '../web/dist');
   const html = readFileSync(join(dist, 'windows/widget.html'), 'utf8');
   const files = [...html.matchAll(/(?:src|href)="(\/assets\/[^"]+)"/g)].map((m) => m[1]);
   const sizes = files.map((f) => [f, gzipSync(readFileSync(join(dist, f)), { level: 9 }).length]);
@@ -58,14 +53,22 @@ async function floorStart() {
   const child = spawn(floorPath, ['six'], { env, stdio: 'ignore' });
   let browser;
   try {
-    await until('six floor pages on the DevTools endpoint', async () => {
-      const targets = await (await fetch(`http://127.0.0.1:${port}/json`)).json();
-      return targets.filter((t) => t.type === 'page' && t.url.startsWith('floor://')).length === 6;
-    }, 30000, 200);
-    browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
-    const page = await until('the floor page', async () => (await browser.pages()).find((p) => p.url().endsWith('/widget.html')));
+    await until(
+      'six floor pages on the DevTools endpoint',
+      async () => {
+        const targets = await (await fetch(`http://127.0.0.1:${port}/json`)).json();
+        return targets.filter((t) => t.type === 'page' && t.url.startsWith('floor://')).length === 6;
+      },
+      30000,
+      200,
+    );
+    browser = await connectDevTools(port);
+    const page = await until('the floor page', async () =>
+      (await browser.pages()).find((p) => p.url().endsWith('/widget.html')),
+    );
     await until('the floor painting its figure', () =>
-      page.evaluate(() => performance.getEntriesByName('widget-figures-painted').length > 0));
+      page.evaluate(() => performance.getEntriesByName('widget-figures-painted').length > 0),
+    );
     return await timeline(page, spawnedAt);
   } finally {
     await browser?.disconnect();
@@ -122,8 +125,10 @@ const bundle = widgetBundle();
 for (const [file, size] of bundle.sizes) console.log(`widget bundle: ${file} ${(size / 1024).toFixed(1)} KiB gzip`);
 if (floorPath) {
   const ratios = paints.map((p, i) => p / floors[i]);
-  console.log(`median of ${runs}: floor ${median(floors).toFixed(0)} ms, program ${median(paints).toFixed(0)} ms, ` +
-    `ratio of each run's pair ${median(ratios).toFixed(2)} × (goal ≤ 1.3 ×)`);
+  console.log(
+    `median of ${runs}: floor ${median(floors).toFixed(0)} ms, program ${median(paints).toFixed(0)} ms, ` +
+      `ratio of each run's pair ${median(ratios).toFixed(2)} × (goal ≤ 1.3 ×)`,
+  );
 }
 console.log(
   `median of ${runs}: widget painted its figures after ${median(paints).toFixed(0)} ms (goal 1000 ms); ` +
