@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -77,6 +78,7 @@ void AppWindow::center_on_screen() {
     return;
   const QRect area = screen->availableGeometry();
   move(area.center() - QPoint(width() / 2, height() / 2));
+  centred_at_ = pos();
 }
 
 void AppWindow::set_always_on_top(bool on) {
@@ -103,6 +105,12 @@ void AppWindow::showEvent(QShowEvent* event) {
 void AppWindow::hideEvent(QHideEvent* event) {
   visible_ = false;
   QWidget::hideEvent(event);
+}
+
+void AppWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (centred_at_ && pos() == *centred_at_)
+    center_on_screen();
 }
 
 void AppWindow::moveEvent(QMoveEvent* event) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <optional>
 
 class QWebEngineView;
 class QWebEngineProfile;
@@ -29,6 +30,8 @@ public:
 
   // Load the page, then move as the definition says and show when it is visible at start.
   void load(const QUrl& url);
+  // Centres the window on its screen's work area; it stays centred through later resizes (a pop-up's page fits
+  // its height after it is shown) until it is moved elsewhere.
   void center_on_screen();
   void set_always_on_top(bool on);
   // Follows the pointer until the left button is released; moves by hand where no window manager helps.
@@ -43,6 +46,7 @@ protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   std::string label_;
@@ -52,6 +56,7 @@ private:
   AppPageBridge* bridge_ = nullptr;
   QTimer drag_timer_;
   QPoint drag_offset_;
+  std::optional<QPoint> centred_at_;
 };
 
 } // namespace quorvella::shell

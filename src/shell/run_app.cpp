@@ -53,10 +53,10 @@ std::vector<std::string> engine_arguments(const char* program) {
   return args;
 }
 
-commands::CommandEnv command_env(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
-                                 refresh::RefreshEnv refresh, const cloud::ServiceContext& service) {
+commands::CommandContext command_context(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
+                                         refresh::RefreshContext refresh, const cloud::ServiceContext& service) {
   runtime::Runtime& tasks = refresh.runtime;
-  return commands::CommandEnv{
+  return commands::CommandContext{
       shell,
       registry,
       platform,
@@ -128,7 +128,7 @@ int run_app(int, char** argv) {
   cloud::ServiceContext service;
   service.platform = platform.get();
   commands::CommandDispatcher dispatcher(
-      command_env(*shell, registry, *platform, {*shell, store, runtime, stations}, service));
+      command_context(*shell, registry, *platform, {*shell, store, runtime, stations}, service));
   shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();

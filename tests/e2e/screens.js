@@ -7,7 +7,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startFakes } from './lib/fakes.js';
 import { demandingReminder, demandingStore, demandingVersion, failedStationId } from './lib/demanding-store.js';
-import { Program, sleep, until } from './lib/program.js';
+import { Program, until } from './lib/program.js';
 import { station } from './lib/store.js';
 import { invoke, press } from './lib/views.js';
 
@@ -37,8 +37,8 @@ const alertNames = [
 ];
 
 // Waits until the page's entrance animations have ended (endless ones, like the widget's float, go on), then
-// writes the picture.
-async function picture(page, name) {
+// writes the picture; a small window's picture also `magnify` times enlarged.
+async function picture(page, name, magnify = 1) {
   await until(`${name}: the entrance animations ended`, () =>
     page.evaluate(() =>
       document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getTiming().iterations === Infinity),
@@ -49,6 +49,17 @@ async function picture(page, name) {
   const file = join(folder, `${name}.png`);
   writeFileSync(file, await page.screenshot({ type: 'png' }));
   console.log(file);
+  if (magnify > 1) {
+    const clip = {
+      x: 0,
+      y: 0,
+      width: await page.evaluate(() => innerWidth),
+      height: await page.evaluate(() => innerHeight),
+    };
+    const large = join(folder, `${name}-x${magnify}.png`);
+    writeFileSync(large, await page.screenshot({ type: 'png', clip: { ...clip, scale: magnify } }));
+    console.log(large);
+  }
 }
 
 // Clicks the first enabled element of `selector` whose text (or accessible name) is `text`.
@@ -98,7 +109,7 @@ async function main() {
     const mainPage = await program.page('/windows/index.html');
     await invoke(mainPage, 'show_main_window');
     await until('the main window', async () => (await program.visibleWindows())[titles.main]);
-    for (const [width, height] of sizes) await mainViews(program, mainPage, width, height);
+    for (const [width, height] of sizes) await mainViews(program, fakes, mainPage, width, height);
   } finally {
     await program.stop();
     await fakes.stop();
@@ -140,24 +151,41 @@ async function popups(program) {
   await press(alert, '知道了');
 }
 
+// Holds the widget's float at `ms` into its cycle; null lets it run on.
+const floatAt = (page, ms) =>
+  page.evaluate((t) => {
+    const float = document
+      .querySelector('[data-widget-surface]')
+      .getAnimations()
+      .find((a) => a.animationName === 'float-soft');
+    if (t === null) return float.play();
+    float.pause();
+    float.currentTime = t;
+  }, ms);
+
 async function widget(program) {
   const page = await program.page('/windows/widget.html');
   await until('the widget figures', () =>
     page.evaluate(() => document.querySelectorAll('[data-row="station"]').length > 0),
   );
-  await picture(page, 'widget-panel');
+  await floatAt(page, 2400);
+  await picture(page, 'widget-panel-float-top', 3);
+  await floatAt(page, 0);
+  await picture(page, 'widget-panel', 3);
+  await floatAt(page, null);
   await press(page, '收起为胶囊');
   await until('the capsule', () => page.evaluate(() => window.innerWidth === 148));
-  // Pictures at two points of the float cycle: its top and its bottom.
-  await picture(page, 'widget-capsule');
-  await sleep(1500);
-  await picture(page, 'widget-capsule-later');
+  // Pictures at both ends of the float: at rest and 4 px up, where the window's top edge cuts what is too close.
+  await floatAt(page, 0);
+  await picture(page, 'widget-capsule', 3);
+  await floatAt(page, 2400);
+  await picture(page, 'widget-capsule-float-top', 3);
+  await floatAt(page, null);
   await press(page, '展开悬浮窗');
 }
 
 async function resize(program, page, width, height) {
-  const [{ id }] = (await program.windowStack('^Quorvella$')).filter((w) => w.title === titles.main);
-  await program.xdotool('windowsize', id, String(width), String(height));
+  await program.resizeWindow(titles.main, width, height);
   await until(`the main window at ${width} × ${height}`, () =>
     page.evaluate((w, h) => window.innerWidth === w && window.innerHeight === h, width, height),
   );
@@ -175,7 +203,7 @@ const scrollAllToEnd = (page) =>
     }
   });
 
-async function mainViews(program, page, width, height) {
+async function mainViews(program, fakes, page, width, height) {
   await resize(program, page, width, height);
   const name = (view) => `main-${width}x${height}-${view}`;
   const onOverview = () => until('the overview', () => page.$('[data-station-id]'));
@@ -200,7 +228,6 @@ async function mainViews(program, page, width, height) {
   await picture(page, name('detail'));
   const chart = 'svg[viewBox^="0 0 260"]';
   await scrollTo(page, chart);
-  await sleep(300);
   const box = await (await page.$(chart)).boundingBox();
   await page.mouse.move(box.x + box.width * 0.62, box.y + box.height / 2);
   await until('the hovered point', () => page.$(`${chart} circle`));
@@ -247,6 +274,13 @@ async function mainViews(program, page, width, height) {
   await picture(page, name('settings'));
   await scrollAllToEnd(page);
   await picture(page, name('settings-end'));
+  // A check that cannot reach the service.
+  await fakes.route('service', 'GET', '/public/version', { drop: 'before-reply' });
+  await click(page, 'button', '检查更新');
+  await until('the failed check', () => page.evaluate(() => document.body.innerText.includes('更新检查失败')));
+  await picture(page, name('settings-update-failed'));
+  await fakes.reset('service');
+  await fakes.service.set({ version: demandingVersion, reminder: demandingReminder });
 
   // The transfer prompts: the confirmation, the key entry half typed, then a QR frame.
   await click(page, 'button', '导出配置');
@@ -270,6 +304,8 @@ async function mainViews(program, page, width, height) {
   }
   await page.waitForFunction(() => document.querySelector('[aria-label="扫码导入到手机"] canvas'));
   await click(page, 'button', '暂停');
+  // The first frame: its chunk makes the densest code of the export.
+  await click(page, 'button', '重新开始');
   await picture(page, name('qr'));
   await click(page, 'button', '完成');
   await page.evaluate(() => document.querySelector('button[aria-label="返回"]')?.click());

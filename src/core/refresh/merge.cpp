@@ -1,8 +1,8 @@
 #include "core/refresh/merge.h"
 
-#include "core/url/station_address.h"
 #include "core/refresh/low_balance.h"
 #include "core/store/normalize.h"
+#include "core/url/station_address.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +33,7 @@ void write_back(Station& stored, const Station& from) {
 } // namespace
 
 std::expected<std::optional<LowBalanceAlert>, std::string>
-apply_refresh_result(const RefreshEnv& env, app::DataSlot::Guard& data, const std::filesystem::path& store_path,
+apply_refresh_result(const RefreshContext& env, app::DataSlot::Guard& data, const std::filesystem::path& store_path,
                      const Station& started_from, const RefreshResult& result, bool always_announce) {
   const BalanceSnapshot& snapshot = result.snapshot;
   Station* stored = find_station(data->stations, result.station.id);

@@ -4,7 +4,7 @@
 // save and the events "stations-changed", "snapshot-updated" and "balance-history-updated".
 #include "core/app/app_state.h"
 #include "core/model/low_balance_alert.h"
-#include "core/refresh/refresh_env.h"
+#include "core/refresh/refresh_context.h"
 #include "core/refresh/retry.h"
 
 #include <expected>
@@ -21,7 +21,7 @@ namespace quorvella::refresh {
 // saved merge. Gives the save's error text, or the alert of a station that has not alerted in this run yet; the
 // caller enters the station in the alerted set once the alert is stored for the window.
 std::expected<std::optional<LowBalanceAlert>, std::string>
-apply_refresh_result(const RefreshEnv& env, app::DataSlot::Guard& data, const std::filesystem::path& store_path,
+apply_refresh_result(const RefreshContext& env, app::DataSlot::Guard& data, const std::filesystem::path& store_path,
                      const Station& started_from, const RefreshResult& result, bool always_announce);
 
 } // namespace quorvella::refresh

@@ -138,6 +138,11 @@ export function StationDetailView(props: StationDetailViewProps) {
             </IconButton>
           </div>
         </div>
+        {props.openingConsole && (
+          <div role="status" className="mt-2 text-right text-[11px] font-semibold text-primary-500">
+            正在加载控制台...
+          </div>
+        )}
         {/* A long balance takes the row: the review button then goes beneath it. */}
         <div className="mt-3 flex flex-wrap items-end justify-between gap-x-3 gap-y-2">
           <div className="min-w-0 max-w-full">
