@@ -1,10 +1,11 @@
 import { useLayoutEffect, useRef } from 'react';
 
-// The largest font size at which a content this wide at `largest` px fits `room`, in quarter pixels; widths in
-// em scale with the size, so the measure at one size gives the size that fits.
+// The largest font size at which a content this wide at `largest` px fits `room`, in whole pixels: an odometer's
+// digit is a window 1 em high onto a column of glyphs, and at a fractional em the next glyph's edge shows in it.
+// Widths in em scale with the size, so the measure at one size gives the size that fits.
 export function fittedFontSize(largest: number, naturalWidth: number, room: number): number {
   if (naturalWidth <= room || naturalWidth <= 0) return largest;
-  return Math.floor(((largest * room) / naturalWidth) * 4) / 4;
+  return Math.max(1, Math.floor((largest * room) / naturalWidth));
 }
 
 /**
@@ -21,9 +22,9 @@ export function useFittedFontSize<T extends HTMLElement>(largest: number, text: 
       box.style.fontSize = `${largest}px`;
       let size = fittedFontSize(largest, line.scrollWidth, box.clientWidth);
       box.style.fontSize = `${size}px`;
-      // Glyph widths round to whole device pixels: a quarter pixel less until it fits.
+      // Glyph widths round to whole device pixels: a pixel less until it fits.
       while (line.scrollWidth > box.clientWidth && size > 1) {
-        size -= 0.25;
+        size -= 1;
         box.style.fontSize = `${size}px`;
       }
     };
