@@ -157,9 +157,13 @@ export class Program {
     return code;
   }
 
-  // Runs xdotool on the program's display.
+  // Runs an X client (xdotool, xprop, …) on the program's display; resolves with its standard output.
+  async x11(tool, ...args) {
+    return (await run(tool, args, { env: { ...process.env, DISPLAY: this.display }, maxBuffer: 64 << 20 })).stdout;
+  }
+
   async xdotool(...args) {
-    return (await run('xdotool', args, { env: { ...process.env, DISPLAY: this.display } })).stdout;
+    return this.x11('xdotool', ...args);
   }
 
   // Visible top-level windows whose title matches `pattern` as [{id, title}], from the bottom of the stack up.
