@@ -4,6 +4,7 @@
 #include "core/app/shell.h"
 #include "core/bridge/call.h"
 #include "core/context/generated_context.h"
+#include "shell/answer_tickets.h"
 #include "shell/main_thread_waits.h"
 
 #include <QObject>
@@ -70,6 +71,9 @@ public:
 
 private:
   QUrl page_url(std::size_t index) const;
+  // One of the two things the hidden pages wait for: the first page loaded, its first data answer sent to it.
+  void first_page_step();
+  void load_hidden_pages();
   // A call from the page of `label`; `app_window` is null for console windows (no shell command reaches them).
   void handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
                    const QString& id, const QString& name, const QString& args);
@@ -87,11 +91,15 @@ private:
   std::atomic<bool> loop_running_{true};
   std::atomic<bool> ending_{false};
   mutable MainThreadWaits waits_; // threads waiting for the main thread; the loop's end ends them
+  AnswerTickets answers_;         // large answers waiting for their pages
   QWebEngineProfile* profile_ = nullptr;
   SchemeHandler* scheme_handler_ = nullptr;
   mutable std::mutex windows_mutex_;
   std::map<std::string, AppWindow*, std::less<>> windows_;
   std::vector<AppWindow*> ordered_;
+  int first_page_steps_ = 2; // main thread only, like the two flags below
+  bool first_data_asked_ = false;
+  bool hidden_pages_loading_ = false;
   // Console windows by label (under `windows_mutex_`, freed at a close request) and, on the main thread only, the
   // living ones by serial number.
   std::map<std::string, std::uint64_t, std::less<>> console_labels_;

@@ -40,7 +40,12 @@ export async function until(what, probe, timeoutMs = 15000, everyMs = 100) {
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
 }
 
-function freePort() {
+// A DevTools client of the web engine listening on `port`.
+export function connectDevTools(port) {
+  return puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+}
+
+export function freePort() {
   return new Promise((resolvePort, reject) => {
     const server = createServer();
     server.once('error', reject);
@@ -70,7 +75,7 @@ export function firstLine(child, what, timeoutMs = 10000) {
   });
 }
 
-async function startXvfb() {
+export async function startXvfb() {
   const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
@@ -78,7 +83,7 @@ async function startXvfb() {
   return { xvfb, display };
 }
 
-function environment(home, display, port) {
+export function environment(home, display, port) {
   const env = {
     ...process.env,
     HOME: home,
@@ -148,7 +153,7 @@ export class Program {
       30000,
       200,
     );
-    this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${this.port}`, defaultViewport: null });
+    this.browser = await connectDevTools(this.port);
     return this;
   }
 
