@@ -84,7 +84,7 @@ void BM_RefreshPass(benchmark::State& state) {
   runtime::Runtime runtime;
   const providers::ProviderContext network;
   const refresh::NetworkProvider provider{network};
-  const refresh::RefreshEnv env{shell, store, runtime, provider};
+  const refresh::RefreshContext env{shell, store, runtime, provider};
 
   auto pass = [&] {
     std::vector<Station> stations;

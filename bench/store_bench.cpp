@@ -59,7 +59,7 @@ void BM_WriteAndSyncSameBytes(benchmark::State& state) {
   const std::string bytes = write_store_json(f.doc);
   const fs::path tmp = f.tmp.path() / "plain.tmp";
   for (auto _ : state) {
-    if (!files.write_file(tmp, bytes, store::CreateMode::exclusive) || !files.sync_directory(f.tmp.path()) ||
+    if (!files.write_file(tmp, bytes, system::CreateMode::exclusive) || !files.sync_directory(f.tmp.path()) ||
         !files.rename(tmp, f.store) || !files.sync_directory(f.tmp.path()))
       state.SkipWithError("write failed");
   }

@@ -2,7 +2,9 @@ import type { Config } from 'tailwindcss';
 
 // The sheet's own keyframes live in src/styles/styles.css so that the motion classes can use them even when no
 // animation utility names them; the utilities below only refer to them by name.
-const entrance = 'cubic-bezier(.22,1,.36,1) both';
+// Filled backwards only: an entrance holds its first frame while it waits for its delay and lets go when it ends, so
+// the states drawn over it (hover lift, a dragged card's fade, a disabled button) show once it has played.
+const entrance = 'cubic-bezier(.22,1,.36,1) backwards';
 
 export default {
   content: ['./windows/*.html', './src/**/*.{ts,tsx}'],

@@ -1,7 +1,7 @@
 // Linux implementation of the platform layer.
 #include "core/context/app_config.h"
 #include "core/crypto/uuid_text.h"
-#include "core/store/file_system.h"
+#include "core/system/file_system.h"
 #include "core/text/fill.h"
 #include "core/text/hex.h"
 #include "platform/linux_platform.h"
@@ -124,12 +124,12 @@ bool entry_is_hidden(std::string_view content) {
 }
 
 // The entry replaces any earlier one whole: written beside it, synced, then renamed over it.
-std::expected<void, store::FileError> replace_file(const fs::path& path, std::string_view bytes) {
+std::expected<void, system::FileError> replace_file(const fs::path& path, std::string_view bytes) {
   auto& files = real_file_system();
   if (auto made = files.create_directories(path.parent_path()); !made)
     return made;
   const fs::path tmp = path.string() + ".tmp";
-  auto written = files.write_file(tmp, bytes, store::CreateMode::truncate);
+  auto written = files.write_file(tmp, bytes, system::CreateMode::truncate);
   if (written)
     written = files.rename(tmp, path);
   if (!written)

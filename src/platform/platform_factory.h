@@ -1,5 +1,5 @@
 #pragma once
-#include "core/store/file_system.h"
+#include "core/system/file_system.h"
 #include "core/system/platform.h"
 
 #include <memory>
@@ -10,6 +10,6 @@ namespace quorvella::platform {
 std::unique_ptr<system::Platform> make_platform();
 
 // The operating system's files. Stateless; shared by the whole process.
-store::FileSystem& real_file_system();
+system::FileSystem& real_file_system();
 
 } // namespace quorvella::platform

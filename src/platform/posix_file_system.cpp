@@ -1,5 +1,5 @@
 // The store's file operations on POSIX systems.
-#include "core/store/file_system.h"
+#include "core/system/file_system.h"
 #include "platform/os_error.h"
 #include "platform/platform_factory.h"
 
@@ -14,10 +14,10 @@ namespace quorvella::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using store::CreateMode;
-using store::FileError;
-using store::FileSystem;
-using store::FileWriter;
+using system::CreateMode;
+using system::FileError;
+using system::FileSystem;
+using system::FileWriter;
 
 FileError error_of(int code) {
   return FileError{code, os_error_text(code)};

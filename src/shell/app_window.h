@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <functional>
+#include <optional>
 
 class QWebEngineView;
 class QWebEngineProfile;
@@ -29,12 +31,16 @@ public:
 
   // Load the page, then move as the definition says and show when it is visible at start.
   void load(const QUrl& url);
+  // Centres the window on its screen's work area; it stays centred through later resizes (a pop-up's page fits
+  // its height after it is shown) until it is moved elsewhere.
   void center_on_screen();
   void set_always_on_top(bool on);
   // Follows the pointer until the left button is released; moves by hand where no window manager helps.
   void start_dragging();
 
   void set_bridge(AppPageBridge* bridge, QWebChannel* channel);
+  // A close by the system (the window manager's close, Alt+F4) runs `handler` instead of hiding the window.
+  void on_close_request(std::function<void()> handler) { close_handler_ = std::move(handler); }
 
 signals:
   void moved(QPoint physical);
@@ -43,6 +49,9 @@ protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   std::string label_;
@@ -52,6 +61,8 @@ private:
   AppPageBridge* bridge_ = nullptr;
   QTimer drag_timer_;
   QPoint drag_offset_;
+  std::optional<QPoint> centred_at_;
+  std::function<void()> close_handler_;
 };
 
 } // namespace quorvella::shell

@@ -43,7 +43,10 @@ std::vector<InjectedScript> bridge_scripts(std::string_view label, InjectedScrip
 } // namespace
 
 std::vector<InjectedScript> injected_scripts(std::string_view label) {
-  return bridge_scripts(label, {"opener", std::string(embedded_script("opener.js"))});
+  auto scripts = bridge_scripts(label, {"opener", std::string(embedded_script("opener.js"))});
+  if (!scripts.empty())
+    scripts.push_back({"edit-menu", std::string(embedded_script("edit_menu.js"))});
+  return scripts;
 }
 
 std::vector<InjectedScript> console_bridge_scripts(std::string_view label) {

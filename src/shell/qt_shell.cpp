@@ -2,6 +2,7 @@
 
 #include "core/app/app_exit.h"
 #include "core/text/fill.h"
+#include "shell/app_icon.h"
 #include "shell/app_page.h"
 #include "shell/app_window.h"
 #include "shell/console_window.h"
@@ -53,6 +54,11 @@ QtShell::QtShell(const context::GeneratedContext& context, std::string storage_d
   // The pages are local content of the application scheme, which the engine keeps off the network; they must
   // reach the maker's service, and the page policy's connect-src names the origins they may reach.
   profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+  // The text fields' editing menu pastes through the page's own editing command.
+  profile_->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+  profile_->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+  // Every window, console windows and dialogs included, shows the program's icon.
+  QApplication::setWindowIcon(window_icon(*context_.window_icon));
   scheme_handler_ = new SchemeHandler(context_, this);
   profile_->installUrlSchemeHandler(QByteArray(context::app_scheme.data(), context::app_scheme.size()),
                                     scheme_handler_);
@@ -416,6 +422,13 @@ app::Status QtShell::build_tray(app::TrayDefinition definition) {
   tray_menu_ = std::move(menu);
   tray_ = std::move(tray);
   return {};
+}
+
+std::expected<bool, std::string> QtShell::tray_shown() const {
+  return on_main_and_wait<bool>([this]() -> std::expected<bool, std::string> {
+    // The host may also have gone since the icon was built.
+    return tray_ && tray_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+  });
 }
 
 void QtShell::exit(int code) {

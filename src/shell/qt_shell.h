@@ -56,6 +56,7 @@ public:
   app::Status request_close(std::string_view label) override;
   app::Status open_url(std::string_view url) override;
   app::Status build_tray(app::TrayDefinition definition) override;
+  std::expected<bool, std::string> tray_shown() const override;
   void exit(int code) override;
 
   // Paths the user picked in an open or save dialog during this run: the only files pages may read or write.

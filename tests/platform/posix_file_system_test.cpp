@@ -1,4 +1,4 @@
-#include "core/store/file_system.h"
+#include "core/system/file_system.h"
 #include "platform/platform_factory.h"
 #include "support/temp_dir.h"
 
@@ -26,10 +26,10 @@ TEST(PosixFileSystem, FoldersAre0700AndFiles0600WhateverTheUmask) {
   EXPECT_EQ(mode_of(dir), 0700u);
 
   const fs::path file = dir / "f";
-  ASSERT_TRUE(files.write_file(file, "one", store::CreateMode::truncate));
+  ASSERT_TRUE(files.write_file(file, "one", system::CreateMode::truncate));
   EXPECT_EQ(mode_of(file), 0600u);
   ::chmod(file.c_str(), 0644);
-  ASSERT_TRUE(files.write_file(file, "two", store::CreateMode::truncate));
+  ASSERT_TRUE(files.write_file(file, "two", system::CreateMode::truncate));
   EXPECT_EQ(mode_of(file), 0600u);
   EXPECT_EQ(files.read_file(file), "two");
 }
@@ -69,8 +69,8 @@ TEST(PosixFileSystem, ExclusiveWriteNeverTouchesAnExistingFile) {
   testing::TempDir tmp;
   auto& files = real_file_system();
   const fs::path file = tmp.path() / "salt";
-  ASSERT_TRUE(files.write_file(file, "first", store::CreateMode::exclusive));
-  auto again = files.write_file(file, "second", store::CreateMode::exclusive);
+  ASSERT_TRUE(files.write_file(file, "first", system::CreateMode::exclusive));
+  auto again = files.write_file(file, "second", system::CreateMode::exclusive);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().code, EEXIST);
   EXPECT_EQ(files.read_file(file), "first");
@@ -82,16 +82,16 @@ TEST(PosixFileSystem, CopiesArePrivateSyncedAndMayBeExclusive) {
   const fs::path from = tmp.path() / "store";
   std::string big(300000, 'x');
   big[123457] = 'y';
-  ASSERT_TRUE(files.write_file(from, big, store::CreateMode::truncate));
+  ASSERT_TRUE(files.write_file(from, big, system::CreateMode::truncate));
   ::chmod(from.c_str(), 0644);
-  ASSERT_TRUE(files.copy_file(from, tmp.path() / "copy", store::CreateMode::exclusive));
+  ASSERT_TRUE(files.copy_file(from, tmp.path() / "copy", system::CreateMode::exclusive));
   EXPECT_EQ(files.read_file(tmp.path() / "copy"), big);
   EXPECT_EQ(mode_of(tmp.path() / "copy"), 0600u);
-  EXPECT_EQ(files.copy_file(from, tmp.path() / "copy", store::CreateMode::exclusive).error().code, EEXIST);
-  ASSERT_TRUE(files.write_file(from, "short", store::CreateMode::truncate));
-  ASSERT_TRUE(files.copy_file(from, tmp.path() / "copy", store::CreateMode::truncate));
+  EXPECT_EQ(files.copy_file(from, tmp.path() / "copy", system::CreateMode::exclusive).error().code, EEXIST);
+  ASSERT_TRUE(files.write_file(from, "short", system::CreateMode::truncate));
+  ASSERT_TRUE(files.copy_file(from, tmp.path() / "copy", system::CreateMode::truncate));
   EXPECT_EQ(files.read_file(tmp.path() / "copy"), "short");
-  EXPECT_EQ(files.copy_file(tmp.path() / "none", tmp.path() / "other", store::CreateMode::exclusive).error().code,
+  EXPECT_EQ(files.copy_file(tmp.path() / "none", tmp.path() / "other", system::CreateMode::exclusive).error().code,
             ENOENT);
   EXPECT_EQ(files.exists(tmp.path() / "other"), false);
 }
@@ -101,7 +101,7 @@ TEST(PosixFileSystem, FilesWrittenInPiecesArePrivateAndMayBeExclusive) {
   auto& files = real_file_system();
   const fs::path file = tmp.path() / "store";
   {
-    auto writer = files.open_for_writing(file, store::CreateMode::exclusive);
+    auto writer = files.open_for_writing(file, system::CreateMode::exclusive);
     ASSERT_TRUE(writer);
     ASSERT_TRUE((*writer)->write("one "));
     ASSERT_TRUE((*writer)->write(""));
@@ -110,19 +110,19 @@ TEST(PosixFileSystem, FilesWrittenInPiecesArePrivateAndMayBeExclusive) {
   }
   EXPECT_EQ(files.read_file(file), "one two");
   EXPECT_EQ(mode_of(file), 0600u);
-  EXPECT_EQ(files.open_for_writing(file, store::CreateMode::exclusive).error().code, EEXIST);
+  EXPECT_EQ(files.open_for_writing(file, system::CreateMode::exclusive).error().code, EEXIST);
   EXPECT_EQ(files.read_file(file), "one two");
 
   ::chmod(file.c_str(), 0644);
   {
-    auto writer = files.open_for_writing(file, store::CreateMode::truncate);
+    auto writer = files.open_for_writing(file, system::CreateMode::truncate);
     ASSERT_TRUE(writer);
     ASSERT_TRUE((*writer)->write("new"));
     ASSERT_TRUE((*writer)->sync_and_close());
   }
   EXPECT_EQ(files.read_file(file), "new");
   EXPECT_EQ(mode_of(file), 0600u);
-  EXPECT_EQ(files.open_for_writing(tmp.path() / "none" / "f", store::CreateMode::exclusive).error().code, ENOENT);
+  EXPECT_EQ(files.open_for_writing(tmp.path() / "none" / "f", system::CreateMode::exclusive).error().code, ENOENT);
 }
 
 TEST(PosixFileSystem, ErrorsCarryTheSystemText) {
@@ -136,14 +136,14 @@ TEST(PosixFileSystem, ErrorsCarryTheSystemText) {
   EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
   EXPECT_EQ(files.remove(tmp.path() / "none").error().code, ENOENT);
 
-  ASSERT_TRUE(files.write_file(tmp.path() / "file", "x", store::CreateMode::truncate));
+  ASSERT_TRUE(files.write_file(tmp.path() / "file", "x", system::CreateMode::truncate));
   EXPECT_EQ(files.create_directories(tmp.path() / "file" / "sub").error().code, ENOTDIR);
 
   ASSERT_TRUE(files.rename(tmp.path() / "file", tmp.path() / "moved"));
   EXPECT_EQ(files.read_file(tmp.path() / "moved"), "x");
   EXPECT_TRUE(files.sync_directory(tmp.path()));
 
-  ASSERT_TRUE(files.write_file(tmp.path() / "other", "y", store::CreateMode::truncate));
+  ASSERT_TRUE(files.write_file(tmp.path() / "other", "y", system::CreateMode::truncate));
   EXPECT_EQ(files.rename_no_replace(tmp.path() / "other", tmp.path() / "moved").error().code, EEXIST);
   EXPECT_EQ(files.read_file(tmp.path() / "moved"), "x");
   ASSERT_TRUE(files.rename_no_replace(tmp.path() / "other", tmp.path() / "fresh"));

@@ -5,19 +5,19 @@
 namespace quorvella::testing {
 namespace {
 
-std::unexpected<store::FileError> failure(int code) {
-  return std::unexpected(store::FileError{code, platform::os_error_text(code)});
+std::unexpected<system::FileError> failure(int code) {
+  return std::unexpected(system::FileError{code, platform::os_error_text(code)});
 }
 
 } // namespace
 
 // Each piece and the final sync count as calls of their own, on the file's path.
-class FaultyFileSystem::Writer final : public store::FileWriter {
+class FaultyFileSystem::Writer final : public system::FileWriter {
 public:
-  Writer(FaultyFileSystem& files, std::filesystem::path path, std::unique_ptr<store::FileWriter> inner)
+  Writer(FaultyFileSystem& files, std::filesystem::path path, std::unique_ptr<system::FileWriter> inner)
       : files_(files), path_(std::move(path)), inner_(std::move(inner)) {}
 
-  std::expected<void, store::FileError> write(std::string_view bytes) override {
+  std::expected<void, system::FileError> write(std::string_view bytes) override {
     if (int code = files_.fault(FileOp::write_piece, path_)) {
       (void)inner_->write(bytes.substr(0, bytes.size() / 2));
       return failure(code);
@@ -26,7 +26,7 @@ public:
   }
 
   // A failing sync leaves the file closed unsynced, when the writer is dropped.
-  std::expected<void, store::FileError> sync_and_close() override {
+  std::expected<void, system::FileError> sync_and_close() override {
     if (int code = files_.fault(FileOp::sync_and_close, path_))
       return failure(code);
     return inner_->sync_and_close();
@@ -35,7 +35,7 @@ public:
 private:
   FaultyFileSystem& files_;
   std::filesystem::path path_;
-  std::unique_ptr<store::FileWriter> inner_;
+  std::unique_ptr<system::FileWriter> inner_;
 };
 
 void FaultyFileSystem::fail_call(FileOp op, int nth, int code) {
@@ -77,32 +77,32 @@ int FaultyFileSystem::fault(FileOp op, const std::filesystem::path& path) {
   return 0;
 }
 
-std::expected<void, store::FileError> FaultyFileSystem::create_directories(const std::filesystem::path& dir) {
+std::expected<void, system::FileError> FaultyFileSystem::create_directories(const std::filesystem::path& dir) {
   if (int code = fault(FileOp::create_directories, dir))
     return failure(code);
   return inner_.create_directories(dir);
 }
 
-std::expected<void, store::FileError> FaultyFileSystem::create_private_directory(const std::filesystem::path& dir) {
+std::expected<void, system::FileError> FaultyFileSystem::create_private_directory(const std::filesystem::path& dir) {
   if (int code = fault(FileOp::create_private_directory, dir))
     return failure(code);
   return inner_.create_private_directory(dir);
 }
 
-std::expected<std::string, store::FileError> FaultyFileSystem::read_file(const std::filesystem::path& path) {
+std::expected<std::string, system::FileError> FaultyFileSystem::read_file(const std::filesystem::path& path) {
   if (int code = fault(FileOp::read_file, path))
     return failure(code);
   return inner_.read_file(path);
 }
 
-std::expected<bool, store::FileError> FaultyFileSystem::exists(const std::filesystem::path& path) {
+std::expected<bool, system::FileError> FaultyFileSystem::exists(const std::filesystem::path& path) {
   if (int code = fault(FileOp::exists, path))
     return failure(code);
   return inner_.exists(path);
 }
 
-std::expected<void, store::FileError> FaultyFileSystem::write_file(const std::filesystem::path& path,
-                                                                   std::string_view bytes, store::CreateMode mode) {
+std::expected<void, system::FileError> FaultyFileSystem::write_file(const std::filesystem::path& path,
+                                                                    std::string_view bytes, system::CreateMode mode) {
   if (int code = fault(FileOp::write_file, path)) {
     // A write cut short leaves a torn file, the worst case a reader could meet.
     (void)inner_.write_file(path, bytes.substr(0, bytes.size() / 2), mode);
@@ -111,8 +111,8 @@ std::expected<void, store::FileError> FaultyFileSystem::write_file(const std::fi
   return inner_.write_file(path, bytes, mode);
 }
 
-std::expected<std::unique_ptr<store::FileWriter>, store::FileError>
-FaultyFileSystem::open_for_writing(const std::filesystem::path& path, store::CreateMode mode) {
+std::expected<std::unique_ptr<system::FileWriter>, system::FileError>
+FaultyFileSystem::open_for_writing(const std::filesystem::path& path, system::CreateMode mode) {
   if (int code = fault(FileOp::open_for_writing, path))
     return failure(code);
   auto inner = inner_.open_for_writing(path, mode);
@@ -121,9 +121,9 @@ FaultyFileSystem::open_for_writing(const std::filesystem::path& path, store::Cre
   return std::make_unique<Writer>(*this, path, std::move(*inner));
 }
 
-std::expected<void, store::FileError> FaultyFileSystem::copy_file(const std::filesystem::path& from,
-                                                                  const std::filesystem::path& to,
-                                                                  store::CreateMode mode) {
+std::expected<void, system::FileError> FaultyFileSystem::copy_file(const std::filesystem::path& from,
+                                                                   const std::filesystem::path& to,
+                                                                   system::CreateMode mode) {
   if (int code = fault(FileOp::copy_file, from)) {
     // Like a cut-short write: half a copy is left behind.
     if (auto bytes = inner_.read_file(from))
@@ -133,27 +133,27 @@ std::expected<void, store::FileError> FaultyFileSystem::copy_file(const std::fil
   return inner_.copy_file(from, to, mode);
 }
 
-std::expected<void, store::FileError> FaultyFileSystem::sync_directory(const std::filesystem::path& dir) {
+std::expected<void, system::FileError> FaultyFileSystem::sync_directory(const std::filesystem::path& dir) {
   if (int code = fault(FileOp::sync_directory, dir))
     return failure(code);
   return inner_.sync_directory(dir);
 }
 
-std::expected<void, store::FileError> FaultyFileSystem::rename(const std::filesystem::path& from,
-                                                               const std::filesystem::path& to) {
+std::expected<void, system::FileError> FaultyFileSystem::rename(const std::filesystem::path& from,
+                                                                const std::filesystem::path& to) {
   if (int code = fault(FileOp::rename, from))
     return failure(code);
   return inner_.rename(from, to);
 }
 
-std::expected<void, store::FileError> FaultyFileSystem::rename_no_replace(const std::filesystem::path& from,
-                                                                          const std::filesystem::path& to) {
+std::expected<void, system::FileError> FaultyFileSystem::rename_no_replace(const std::filesystem::path& from,
+                                                                           const std::filesystem::path& to) {
   if (int code = fault(FileOp::rename_no_replace, from))
     return failure(code);
   return inner_.rename_no_replace(from, to);
 }
 
-std::expected<void, store::FileError> FaultyFileSystem::remove(const std::filesystem::path& path) {
+std::expected<void, system::FileError> FaultyFileSystem::remove(const std::filesystem::path& path) {
   if (int code = fault(FileOp::remove, path))
     return failure(code);
   return inner_.remove(path);

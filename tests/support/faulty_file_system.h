@@ -1,7 +1,7 @@
 #pragma once
 // Real files, except that chosen operations fail on purpose: to prove the store survives a failure
 // (or a stop) at any step.
-#include "core/store/file_system.h"
+#include "core/system/file_system.h"
 #include "platform/platform_factory.h"
 
 #include <cerrno>
@@ -26,9 +26,9 @@ enum class FileOp {
   remove
 };
 
-class FaultyFileSystem : public store::FileSystem {
+class FaultyFileSystem : public system::FileSystem {
 public:
-  explicit FaultyFileSystem(store::FileSystem& inner = platform::real_file_system()) : inner_(inner) {}
+  explicit FaultyFileSystem(system::FileSystem& inner = platform::real_file_system()) : inner_(inner) {}
 
   // The n-th call (from 1, counted from now) of `op` fails with `code`. A failing write or piece
   // leaves half its bytes behind.
@@ -43,22 +43,22 @@ public:
 
   int calls() const { return calls_; }
 
-  std::expected<void, store::FileError> create_directories(const std::filesystem::path& dir) override;
-  std::expected<void, store::FileError> create_private_directory(const std::filesystem::path& dir) override;
-  std::expected<std::string, store::FileError> read_file(const std::filesystem::path& path) override;
-  std::expected<bool, store::FileError> exists(const std::filesystem::path& path) override;
-  std::expected<void, store::FileError> write_file(const std::filesystem::path& path, std::string_view bytes,
-                                                   store::CreateMode mode) override;
-  std::expected<std::unique_ptr<store::FileWriter>, store::FileError>
-  open_for_writing(const std::filesystem::path& path, store::CreateMode mode) override;
-  std::expected<void, store::FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
-                                                  store::CreateMode mode) override;
-  std::expected<void, store::FileError> sync_directory(const std::filesystem::path& dir) override;
-  std::expected<void, store::FileError> rename(const std::filesystem::path& from,
-                                               const std::filesystem::path& to) override;
-  std::expected<void, store::FileError> rename_no_replace(const std::filesystem::path& from,
-                                                          const std::filesystem::path& to) override;
-  std::expected<void, store::FileError> remove(const std::filesystem::path& path) override;
+  std::expected<void, system::FileError> create_directories(const std::filesystem::path& dir) override;
+  std::expected<void, system::FileError> create_private_directory(const std::filesystem::path& dir) override;
+  std::expected<std::string, system::FileError> read_file(const std::filesystem::path& path) override;
+  std::expected<bool, system::FileError> exists(const std::filesystem::path& path) override;
+  std::expected<void, system::FileError> write_file(const std::filesystem::path& path, std::string_view bytes,
+                                                    system::CreateMode mode) override;
+  std::expected<std::unique_ptr<system::FileWriter>, system::FileError>
+  open_for_writing(const std::filesystem::path& path, system::CreateMode mode) override;
+  std::expected<void, system::FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                                                   system::CreateMode mode) override;
+  std::expected<void, system::FileError> sync_directory(const std::filesystem::path& dir) override;
+  std::expected<void, system::FileError> rename(const std::filesystem::path& from,
+                                                const std::filesystem::path& to) override;
+  std::expected<void, system::FileError> rename_no_replace(const std::filesystem::path& from,
+                                                           const std::filesystem::path& to) override;
+  std::expected<void, system::FileError> remove(const std::filesystem::path& path) override;
 
 private:
   class Writer;
@@ -66,7 +66,7 @@ private:
   // The error to give for this call, or 0 to let it through.
   int fault(FileOp op, const std::filesystem::path& path);
 
-  store::FileSystem& inner_;
+  system::FileSystem& inner_;
   int calls_ = 0;
   std::map<FileOp, int> op_calls_;
   std::map<FileOp, std::pair<int, int>> nth_faults_; // op -> (n, code)

@@ -18,8 +18,8 @@ bool GatedFileSystem::wait_for_waiter(std::chrono::milliseconds limit) {
   return changed_.wait_for(lock, limit, [this] { return waiting_ > 0; });
 }
 
-std::expected<std::unique_ptr<store::FileWriter>, store::FileError>
-GatedFileSystem::open_for_writing(const std::filesystem::path& path, store::CreateMode mode) {
+std::expected<std::unique_ptr<system::FileWriter>, system::FileError>
+GatedFileSystem::open_for_writing(const std::filesystem::path& path, system::CreateMode mode) {
   {
     std::unique_lock lock(mutex_);
     ++waiting_;

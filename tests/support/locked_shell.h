@@ -89,6 +89,9 @@ public:
   app::Status build_tray(app::TrayDefinition definition) override {
     return locked([&] { return inner_.build_tray(std::move(definition)); });
   }
+  std::expected<bool, std::string> tray_shown() const override {
+    return locked([&] { return inner_.tray_shown(); });
+  }
   void exit(int code) override {
     locked([&] { inner_.exit(code); });
   }

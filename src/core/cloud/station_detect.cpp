@@ -1,6 +1,6 @@
 #include "core/cloud/station_detect.h"
 
-#include "core/net/request.h"
+#include "core/providers/newapi_request.h"
 #include "core/url/station_address.h"
 
 namespace quorvella::cloud {
@@ -83,7 +83,7 @@ std::expected<StationTypeDetection, std::string> detect_station_type(const Servi
     auto reply = client->send(
         {net::Method::get,
          *address + std::string(probe.path),
-         {{"accept", std::string(net::browser_accept)}, {"cache-control", "no-store"}, {"pragma", "no-cache"}},
+         {{"accept", std::string(providers::browser_accept)}, {"cache-control", "no-store"}, {"pragma", "no-cache"}},
          std::nullopt});
     if (!reply || reply->status < 200 || reply->status > 299)
       continue;

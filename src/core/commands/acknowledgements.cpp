@@ -11,7 +11,7 @@ namespace quorvella::commands {
 namespace {
 
 // Marks a reminder of mode "once" as read and saves; nothing to do when it is marked already.
-std::expected<void, std::string> record_read(CommandEnv& env, app::AppState& state, std::string stamp) {
+std::expected<void, std::string> record_read(CommandContext& env, app::AppState& state, std::string stamp) {
   auto data = state.app_data->lock();
   auto& marks = data->readForceReminderUpdatedAts;
   if (std::ranges::find(marks, stamp) != marks.end())
@@ -23,7 +23,7 @@ std::expected<void, std::string> record_read(CommandEnv& env, app::AppState& sta
 
 } // namespace
 
-bridge::Answer acknowledge_force_reminder(CommandEnv& env, app::AppState& state) {
+bridge::Answer acknowledge_force_reminder(CommandContext& env, app::AppState& state) {
   const std::optional<ForceReminderPayload> held = state.force_reminder_payload.get();
   if (held) {
     const std::optional<std::string>& stamp = held->updatedAt;
@@ -39,7 +39,7 @@ bridge::Answer acknowledge_force_reminder(CommandEnv& env, app::AppState& state)
   return status_answer(app::hide_force_reminder_popup(env.shell));
 }
 
-bridge::Answer acknowledge_security_notice(CommandEnv& env, app::AppState& state) {
+bridge::Answer acknowledge_security_notice(CommandContext& env, app::AppState& state) {
   {
     auto data = state.app_data->lock();
     if (!data->securityNoticeAcknowledged) {

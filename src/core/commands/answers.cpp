@@ -2,7 +2,7 @@
 
 namespace quorvella::commands {
 
-std::expected<void, std::string> save_held(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held) {
+std::expected<void, std::string> save_held(CommandContext& env, app::AppState& state, app::DataSlot::Guard& held) {
   return held.save(env.store, state.store_path);
 }
 
@@ -10,7 +10,7 @@ void announce_stations_changed(app::Shell& shell) {
   (void)shell.emit_to_app_windows("stations-changed", "null");
 }
 
-DataCopy save_announce_copy(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held) {
+DataCopy save_announce_copy(CommandContext& env, app::AppState& state, app::DataSlot::Guard& held) {
   if (auto saved = save_held(env, state, held); !saved)
     return std::unexpected(saved.error());
   announce_stations_changed(env.shell);

@@ -2,7 +2,7 @@
 // How command bodies answer, and the steps that every change of the live data shares.
 #include "core/app/app_state.h"
 #include "core/bridge/call.h"
-#include "core/commands/command_env.h"
+#include "core/commands/command_context.h"
 #include "core/model/app_data.h"
 
 #include <expected>
@@ -33,19 +33,19 @@ inline bridge::Answer app_data_answer(const DataCopy& copy) {
 }
 
 // Writes the held data to the state's store file.
-std::expected<void, std::string> save_held(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held);
+std::expected<void, std::string> save_held(CommandContext& env, app::AppState& state, app::DataSlot::Guard& held);
 
 // "stations-changed" with a null payload to the application windows; a failure to send is ignored.
 void announce_stations_changed(app::Shell& shell);
 
 // Saves the held data, announces the change and copies it for the answer: the common end of the commands that
 // change the station list while they hold `app_data`.
-DataCopy save_announce_copy(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held);
+DataCopy save_announce_copy(CommandContext& env, app::AppState& state, app::DataSlot::Guard& held);
 
 // Appends `item` to the held data's `list`, then saves, announces and copies like save_announce_copy. A failed save
 // takes the item back out, so that trying again does not store it twice.
 template <class T>
-DataCopy append_save_announce_copy(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held,
+DataCopy append_save_announce_copy(CommandContext& env, app::AppState& state, app::DataSlot::Guard& held,
                                    std::vector<T> AppData::*list, T item) {
   ((*held).*list).push_back(std::move(item));
   if (auto saved = save_held(env, state, held); !saved) {

@@ -1,7 +1,7 @@
 #pragma once
 // The program's dispatcher: an exact-name table of its commands, each call run as a task of its own.
 #include "core/bridge/call.h"
-#include "core/commands/command_env.h"
+#include "core/commands/command_context.h"
 #include "core/commands/command_params.h"
 
 #include <span>
@@ -10,7 +10,7 @@
 namespace quorvella::commands {
 
 // A body that answers later (from another thread) through `reply`, exactly once, and may look at its caller.
-using DeferredHandler = void (*)(CommandEnv& env, const bridge::CommandCall& call,
+using DeferredHandler = void (*)(CommandContext& env, const bridge::CommandCall& call,
                                  std::function<void(bridge::Answer)> reply);
 
 struct CommandRow {
@@ -27,12 +27,12 @@ const CommandRow* find_command(std::string_view name);
 
 class CommandDispatcher final : public bridge::Dispatcher {
 public:
-  explicit CommandDispatcher(CommandEnv env) : env_(std::move(env)) {}
+  explicit CommandDispatcher(CommandContext env) : env_(std::move(env)) {}
   // Only matches the name and starts the task; never reads an argument and never waits.
   bool dispatch(bridge::CommandCall& call) override;
 
 private:
-  CommandEnv env_;
+  CommandContext env_;
 };
 
 } // namespace quorvella::commands

@@ -3,7 +3,7 @@
 // The first parameter that is refused ends the call with its refusal; the body then does not run.
 #include "core/bridge/call.h"
 #include "core/commands/command_args.h"
-#include "core/commands/command_env.h"
+#include "core/commands/command_context.h"
 
 #include <expected>
 #include <functional>
@@ -18,7 +18,7 @@ namespace quorvella::commands {
 
 // What a parameter is read from.
 struct ParamSource {
-  CommandEnv& env;
+  CommandContext& env;
   std::string_view command;
   const json::Value& args;
 };
@@ -71,11 +71,11 @@ read_params(const ParamSource& s, const First& first, const Rest&... rest) {
 
 } // namespace detail
 
-using Handler = std::function<bridge::Answer(CommandEnv& env, std::string_view command, const json::Value& args)>;
+using Handler = std::function<bridge::Answer(CommandContext& env, std::string_view command, const json::Value& args)>;
 
 // A handler that reads `params` in order and hands them to `body(env, params...)`.
 template <class Body, class... Params> Handler command(Body body, Params... params) {
-  return [body, params...](CommandEnv& env, std::string_view name, const json::Value& args) -> bridge::Answer {
+  return [body, params...](CommandContext& env, std::string_view name, const json::Value& args) -> bridge::Answer {
     if constexpr (sizeof...(Params) == 0) {
       (void)name;
       (void)args;

@@ -20,19 +20,19 @@ namespace quorvella::commands {
 namespace {
 
 // The commands of the mobile program: their arguments are read like any others', and nothing happens.
-template <class... P> bridge::Answer mobile_only(CommandEnv&, P&&...) {
+template <class... P> bridge::Answer mobile_only(CommandContext&, P&&...) {
   return null_answer();
 }
 
-bridge::Answer refresh_all(CommandEnv& env, app::AppState& state) {
+bridge::Answer refresh_all(CommandContext& env, app::AppState& state) {
   return refresh::refresh_all(env.refresh, state);
 }
 
-bridge::Answer refresh_station(CommandEnv& env, std::string id, app::AppState& state) {
+bridge::Answer refresh_station(CommandContext& env, std::string id, app::AppState& state) {
   return refresh::refresh_station(env.refresh, state, id);
 }
 
-bridge::Answer detect_station_type(CommandEnv& env, std::string base_url) {
+bridge::Answer detect_station_type(CommandContext& env, std::string base_url) {
   auto detected = cloud::detect_station_type(env.service, base_url);
   if (!detected)
     return std::unexpected(std::move(detected.error()));

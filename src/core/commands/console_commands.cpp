@@ -7,11 +7,11 @@
 
 namespace quorvella::commands {
 
-bridge::Answer open_station_console(CommandEnv& env, std::string id, app::AppState& state) {
+bridge::Answer open_station_console(CommandContext& env, std::string id, app::AppState& state) {
   return status_answer(console::launch_station_console({env.shell, env.providers, env.store}, state, id));
 }
 
-void confirm_open_external_url(CommandEnv& env, const bridge::CommandCall& call,
+void confirm_open_external_url(CommandContext& env, const bridge::CommandCall& call,
                                std::function<void(bridge::Answer)> reply) {
   // The windows with a question open, for the whole run.
   static console::PendingConfirmations pending;

@@ -12,7 +12,7 @@ constexpr auto state_lookup_pause = std::chrono::milliseconds(50);
 
 } // namespace
 
-std::expected<std::shared_ptr<app::AppState>, std::string> wait_for_app_state(CommandEnv& env) {
+std::expected<std::shared_ptr<app::AppState>, std::string> wait_for_app_state(CommandContext& env) {
   for (int lookup = 0; lookup < state_lookups; ++lookup) {
     if (auto state = env.registry.get())
       return state;
@@ -21,7 +21,7 @@ std::expected<std::shared_ptr<app::AppState>, std::string> wait_for_app_state(Co
   return std::unexpected(std::string(not_initialised_text));
 }
 
-bridge::Answer get_app_data(CommandEnv& env) {
+bridge::Answer get_app_data(CommandContext& env) {
   auto state = wait_for_app_state(env);
   if (!state)
     return std::unexpected(state.error());
@@ -29,7 +29,7 @@ bridge::Answer get_app_data(CommandEnv& env) {
   return app_data_answer(copy);
 }
 
-bridge::Answer get_persistence_notice(CommandEnv& env) {
+bridge::Answer get_persistence_notice(CommandContext& env) {
   auto state = wait_for_app_state(env);
   if (!state)
     return std::unexpected(state.error());
@@ -37,7 +37,7 @@ bridge::Answer get_persistence_notice(CommandEnv& env) {
   return notice ? serialize_persistence_notice(*notice) : *null_answer();
 }
 
-bridge::Answer get_machine_uuid(CommandEnv& env) {
+bridge::Answer get_machine_uuid(CommandContext& env) {
   return json::to_json(json::Value(system::read_machine_id(env.platform).value_or(std::string())));
 }
 

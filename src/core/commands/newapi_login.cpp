@@ -6,7 +6,7 @@
 
 namespace quorvella::commands {
 
-bridge::Answer login_newapi(CommandEnv& env, NewApiLoginInput input) {
+bridge::Answer login_newapi(CommandContext& env, NewApiLoginInput input) {
   auto origin = url::normalize_base_url(input.baseUrl);
   if (!origin)
     return std::unexpected(origin.error());

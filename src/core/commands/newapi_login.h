@@ -1,7 +1,7 @@
 #pragma once
 // Signing in to a NewAPI station for its credentials, storing nothing.
 #include "core/bridge/call.h"
-#include "core/commands/command_env.h"
+#include "core/commands/command_context.h"
 #include "core/json/record.h"
 #include "core/model/command_inputs.h"
 
@@ -16,7 +16,7 @@ struct NewApiLoginAnswer {
   std::string username;
 };
 
-bridge::Answer login_newapi(CommandEnv& env, NewApiLoginInput input);
+bridge::Answer login_newapi(CommandContext& env, NewApiLoginInput input);
 
 } // namespace quorvella::commands
 

@@ -21,7 +21,7 @@ template <class T> bridge::Answer slot_answer(const app::ValueSlot<std::optional
 
 } // namespace
 
-bridge::Answer show_update_window(CommandEnv& env, UpdateWindowPayload payload) {
+bridge::Answer show_update_window(CommandContext& env, UpdateWindowPayload payload) {
   auto state = wait_for_app_state(env);
   if (!state)
     return std::unexpected(bridge::not_registered_text("show_update_window"));
@@ -35,7 +35,7 @@ bridge::Answer show_update_window(CommandEnv& env, UpdateWindowPayload payload) 
       app::queue_show_update_window(env.shell, serialize_update_window_payload(shown ? *shown : payload), env.err));
 }
 
-bridge::Answer hide_update_window(CommandEnv& env, app::AppState& state, std::optional<bool> allow_required) {
+bridge::Answer hide_update_window(CommandContext& env, app::AppState& state, std::optional<bool> allow_required) {
   // The test of the held mode and the clearing form one lock section.
   if (allow_required.value_or(false))
     state.update_window_payload.set(std::nullopt);
@@ -44,28 +44,28 @@ bridge::Answer hide_update_window(CommandEnv& env, app::AppState& state, std::op
   return status_answer(app::queue_hide_update_window(env.shell, env.err));
 }
 
-bridge::Answer get_update_window_payload(CommandEnv&, app::AppState& state) {
+bridge::Answer get_update_window_payload(CommandContext&, app::AppState& state) {
   return slot_answer(state.update_window_payload);
 }
 
-bridge::Answer get_force_reminder_payload(CommandEnv&, app::AppState& state) {
+bridge::Answer get_force_reminder_payload(CommandContext&, app::AppState& state) {
   return slot_answer(state.force_reminder_payload);
 }
 
-bridge::Answer hide_force_reminder_window(CommandEnv& env, app::AppState& state) {
+bridge::Answer hide_force_reminder_window(CommandContext& env, app::AppState& state) {
   state.force_reminder_payload.set(std::nullopt);
   return status_answer(app::hide_force_reminder_popup(env.shell));
 }
 
-bridge::Answer hide_security_notice_window(CommandEnv& env) {
+bridge::Answer hide_security_notice_window(CommandContext& env) {
   return status_answer(app::hide_security_notice_popup(env.shell));
 }
 
-bridge::Answer get_low_balance_alert_payload(CommandEnv&, app::AppState& state) {
+bridge::Answer get_low_balance_alert_payload(CommandContext&, app::AppState& state) {
   return slot_answer(state.low_balance_alert);
 }
 
-bridge::Answer hide_low_balance_alert_window(CommandEnv& env, app::AppState& state) {
+bridge::Answer hide_low_balance_alert_window(CommandContext& env, app::AppState& state) {
   state.low_balance_alert.set(std::nullopt);
   return status_answer(app::hide_low_balance_alert_popup(env.shell));
 }

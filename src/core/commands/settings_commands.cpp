@@ -12,7 +12,7 @@ namespace {
 // Puts `next` in place of the held data and applies its settings to the windows, then saves it. After a failure of
 // either step the held data is `previous` again, the windows get its settings back (a failure of that is not
 // reported) and the failure's text comes back. The lock is held throughout, so nobody sees `next` unless it stays.
-std::expected<void, std::string> apply_and_save(CommandEnv& env, app::AppState& state, app::DataSlot::Guard& held,
+std::expected<void, std::string> apply_and_save(CommandContext& env, app::AppState& state, app::DataSlot::Guard& held,
                                                 AppData next) {
   AppData previous = std::exchange(*held, std::move(next));
   auto done = app::apply_window_settings(env.shell, env.platform, held->settings);
@@ -27,7 +27,7 @@ std::expected<void, std::string> apply_and_save(CommandEnv& env, app::AppState& 
 
 } // namespace
 
-bridge::Answer save_settings(CommandEnv& env, AppSettings settings, app::AppState& state) {
+bridge::Answer save_settings(CommandContext& env, AppSettings settings, app::AppState& state) {
   settings.refreshConcurrency = store::clamp_concurrency(settings.refreshConcurrency);
   const DataCopy copy = [&]() -> DataCopy {
     auto data = state.app_data->lock();
@@ -41,7 +41,7 @@ bridge::Answer save_settings(CommandEnv& env, AppSettings settings, app::AppStat
   return app_data_answer(copy);
 }
 
-bridge::Answer import_app_data(CommandEnv& env, AppDataImport input, app::AppState& state) {
+bridge::Answer import_app_data(CommandContext& env, AppDataImport input, app::AppState& state) {
   auto document = store::import_app_data_impl(std::move(input), env.store.clock);
   if (!document)
     return std::unexpected(document.error());

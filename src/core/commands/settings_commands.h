@@ -3,12 +3,12 @@
 // store second, and only when both worked does the live data change; otherwise the old settings are applied again.
 #include "core/app/app_state.h"
 #include "core/bridge/call.h"
-#include "core/commands/command_env.h"
+#include "core/commands/command_context.h"
 #include "core/model/command_inputs.h"
 
 namespace quorvella::commands {
 
-bridge::Answer save_settings(CommandEnv& env, AppSettings settings, app::AppState& state);
-bridge::Answer import_app_data(CommandEnv& env, AppDataImport input, app::AppState& state);
+bridge::Answer save_settings(CommandContext& env, AppSettings settings, app::AppState& state);
+bridge::Answer import_app_data(CommandContext& env, AppDataImport input, app::AppState& state);
 
 } // namespace quorvella::commands

@@ -26,7 +26,7 @@ void clean_credentials(Station& s) {
 // Mode "login" signs in now, with the caller still holding the data; the station it returns replaces the
 // working record. Any other mode keeps the credentials as typed, cleaned (update_station cleans them once before
 // it looks at the mode, too), and no password.
-std::expected<void, std::string> settle_credentials(CommandEnv& env, Station& s) {
+std::expected<void, std::string> settle_credentials(CommandContext& env, Station& s) {
   if (s.authMode == "login") {
     if (s.loginUsername.empty() || s.loginPassword.empty())
       return std::unexpected(std::string(login_fields_missing_text));
@@ -43,7 +43,7 @@ std::expected<void, std::string> settle_credentials(CommandEnv& env, Station& s)
 
 } // namespace
 
-bridge::Answer add_station(CommandEnv& env, Station station, app::AppState& state) {
+bridge::Answer add_station(CommandContext& env, Station station, app::AppState& state) {
   const DataCopy copy = [&]() -> DataCopy {
     auto data = state.app_data->lock();
     const std::int64_t now = time::unix_now_secs(env.store.clock);
@@ -67,7 +67,7 @@ bridge::Answer add_station(CommandEnv& env, Station station, app::AppState& stat
   return app_data_answer(copy);
 }
 
-bridge::Answer update_station(CommandEnv& env, Station station, app::AppState& state) {
+bridge::Answer update_station(CommandContext& env, Station station, app::AppState& state) {
   const DataCopy copy = [&]() -> DataCopy {
     auto data = state.app_data->lock();
     auto stored = std::ranges::find(data->stations, station.id, &Station::id);

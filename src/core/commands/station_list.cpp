@@ -37,7 +37,7 @@ std::vector<Station> reordered_stations(std::vector<Station> stations, const std
   return out;
 }
 
-bridge::Answer delete_station(CommandEnv& env, std::string id, app::AppState& state) {
+bridge::Answer delete_station(CommandContext& env, std::string id, app::AppState& state) {
   const DataCopy copy = [&] {
     auto data = state.app_data->lock();
     store::remove_station_record(data->stations, id);
@@ -49,7 +49,7 @@ bridge::Answer delete_station(CommandEnv& env, std::string id, app::AppState& st
   return app_data_answer(copy);
 }
 
-bridge::Answer reorder_stations(CommandEnv& env, std::vector<std::string> station_ids, app::AppState& state) {
+bridge::Answer reorder_stations(CommandContext& env, std::vector<std::string> station_ids, app::AppState& state) {
   const DataCopy copy = [&] {
     auto data = state.app_data->lock();
     data->stations = reordered_stations(std::move(data->stations), station_ids);

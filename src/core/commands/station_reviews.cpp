@@ -30,7 +30,8 @@ std::expected<void, std::string> check_review(const LocalStationReviewRecord& r)
 
 } // namespace
 
-bridge::Answer save_station_review_record(CommandEnv& env, SaveStationReviewRecordInput input, app::AppState& state) {
+bridge::Answer save_station_review_record(CommandContext& env, SaveStationReviewRecordInput input,
+                                          app::AppState& state) {
   LocalStationReviewRecord review{text::trim_copy(input.stationId),
                                   text::trim_copy(input.stationName),
                                   url::station_origin(input.baseUrl),

@@ -6,7 +6,7 @@
 #include "core/context/window_labels.h"
 
 namespace quorvella::commands {
-bridge::Answer snap_to_edge(CommandEnv& env, std::optional<bool> auto_hide) {
+bridge::Answer snap_to_edge(CommandContext& env, std::optional<bool> auto_hide) {
   std::string_view label = context::labels::widget;
   if (!env.shell.has_window(label))
     label = context::labels::main;
@@ -24,19 +24,19 @@ bridge::Answer snap_to_edge(CommandEnv& env, std::optional<bool> auto_hide) {
   return status_answer(env.shell.set_position(label, saturate_coordinate(target.x), saturate_coordinate(target.y)));
 }
 
-bridge::Answer set_always_on_top(CommandEnv& env, bool value) {
+bridge::Answer set_always_on_top(CommandContext& env, bool value) {
   return status_answer(app::set_main_always_on_top(env.shell, value));
 }
 
-bridge::Answer show_main_window(CommandEnv& env) {
+bridge::Answer show_main_window(CommandContext& env) {
   return status_answer(app::main_window_bring_to_front(env.shell));
 }
 
-bridge::Answer hide_main_window(CommandEnv& env) {
-  return status_answer(app::main_window_hide(env.shell));
+bridge::Answer hide_main_window(CommandContext& env) {
+  return status_answer(app::main_window_close(env.shell, env.exit_app));
 }
 
-bridge::Answer request_app_exit(CommandEnv& env) {
+bridge::Answer request_app_exit(CommandContext& env) {
   env.exit_app();
   return null_answer();
 }

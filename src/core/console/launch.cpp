@@ -5,8 +5,8 @@
 #include "core/input/cleaners.h"
 #include "core/json/value.h"
 #include "core/net/http_client.h"
-#include "core/net/request.h"
 #include "core/providers/dispatch.h"
+#include "core/providers/newapi_request.h"
 #include "core/providers/session_rules.h"
 #include "core/providers/station_kind.h"
 #include "core/providers/sub2api.h"
@@ -50,7 +50,7 @@ std::expected<Station, std::string> copy_station(app::AppState& state, std::stri
 
 // Changes the stored station when it is still there, and saves the whole data either way, under one lock.
 // No `updatedAt` changes and no event goes out: pages see the credentials when they next read the data.
-Status write_back(const ConsoleEnv& env, app::AppState& state, std::string_view id,
+Status write_back(const ConsoleContext& env, app::AppState& state, std::string_view id,
                   const std::function<void(Station&)>& change) {
   auto data = state.app_data->lock();
   if (auto it = std::ranges::find(data->stations, id, &Station::id); it != data->stations.end())
@@ -76,16 +76,16 @@ std::string status_text(const json::Value& status, std::string_view key, std::st
   return other_as_json ? json::to_json(*member) : std::string(fallback);
 }
 
-std::expected<ConsolePlan, std::string> newapi_plan(const ConsoleEnv& env, app::AppState& state,
+std::expected<ConsolePlan, std::string> newapi_plan(const ConsoleContext& env, app::AppState& state,
                                                     const Station& refreshed) {
   const std::string origin = url::station_origin(refreshed.baseUrl);
   auto client = net::build_http_client(env.providers.http);
   if (!client)
     return std::unexpected(client.error());
-  auto user = net::request_json(*client, origin + "/api/user/self", refreshed);
+  auto user = providers::request_json(*client, origin + "/api/user/self", refreshed);
   if (!user)
     return std::unexpected(user.error());
-  auto status = net::request_json(*client, origin + "/api/status", refreshed);
+  auto status = providers::request_json(*client, origin + "/api/status", refreshed);
   if (!status)
     return std::unexpected(status.error());
 
@@ -107,7 +107,7 @@ std::expected<ConsolePlan, std::string> newapi_plan(const ConsoleEnv& env, app::
   return plan;
 }
 
-std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleEnv& env, app::AppState& state,
+std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleContext& env, app::AppState& state,
                                                      const Station& refreshed) {
   std::string token, user_json, refresh_token;
   std::int64_t expires_at_ms = 0;
@@ -148,7 +148,7 @@ std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleEnv& env, app:
   return plan;
 }
 
-std::expected<ConsolePlan, std::string> deepseek_plan(const ConsoleEnv& env, app::AppState& state,
+std::expected<ConsolePlan, std::string> deepseek_plan(const ConsoleContext& env, app::AppState& state,
                                                       const Station& refreshed) {
   if (!providers::station_can_auto_login(refreshed))
     return std::unexpected(std::string("DeepSeek 快捷登录仅支持账号密码登录模式；当前手动凭证 / API Key "
@@ -176,7 +176,7 @@ std::string console_display_name(const Station& station, std::string_view origin
   return text::is_blank(station.name) ? std::string(origin) : station.name;
 }
 
-Status launch_station_console(const ConsoleEnv& env, app::AppState& state, std::string_view id) {
+Status launch_station_console(const ConsoleContext& env, app::AppState& state, std::string_view id) {
   auto stored = copy_station(state, id);
   if (!stored)
     return std::unexpected(stored.error());

@@ -13,7 +13,7 @@
 
 namespace quorvella::console {
 
-struct ConsoleEnv {
+struct ConsoleContext {
   app::Shell& shell;
   const providers::ProviderContext& providers;
   const store::StoreContext& store;
@@ -34,7 +34,7 @@ struct ConsolePlan {
 };
 
 // The body of `open_station_console`.
-app::Status launch_station_console(const ConsoleEnv& env, app::AppState& state, std::string_view id);
+app::Status launch_station_console(const ConsoleContext& env, app::AppState& state, std::string_view id);
 
 // Asks an earlier window of the label to close, checks the address and builds the window.
 app::Status open_console_window(app::Shell& shell, const ConsolePlan& plan);

@@ -1,9 +1,9 @@
 #include "core/providers/newapi.h"
 
 #include "core/json/value.h"
-#include "core/net/request.h"
 #include "core/net/session_cookie.h"
 #include "core/providers/model_rows.h"
+#include "core/providers/newapi_request.h"
 #include "core/providers/range.h"
 #include "core/text/unicode.h"
 #include "core/url/station_address.h"
@@ -59,14 +59,14 @@ std::expected<NewApiLoginResult, std::string> login_newapi_station(const Provide
   net::HttpRequest request;
   request.method = net::Method::post;
   request.url = origin + "/api/user/login?turnstile=";
-  request.headers = {{"accept", std::string(net::browser_accept)},
-                     {"accept-language", std::string(net::browser_accept_language)},
+  request.headers = {{"accept", std::string(browser_accept)},
+                     {"accept-language", std::string(browser_accept_language)},
                      {"cache-control", "no-store"},
                      {"pragma", "no-cache"},
                      {"origin", origin},
                      {"referer", origin + "/login"},
                      {"content-type", "application/json"},
-                     {"user-agent", std::string(net::browser_user_agent)}};
+                     {"user-agent", std::string(browser_user_agent)}};
   request.body = json::to_json(json::Value(json::Value::Object{
       {"password", json::Value(password)},
       {"username", json::Value(text::trim(username))},
@@ -113,13 +113,13 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
   const std::string usage_url = origin + "/api/data/self?start_timestamp=" + std::to_string(start) +
                                 "&end_timestamp=" + std::to_string(end) + "&default_time=" + settings.defaultTime;
 
-  auto user = net::request_newapi_data(*client, user_url, station, deserialize_newapi_user_reply);
+  auto user = request_newapi_data(*client, user_url, station, deserialize_newapi_user_reply);
   if (!user)
     return std::unexpected(std::move(user.error()));
-  auto status = net::request_newapi_data(*client, status_url, station, deserialize_newapi_status_reply);
+  auto status = request_newapi_data(*client, status_url, station, deserialize_newapi_status_reply);
   if (!status)
     return std::unexpected(std::move(status.error()));
-  auto usage = net::request_newapi_data(*client, usage_url, station, deserialize_newapi_usage_reply);
+  auto usage = request_newapi_data(*client, usage_url, station, deserialize_newapi_usage_reply);
   if (!usage)
     return std::unexpected(std::move(usage.error()));
 

@@ -32,7 +32,7 @@ void write_back(Station& stored, const Station& from) {
 
 } // namespace
 
-std::optional<MergedResult> merge_refresh_result(const RefreshEnv& env, AppData& data, const Station& started_from,
+std::optional<MergedResult> merge_refresh_result(const RefreshContext& env, AppData& data, const Station& started_from,
                                                  const RefreshResult& result) {
   const BalanceSnapshot& snapshot = result.snapshot;
   Station* stored = find_station(data.stations, result.station.id);
@@ -60,7 +60,7 @@ std::optional<MergedResult> merge_refresh_result(const RefreshEnv& env, AppData&
   return merged;
 }
 
-std::optional<LowBalanceAlert> announce_merged_result(const RefreshEnv& env, const app::DataSlot::Guard& data,
+std::optional<LowBalanceAlert> announce_merged_result(const RefreshContext& env, const app::DataSlot::Guard& data,
                                                       const MergedResult& merged, bool always_announce) {
   // A failure to send is no failure of the merge.
   if (merged.snapshot.apiStationName || always_announce)
@@ -76,7 +76,7 @@ std::optional<LowBalanceAlert> announce_merged_result(const RefreshEnv& env, con
 }
 
 std::expected<std::optional<LowBalanceAlert>, std::string>
-apply_refresh_result(const RefreshEnv& env, app::DataSlot::Guard& data, const std::filesystem::path& store_path,
+apply_refresh_result(const RefreshContext& env, app::DataSlot::Guard& data, const std::filesystem::path& store_path,
                      const Station& started_from, const RefreshResult& result, bool always_announce) {
   auto merged = merge_refresh_result(env, *data, started_from, result);
   if (!merged)

@@ -16,7 +16,7 @@ std::string answer_data(app::AppState& state) {
 
 } // namespace
 
-bridge::Answer refresh_station(const RefreshEnv& env, app::AppState& state, std::string_view id) {
+bridge::Answer refresh_station(const RefreshContext& env, app::AppState& state, std::string_view id) {
   Station station;
   AppSettings settings;
   {
@@ -42,7 +42,7 @@ bridge::Answer refresh_station(const RefreshEnv& env, app::AppState& state, std:
   return answer_data(state);
 }
 
-bridge::Answer refresh_all(const RefreshEnv& env, app::AppState& state) {
+bridge::Answer refresh_all(const RefreshContext& env, app::AppState& state) {
   if (auto done = refresh_enabled_stations(env, state); !done)
     return std::unexpected(done.error());
   return answer_data(state);

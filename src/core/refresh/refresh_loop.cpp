@@ -19,7 +19,7 @@ std::chrono::milliseconds refresh_pause(std::uint64_t interval_secs) {
   return std::chrono::seconds(static_cast<std::chrono::seconds::rep>(secs));
 }
 
-std::expected<void, std::string> refresh_enabled_stations(const RefreshEnv& env, app::AppState& state) {
+std::expected<void, std::string> refresh_enabled_stations(const RefreshContext& env, app::AppState& state) {
   std::vector<Station> stations;
   AppSettings settings;
   {
@@ -30,11 +30,11 @@ std::expected<void, std::string> refresh_enabled_stations(const RefreshEnv& env,
   return refresh_stations(env, state, stations, settings, false);
 }
 
-void refresh_pass(const RefreshEnv& env, app::AppState& state) {
+void refresh_pass(const RefreshContext& env, app::AppState& state) {
   (void)refresh_enabled_stations(env, state); // the next pass comes after the usual pause
 }
 
-void refresh_loop(const RefreshEnv& env, app::AppState& state) {
+void refresh_loop(const RefreshContext& env, app::AppState& state) {
   for (;;) {
     refresh_pass(env, state);
     std::uint64_t interval = 0;
@@ -46,7 +46,7 @@ void refresh_loop(const RefreshEnv& env, app::AppState& state) {
   }
 }
 
-void start_refresh_loop(const RefreshEnv& env, std::shared_ptr<app::AppState> state) {
+void start_refresh_loop(const RefreshContext& env, std::shared_ptr<app::AppState> state) {
   (void)env.runtime.spawn("refresh loop", [env, state = std::move(state)] { refresh_loop(env, *state); });
 }
 

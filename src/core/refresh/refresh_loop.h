@@ -2,7 +2,7 @@
 // The background refresh: a pass over the enabled stations, then a pause of max(globalRefreshIntervalSec, 15)
 // seconds read after the pass, for the life of the process.
 #include "core/app/app_state.h"
-#include "core/refresh/refresh_env.h"
+#include "core/refresh/refresh_context.h"
 
 #include <chrono>
 #include <expected>
@@ -18,15 +18,15 @@ std::vector<Station> enabled_stations(const std::vector<Station>& stations);
 std::chrono::milliseconds refresh_pause(std::uint64_t interval_secs);
 
 // The enabled stations and the settings copied under the data lock, then refreshed: `refresh_stations`'s result.
-std::expected<void, std::string> refresh_enabled_stations(const RefreshEnv& env, app::AppState& state);
+std::expected<void, std::string> refresh_enabled_stations(const RefreshContext& env, app::AppState& state);
 
 // One pass of the loop: its error is dropped.
-void refresh_pass(const RefreshEnv& env, app::AppState& state);
+void refresh_pass(const RefreshContext& env, app::AppState& state);
 
 // Never returns.
-[[noreturn]] void refresh_loop(const RefreshEnv& env, app::AppState& state);
+[[noreturn]] void refresh_loop(const RefreshContext& env, app::AppState& state);
 
 // Starts the loop as a task of its own; nobody waits for it. What `env` refers to must outlive it.
-void start_refresh_loop(const RefreshEnv& env, std::shared_ptr<app::AppState> state);
+void start_refresh_loop(const RefreshContext& env, std::shared_ptr<app::AppState> state);
 
 } // namespace quorvella::refresh

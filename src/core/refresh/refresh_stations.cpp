@@ -13,7 +13,7 @@ std::size_t refresh_chunk_size(const AppSettings& settings) {
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(settings.refreshConcurrency, 1, 10));
 }
 
-std::expected<void, std::string> raise_low_balance_alerts(const RefreshEnv& env, app::AppState& state,
+std::expected<void, std::string> raise_low_balance_alerts(const RefreshContext& env, app::AppState& state,
                                                           std::vector<LowBalanceAlert> alerts) {
   {
     auto data = state.app_data->lock();
@@ -28,7 +28,7 @@ std::expected<void, std::string> raise_low_balance_alerts(const RefreshEnv& env,
   return app::show_low_balance_alert_popup(env.shell, serialize_low_balance_alert_payload(payload));
 }
 
-std::expected<void, std::string> refresh_stations(const RefreshEnv& env, app::AppState& state,
+std::expected<void, std::string> refresh_stations(const RefreshContext& env, app::AppState& state,
                                                   const std::vector<Station>& stations, const AppSettings& settings,
                                                   bool always_announce) {
   const std::size_t n = refresh_chunk_size(settings);

@@ -1,10 +1,10 @@
 #include "core/setup/setup.h"
 
-#include "core/app/startup_checks.h"
 #include "core/app/tray.h"
 #include "core/app/window_settings.h"
 #include "core/context/window_labels.h"
 #include "core/refresh/refresh_loop.h"
+#include "core/setup/startup_checks.h"
 #include "core/store/normalize.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
@@ -49,7 +49,7 @@ app::Status setup_app(SetupContext& c) {
   if (auto tray = app::build_tray_menu(c.shell, c.registry); !tray)
     return tray;
   if (c.service)
-    app::start_startup_checks({c.shell, c.registry.get(), *c.service, c.refresh.runtime}, acknowledged);
+    start_startup_checks({c.shell, c.registry.get(), *c.service, c.refresh.runtime}, acknowledged);
   return {};
 }
 

@@ -5,7 +5,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
 #include "core/cloud/service_context.h"
-#include "core/refresh/refresh_env.h"
+#include "core/refresh/refresh_context.h"
 #include "core/store/store_context.h"
 #include "core/system/platform.h"
 
@@ -20,7 +20,7 @@ struct SetupContext {
   store::StoreContext store;
   app::StateRegistry& registry;
   // The background refresh loop starts with these once the state is registered.
-  refresh::RefreshEnv refresh;
+  refresh::RefreshContext refresh;
   std::ostream& err = std::cerr; // the loader's recovery notice goes here
   // The maker's service that the start-up checks ask, on the refresh loop's runtime, as the last step; none
   // starts no checks.

@@ -61,7 +61,7 @@ std::expected<std::string, std::string> machine_key_material(const system::Platf
   return trimmed;
 }
 
-std::expected<std::optional<Salt>, std::string> read_salt_file(FileSystem& files, const fs::path& dir) {
+std::expected<std::optional<Salt>, std::string> read_salt_file(system::FileSystem& files, const fs::path& dir) {
   const fs::path path = dir / kSaltFileName;
   // Only a file known to be absent counts as "no salt": one that cannot be checked must not be
   // replaced by a new salt, which would make every stored credential unreadable.
@@ -82,7 +82,7 @@ std::expected<std::optional<Salt>, std::string> read_salt_file(FileSystem& files
   return std::optional<Salt>{salt};
 }
 
-std::expected<Salt, std::string> load_or_create_salt(FileSystem& files, const fs::path& dir) {
+std::expected<Salt, std::string> load_or_create_salt(system::FileSystem& files, const fs::path& dir) {
   auto existing = read_salt_file(files, dir);
   if (!existing)
     return std::unexpected(existing.error());
@@ -98,7 +98,7 @@ std::expected<Salt, std::string> load_or_create_salt(FileSystem& files, const fs
   // The salt appears whole or not at all, and never over one that appeared meanwhile.
   const fs::path path = dir / kSaltFileName;
   const fs::path tmp = dir / (std::string(kSaltFileName) + ".tmp-" + crypto::uuid_v4());
-  auto saved = files.write_file(tmp, *fresh, CreateMode::exclusive);
+  auto saved = files.write_file(tmp, *fresh, system::CreateMode::exclusive);
   if (saved)
     saved = files.rename_no_replace(tmp, path);
   if (!saved) {

@@ -25,10 +25,11 @@ CredentialKey derive_credential_key(std::string_view password, const Salt& salt)
 std::expected<std::string, std::string> machine_key_material(const system::Platform& platform);
 
 // The salt of `dir`, or none when the file is known to be absent.
-std::expected<std::optional<Salt>, std::string> read_salt_file(FileSystem& files, const std::filesystem::path& dir);
+std::expected<std::optional<Salt>, std::string> read_salt_file(system::FileSystem& files,
+                                                               const std::filesystem::path& dir);
 
 // The salt of `dir`, creating it with fresh random bytes only when the file is absent.
-std::expected<Salt, std::string> load_or_create_salt(FileSystem& files, const std::filesystem::path& dir);
+std::expected<Salt, std::string> load_or_create_salt(system::FileSystem& files, const std::filesystem::path& dir);
 
 // For a save: the machine identifier first (so no salt is created when it cannot be read), then the salt.
 std::expected<CredentialKey, std::string> credential_key_for_encrypt(const StoreContext& context,

@@ -19,7 +19,7 @@ constexpr int kBackups = 3;
 // Far more than a second's worth of damaged stores; a bound keeps a broken folder from looping forever.
 constexpr int kMaxKeptCopyAttempts = 1000;
 
-std::unexpected<std::string> io_failure(const FileError& e) {
+std::unexpected<std::string> io_failure(const system::FileError& e) {
   return std::unexpected(e.message);
 }
 
@@ -42,7 +42,7 @@ std::string local_time_stamp(const StoreContext& context) {
 // "<store>.corrupt-<local time>", then "-1", "-2", ... for copies kept within the same second.
 // `place` creates the copy at the given name without replacing anything, or fails with EEXIST.
 template <typename Place>
-std::expected<fs::path, FileError> keep_aside(const StoreContext& context, const fs::path& store, Place place) {
+std::expected<fs::path, system::FileError> keep_aside(const StoreContext& context, const fs::path& store, Place place) {
   const std::string base = "corrupt-" + local_time_stamp(context);
   for (int attempt = 0;; ++attempt) {
     const fs::path name = sibling_store_path(store, attempt == 0 ? base : base + "-" + std::to_string(attempt));
@@ -55,9 +55,10 @@ std::expected<fs::path, FileError> keep_aside(const StoreContext& context, const
 }
 
 // A copy of the store beside it, synced; none when there is no store.
-std::expected<std::optional<fs::path>, FileError> keep_store_copy(const StoreContext& context, const fs::path& store) {
+std::expected<std::optional<fs::path>, system::FileError> keep_store_copy(const StoreContext& context,
+                                                                          const fs::path& store) {
   auto kept = keep_aside(context, store, [&](const fs::path& name) {
-    return context.files.copy_file(store, name, CreateMode::exclusive);
+    return context.files.copy_file(store, name, system::CreateMode::exclusive);
   });
   if (!kept) {
     if (kept.error().code == ENOENT)
@@ -72,7 +73,7 @@ std::expected<std::optional<fs::path>, FileError> keep_store_copy(const StoreCon
 // Backups move up one place (the oldest is replaced) and the current store is copied to backup 1.
 // Renames replace their target atomically, so no backup is deleted before its successor exists, and
 // the copy is written aside first, so backup 1 is never a torn file.
-std::expected<void, FileError> rotate_backups(const StoreContext& context, const fs::path& store) {
+std::expected<void, system::FileError> rotate_backups(const StoreContext& context, const fs::path& store) {
   for (int n = kBackups - 1; n >= 1; --n) {
     const fs::path from = backup_path(store, n);
     // A backup whose presence cannot be told is left alone, as if absent.
@@ -82,7 +83,7 @@ std::expected<void, FileError> rotate_backups(const StoreContext& context, const
     }
   }
   const fs::path copy = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
-  auto copied = context.files.copy_file(store, copy, CreateMode::exclusive);
+  auto copied = context.files.copy_file(store, copy, system::CreateMode::exclusive);
   if (copied)
     copied = context.files.rename(copy, backup_path(store, 1));
   if (!copied)
@@ -92,12 +93,12 @@ std::expected<void, FileError> rotate_backups(const StoreContext& context, const
 
 // The document goes to the file piece by piece as it is serialised, so the save never holds its whole
 // text; the file is complete and synced before anything is renamed.
-std::expected<void, FileError> write_temporary(const StoreContext& context, const fs::path& tmp,
-                                               const AppData& sealed) {
-  auto file = context.files.open_for_writing(tmp, CreateMode::exclusive);
+std::expected<void, system::FileError> write_temporary(const StoreContext& context, const fs::path& tmp,
+                                                       const AppData& sealed) {
+  auto file = context.files.open_for_writing(tmp, system::CreateMode::exclusive);
   if (!file)
     return std::unexpected(file.error());
-  std::expected<void, FileError> written;
+  std::expected<void, system::FileError> written;
   write_store_json(sealed, [&](std::string& piece) {
     // After a failed piece the rest of the text is discarded.
     if (written)
@@ -108,8 +109,8 @@ std::expected<void, FileError> write_temporary(const StoreContext& context, cons
   return (*file)->sync_and_close();
 }
 
-std::expected<void, FileError> write_and_replace(const StoreContext& context, const fs::path& store,
-                                                 const fs::path& tmp, const AppData& sealed, bool back_up) {
+std::expected<void, system::FileError> write_and_replace(const StoreContext& context, const fs::path& store,
+                                                         const fs::path& tmp, const AppData& sealed, bool back_up) {
   const fs::path dir = store.parent_path();
   if (auto written = write_temporary(context, tmp, sealed); !written)
     return written;

@@ -83,7 +83,7 @@ protected:
   std::ostringstream err;
   runtime::Runtime tasks{{&clock, &sleeper, &err}};
   refresh::NetworkProvider stations{network_context()};
-  CommandEnv env{
+  CommandContext env{
       shell,
       registry,
       platform,

@@ -1,6 +1,6 @@
 // The exact header lists each kind of station request puts on the wire, in order.
-#include "core/net/request.h"
 #include "core/providers/newapi.h"
+#include "core/providers/newapi_request.h"
 #include "core/providers/sub2api.h"
 #include "support/fake_newapi.h"
 #include "support/fake_sub2api.h"
@@ -87,14 +87,14 @@ TEST(WireHeaders, EveryRequestKindSendsExactlyItsList) {
       {"newapi request with a session",
        [&] {
          auto client = net::build_http_client();
-         (void)net::request_json(*client, n + "/api/user/self", station);
+         (void)providers::request_json(*client, n + "/api/user/self", station);
        },
        &newapi.server(), "GET /api/user/self HTTP/1.1",
        n_host + browser_set(n) + Headers{{"new-api-user", "7"}, {"cookie", "session=s3ss10n"}}},
       {"newapi request without a session",
        [&] {
          auto client = net::build_http_client();
-         (void)net::request_json(*client, n + "/api/status", bare);
+         (void)providers::request_json(*client, n + "/api/status", bare);
        },
        &newapi.server(), "GET /api/status HTTP/1.1", n_host + browser_set(n)},
       {"sub2api sign-in", [&] { (void)login_sub2api(context, s + "/login", " alice@example.com ", " secret"); },
@@ -128,7 +128,7 @@ TEST(WireHeaders, AnInjectedLineBreakSendsNothing) {
   station.newApiUser = "7\r\nx-evil: 1";
   station.cookie = "session=a";
   auto client = net::build_http_client();
-  const auto result = net::request_json(*client, newapi.origin() + "/api/user/self", station);
+  const auto result = providers::request_json(*client, newapi.origin() + "/api/user/self", station);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "builder error for url (" + newapi.origin() + "/api/user/self)");
   EXPECT_TRUE(newapi.server().requests().empty());

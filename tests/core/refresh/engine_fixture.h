@@ -2,7 +2,7 @@
 // The refresh engine on a real store in a temporary folder, a journaling shell, a scripted provider, a recording
 // sleeper and a fixed clock.
 #include "core/app/app_state.h"
-#include "core/refresh/refresh_env.h"
+#include "core/refresh/refresh_context.h"
 #include "core/store/store_file.h"
 #include "support/fake_platform.h"
 #include "support/faulty_file_system.h"
@@ -67,7 +67,7 @@ protected:
   }
 
   store::StoreContext store() { return {files, platform, clock}; }
-  RefreshEnv env() { return {shell, store(), runtime, provider}; }
+  RefreshContext env() { return {shell, store(), runtime, provider}; }
 
   testing::TempDir dir;
   testing::FakePlatform platform;

@@ -276,7 +276,7 @@ TEST_F(RefreshStations, TheLoopPausesMaxOfTheIntervalAnd15SecondsAfterEachPass) 
     testing::ScriptedProvider counting;
     use_stations({make_station("s1")});
     state->app_data->lock()->settings.globalRefreshIntervalSec = c.interval;
-    RefreshEnv loop_env{shell, store(), loop_runtime, counting};
+    RefreshContext loop_env{shell, store(), loop_runtime, counting};
     auto ended = loop_runtime.spawn("refresh loop", [&] { refresh_loop(loop_env, *state); }).join();
     ASSERT_FALSE(ended);
     EXPECT_EQ(stops_second.sleeps(), (std::vector<std::chrono::milliseconds>{c.pause, c.pause})) << c.interval;
@@ -293,7 +293,7 @@ TEST_F(RefreshStations, TheLoopReadsTheIntervalAfterThePassAndSkipsDisabledStati
     state->app_data->lock()->settings.globalRefreshIntervalSec = 3600;
     return ScriptedProvider::success_snapshot(s.id, 1, kNow);
   };
-  RefreshEnv loop_env{shell, store(), loop_runtime, provider};
+  RefreshContext loop_env{shell, store(), loop_runtime, provider};
   (void)loop_runtime.spawn("refresh loop", [&] { refresh_loop(loop_env, *state); }).join();
   EXPECT_EQ(stops_first.sleeps(), (std::vector<std::chrono::milliseconds>{3600s}));
   EXPECT_EQ(provider.calls(), (std::vector<std::string>{"fetch s1"}));

@@ -67,8 +67,8 @@ TEST_F(EngineTest, ConcurrentRefreshesOnTwoProcessorsFinishWithoutStarving) {
 
   auto run = std::async(std::launch::async, [&] {
     TwoProcessors budget;
-    const RefreshEnv e = env();
-    const RefreshEnv loop_env{shell, store(), loop_runtime, provider};
+    const RefreshContext e = env();
+    const RefreshContext loop_env{shell, store(), loop_runtime, provider};
     auto loop = loop_runtime.spawn("refresh loop", [&] { refresh_loop(loop_env, *state); });
     std::vector<runtime::TaskHandle<bridge::Answer>> calls;
     for (int i = 0; i < kCalls; ++i)

@@ -124,7 +124,7 @@ TEST_F(CredentialKeyTest, SaltPublishedMeanwhileIsUsedNotOverwritten) {
   class Racing final : public testing::FaultyFileSystem {
   public:
     explicit Racing(fs::path salt) : salt_(std::move(salt)) {}
-    std::expected<void, FileError> rename_no_replace(const fs::path& from, const fs::path& to) override {
+    std::expected<void, system::FileError> rename_no_replace(const fs::path& from, const fs::path& to) override {
       std::ofstream(salt_, std::ios::binary) << std::string(16, 'w');
       return FaultyFileSystem::rename_no_replace(from, to);
     }

@@ -31,7 +31,9 @@ import { spawn } from 'node:child_process';
 import { join, resolve } from 'node:path';
 import { firstLine, until } from './program.js';
 
-export const fakesPath = resolve(process.env.QUORVELLA_FAKES ?? join(import.meta.dirname, '../../../build/tests/quorvella-fakes'));
+export const fakesPath = resolve(
+  process.env.QUORVELLA_FAKES ?? join(import.meta.dirname, '../../../build/tests/quorvella-fakes'),
+);
 
 export async function startFakes() {
   const child = spawn(fakesPath, [], { stdio: ['pipe', 'pipe', 'inherit'] });
@@ -76,7 +78,11 @@ class Fakes {
   }
 
   async waitForRequest(server, path, timeoutMs = 15000) {
-    return until(`a request to ${server} ${path}`, async () => (await this.requests(server, path)).find((r) => r.method !== 'OPTIONS'), timeoutMs);
+    return until(
+      `a request to ${server} ${path}`,
+      async () => (await this.requests(server, path)).find((r) => r.method !== 'OPTIONS'),
+      timeoutMs,
+    );
   }
 
   reset(server) {

@@ -14,8 +14,14 @@ export async function navigationOutcome(page, start, timeoutMs = 10000) {
     let outcome;
     let requested = false;
     session.on('Page.frameRequestedNavigation', (e) => (requested ||= e.frameId === main));
-    session.on('Page.frameNavigated', (e) => (outcome ??= e.frame.id === main ? { committed: e.frame.url } : undefined));
-    session.on('Page.frameStoppedLoading', (e) => (outcome ??= requested && e.frameId === main ? { refused: true } : undefined));
+    session.on(
+      'Page.frameNavigated',
+      (e) => (outcome ??= e.frame.id === main ? { committed: e.frame.url } : undefined),
+    );
+    session.on(
+      'Page.frameStoppedLoading',
+      (e) => (outcome ??= requested && e.frameId === main ? { refused: true } : undefined),
+    );
     await start();
     return await until('the navigation decided', () => outcome, timeoutMs, 20);
   } finally {

@@ -2,7 +2,12 @@
 // Stands in until the shared fake-server program serves the station fakes; it records the requests it got.
 import { createServer } from 'node:http';
 
-export async function startNewApiFake({ username = 'alice', password = 'secret', userId = 7, session = 's3ss10n' } = {}) {
+export async function startNewApiFake({
+  username = 'alice',
+  password = 'secret',
+  userId = 7,
+  session = 's3ss10n',
+} = {}) {
   const requests = [];
   const server = createServer((req, res) => {
     let body = '';
@@ -22,8 +27,11 @@ export async function startNewApiFake({ username = 'alice', password = 'secret',
           reply(200, { success: false, message: '用户名或密码错误' });
           return;
         }
-        reply(200, { success: true, message: '', data: { id: userId, username, display_name: 'Alice' } },
-          { 'set-cookie': `session=${session}; Path=/; HttpOnly` });
+        reply(
+          200,
+          { success: true, message: '', data: { id: userId, username, display_name: 'Alice' } },
+          { 'set-cookie': `session=${session}; Path=/; HttpOnly` },
+        );
         return;
       }
       reply(404, { success: false, message: 'not found' });

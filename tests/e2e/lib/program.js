@@ -9,9 +9,13 @@ import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
 const run = promisify(execFile);
-export const programPath = resolve(process.env.QUORVELLA_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella'));
+export const programPath = resolve(
+  process.env.QUORVELLA_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella'),
+);
 // The same program with every outside origin on loopback, where lib/fakes.js serves them.
-export const loopbackProgramPath = resolve(process.env.QUORVELLA_LOOPBACK_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella-loopback'));
+export const loopbackProgramPath = resolve(
+  process.env.QUORVELLA_LOOPBACK_PROGRAM ?? join(import.meta.dirname, '../../../build/src/shell/quorvella-loopback'),
+);
 
 export function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
@@ -71,9 +75,15 @@ async function startXvfb() {
 }
 
 function environment(home, display, port) {
-  const env = { ...process.env, HOME: home, DISPLAY: display, XDG_CONFIG_HOME: join(home, '.config'),
-    XDG_DATA_HOME: join(home, '.local/share'), XDG_RUNTIME_DIR: home,
-    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` };
+  const env = {
+    ...process.env,
+    HOME: home,
+    DISPLAY: display,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_RUNTIME_DIR: home,
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+  };
   delete env.WAYLAND_DISPLAY;
   return env;
 }
@@ -118,12 +128,17 @@ export class Program {
     this.child = spawn(this.path, [], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });
     this.exited = new Promise((r) => this.child.once('exit', (code, signal) => r({ code, signal })));
     for (const stream of [this.child.stdout, this.child.stderr]) stream.on('data', (d) => (this.output += d));
-    await until('six pages on the DevTools endpoint', async () => {
-      const res = await fetch(`http://127.0.0.1:${this.port}/json`);
-      // Attach only once every page is on its own document: the hidden pages load after the widget's.
-      const targets = (await res.json()).filter((t) => t.type === 'page' && t.url.startsWith('quorvella://'));
-      return targets.length === 6 && targets;
-    }, 30000, 200);
+    await until(
+      'six pages on the DevTools endpoint',
+      async () => {
+        const res = await fetch(`http://127.0.0.1:${this.port}/json`);
+        // Attach only once every page is on its own document: the hidden pages load after the widget's.
+        const targets = (await res.json()).filter((t) => t.type === 'page' && t.url.startsWith('quorvella://'));
+        return targets.length === 6 && targets;
+      },
+      30000,
+      200,
+    );
     this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${this.port}`, defaultViewport: null });
     return this;
   }
@@ -142,9 +157,13 @@ export class Program {
     return code;
   }
 
-  // Runs xdotool on the program's display.
+  // Runs an X client (xdotool, xprop, …) on the program's display; resolves with its standard output.
+  async x11(tool, ...args) {
+    return (await run(tool, args, { env: { ...process.env, DISPLAY: this.display }, maxBuffer: 64 << 20 })).stdout;
+  }
+
   async xdotool(...args) {
-    return (await run('xdotool', args, { env: { ...process.env, DISPLAY: this.display } })).stdout;
+    return this.x11('xdotool', ...args);
   }
 
   // Visible top-level windows whose title matches `pattern` as [{id, title}], from the bottom of the stack up.
@@ -153,9 +172,16 @@ export class Program {
     try {
       ids = (await this.xdotool('search', '--onlyvisible', '--name', pattern)).split(/\s+/).filter(Boolean);
     } catch {
-      return [];  // xdotool exits 1 when nothing matches
+      return []; // xdotool exits 1 when nothing matches
     }
     return Promise.all(ids.map(async (id) => ({ id, title: (await this.xdotool('getwindowname', id)).trim() })));
+  }
+
+  // Resizes the visible window titled exactly `title`, as a user dragging its edge would.
+  async resizeWindow(title, width, height) {
+    const window = (await this.windowStack()).find((w) => w.title === title);
+    if (!window) throw new Error(`no visible window "${title}"`);
+    await this.xdotool('windowsize', window.id, String(width), String(height));
   }
 
   // Visible top-level windows by title: {title: {x, y, width, height}}.
@@ -194,7 +220,10 @@ export async function startProgramAt(path) {
   const home = mkdtempSync(join(tmpdir(), 'quorvella-e2e-'));
   const { xvfb, display } = await startXvfb();
   try {
-    const child = spawn(path, [], { env: environment(home, display, await freePort()), stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(path, [], {
+      env: environment(home, display, await freePort()),
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
     let output = '';
     for (const stream of [child.stdout, child.stderr]) stream.on('data', (d) => (output += d));
     const timer = setTimeout(() => child.kill('SIGKILL'), 30000);

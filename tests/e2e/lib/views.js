@@ -26,7 +26,9 @@ export const press = (page, text) =>
 export async function screenshotSettled(page, name) {
   await until(`${name}: the entrance animations ended`, () =>
     page.evaluate(() =>
-      document.getAnimations().every((a) => a.playState === 'finished' || a.effect?.getTiming().iterations === Infinity),
+      document
+        .getAnimations()
+        .every((a) => a.playState === 'finished' || a.effect?.getTiming().iterations === Infinity),
     ),
   );
   await saveScreenshot(page, name);

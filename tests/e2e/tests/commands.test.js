@@ -7,25 +7,42 @@ import { startNewApiFake } from '../lib/newapi-fake.js';
 
 // Calls the command from the page and notes, in order, the "stations-changed" events and the answer.
 const invokeNoting = (page, cmd, args) =>
-  page.evaluate(async (c, a) => {
-    const ipc = window.__QUORVELLA_IPC__;
-    const seen = [];
-    const stop = ipc.listen('stations-changed', (payload) => seen.push({ event: payload }));
-    try {
-      const value = await ipc.invoke(c, a);
-      seen.push({ answer: true });
-      return { ok: true, value, seen };
-    } catch (error) {
-      return { ok: false, error, seen };
-    } finally {
-      stop();
-    }
-  }, cmd, args);
+  page.evaluate(
+    async (c, a) => {
+      const ipc = window.__QUORVELLA_IPC__;
+      const seen = [];
+      const stop = ipc.listen('stations-changed', (payload) => seen.push({ event: payload }));
+      try {
+        const value = await ipc.invoke(c, a);
+        seen.push({ answer: true });
+        return { ok: true, value, seen };
+      } catch (error) {
+        return { ok: false, error, seen };
+      } finally {
+        stop();
+      }
+    },
+    cmd,
+    args,
+  );
 
 const station = (fields) => ({
-  id: '', name: '', baseUrl: '', cookie: '', newApiUser: '', authMode: 'manual', loginUsername: '',
-  loginPassword: '', stationType: 'newapi', enabled: true, refreshIntervalSec: 300, lowBalanceThreshold: 0,
-  changeThreshold: 0, createdAt: 0, updatedAt: 0, ...fields,
+  id: '',
+  name: '',
+  baseUrl: '',
+  cookie: '',
+  newApiUser: '',
+  authMode: 'manual',
+  loginUsername: '',
+  loginPassword: '',
+  stationType: 'newapi',
+  enabled: true,
+  refreshIntervalSec: 300,
+  lowBalanceThreshold: 0,
+  changeThreshold: 0,
+  createdAt: 0,
+  updatedAt: 0,
+  ...fields,
 });
 
 describe('the commands from a page', { timeout: 120000 }, () => {
@@ -46,8 +63,13 @@ describe('the commands from a page', { timeout: 120000 }, () => {
     const announced = [{ event: null }, { answer: true }];
 
     const added = await invokeNoting(page, 'add_station', {
-      station: station({ name: '登录站', baseUrl: `${fake.origin}/console`, authMode: 'login',
-        loginUsername: ' alice ', loginPassword: 'secret' }),
+      station: station({
+        name: '登录站',
+        baseUrl: `${fake.origin}/console`,
+        authMode: 'login',
+        loginUsername: ' alice ',
+        loginPassword: 'secret',
+      }),
     });
     assert.ok(added.ok, added.error);
     assert.deepEqual(added.seen, announced);
@@ -59,25 +81,39 @@ describe('the commands from a page', { timeout: 120000 }, () => {
     assert.equal(fake.requests.filter((r) => r.url.startsWith('/api/user/login')).length, 1);
 
     const manual = await invokeNoting(page, 'add_station', {
-      station: station({ id: 'manual-1', name: '手动站', baseUrl: 'relay.example/panel', cookie: 'Cookie: session=abc' }),
+      station: station({
+        id: 'manual-1',
+        name: '手动站',
+        baseUrl: 'relay.example/panel',
+        cookie: 'Cookie: session=abc',
+      }),
     });
     assert.ok(manual.ok, manual.error);
     assert.deepEqual(manual.seen, announced);
 
     const read = await page.evaluate(() => window.__QUORVELLA_IPC__.invoke('get_app_data', {}));
-    assert.deepEqual(read.stations.map((s) => s.id), [signedIn.id, 'manual-1']);
+    assert.deepEqual(
+      read.stations.map((s) => s.id),
+      [signedIn.id, 'manual-1'],
+    );
     assert.equal(read.stations[1].baseUrl, 'https://relay.example');
     assert.equal(read.stations[1].cookie, 'session=abc');
 
     const reordered = await invokeNoting(page, 'reorder_stations', { stationIds: ['manual-1', signedIn.id] });
     assert.ok(reordered.ok, reordered.error);
     assert.deepEqual(reordered.seen, announced);
-    assert.deepEqual(reordered.value.stations.map((s) => s.id), ['manual-1', signedIn.id]);
+    assert.deepEqual(
+      reordered.value.stations.map((s) => s.id),
+      ['manual-1', signedIn.id],
+    );
 
     const deleted = await invokeNoting(page, 'delete_station', { id: signedIn.id });
     assert.ok(deleted.ok, deleted.error);
     assert.deepEqual(deleted.seen, announced);
-    assert.deepEqual(deleted.value.stations.map((s) => s.id), ['manual-1']);
+    assert.deepEqual(
+      deleted.value.stations.map((s) => s.id),
+      ['manual-1'],
+    );
 
     const after = await page.evaluate(() => window.__QUORVELLA_IPC__.invoke('get_app_data', {}));
     assert.deepEqual(after, deleted.value);
@@ -96,6 +132,9 @@ describe('the commands from a page', { timeout: 120000 }, () => {
     }
     // The round trip after the refusals: nothing changed.
     const data = await page.evaluate(() => window.__QUORVELLA_IPC__.invoke('get_app_data', {}));
-    assert.deepEqual(data.stations.map((s) => s.id), ['manual-1']);
+    assert.deepEqual(
+      data.stations.map((s) => s.id),
+      ['manual-1'],
+    );
   });
 });

@@ -14,7 +14,12 @@ import { invoke } from '../lib/views.js';
 async function site(routes, host = '127.0.0.1') {
   const requests = [];
   const server = createServer((req, res) => {
-    requests.push({ method: req.method, url: req.url, cookie: req.headers.cookie ?? '', user: req.headers['new-api-user'] ?? '' });
+    requests.push({
+      method: req.method,
+      url: req.url,
+      cookie: req.headers.cookie ?? '',
+      user: req.headers['new-api-user'] ?? '',
+    });
     const path = req.url.split('?')[0];
     const [status, type, body] = routes[path] ?? [404, 'text/plain', 'not found'];
     res.writeHead(status, { 'content-type': type });
@@ -25,7 +30,8 @@ async function site(routes, host = '127.0.0.1') {
   return { origin, requests, close: () => new Promise((r) => server.close(r)) };
 }
 
-const html = (body) => `<!doctype html><html><head><meta charset="utf-8"><title>station</title></head><body>${body}</body></html>`;
+const html = (body) =>
+  `<!doctype html><html><head><meta charset="utf-8"><title>station</title></head><body>${body}</body></html>`;
 
 describe('a station console', { timeout: 180000 }, () => {
   let outside;
@@ -38,16 +44,42 @@ describe('a station console', { timeout: 180000 }, () => {
   before(async () => {
     outside = await site({ '/': [200, 'text/html', html('<p id="outside">outside</p>')] }, '::1');
     relay = await site({
-      '/api/user/self': [200, 'application/json', JSON.stringify({ success: true, data: { id: 7, username: 'alice' } })],
-      '/api/status': [200, 'application/json', JSON.stringify({ success: true, data: { quota_per_unit: 500000, quota_display_type: 'CNY', system_name: 'Relay "One"' } })],
+      '/api/user/self': [
+        200,
+        'application/json',
+        JSON.stringify({ success: true, data: { id: 7, username: 'alice' } }),
+      ],
+      '/api/status': [
+        200,
+        'application/json',
+        JSON.stringify({
+          success: true,
+          data: { quota_per_unit: 500000, quota_display_type: 'CNY', system_name: 'Relay "One"' },
+        }),
+      ],
       '/login': [200, 'text/html', html('<p>login</p>')],
-      '/console': [200, 'text/html', () => html(`<p id="console">console</p>
+      '/console': [
+        200,
+        'text/html',
+        () =>
+          html(`<p id="console">console</p>
         <a id="blank" target="_blank" href="/same-origin-page">same origin, new tab</a>
-        <a id="cross" href="${outside.origin}/">outside</a>`)],
+        <a id="cross" href="${outside.origin}/">outside</a>`),
+      ],
     });
     // Switched off, so the background refresh leaves the station's site alone.
     program = new Program({
-      store: appStore({ stations: [station('s1', { enabled: false, name: '我的站', baseUrl: `${relay.origin}/panel`, cookie: 'session=e2e-secret', newApiUser: '7' })] }),
+      store: appStore({
+        stations: [
+          station('s1', {
+            enabled: false,
+            name: '我的站',
+            baseUrl: `${relay.origin}/panel`,
+            cookie: 'session=e2e-secret',
+            newApiUser: '7',
+          }),
+        ],
+      }),
     });
     await program.start();
     main = await program.page('/windows/index.html');
@@ -61,7 +93,10 @@ describe('a station console', { timeout: 180000 }, () => {
   // Evaluates `expression` in the bridge's isolated world of the console page.
   const inBridgeWorld = async (expression) => {
     const { result, exceptionDetails } = await isolated.session.send('Runtime.evaluate', {
-      expression, contextId: isolated.contextId, awaitPromise: true, returnByValue: true,
+      expression,
+      contextId: isolated.contextId,
+      awaitPromise: true,
+      returnByValue: true,
     });
     if (exceptionDetails) throw new Error(exceptionDetails.text + JSON.stringify(exceptionDetails.exception));
     return result.value;
@@ -69,27 +104,46 @@ describe('a station console', { timeout: 180000 }, () => {
 
   const dialogWindows = async (title) => (await program.windowStack(title)).map((w) => w.id);
   const dismissDialog = async (title) => {
-    const [id] = await until(`the dialog "${title}"`, async () => { const ids = await dialogWindows(title); return ids.length && ids; });
+    const [id] = await until(`the dialog "${title}"`, async () => {
+      const ids = await dialogWindows(title);
+      return ids.length && ids;
+    });
     await program.xdotool('windowfocus', '--sync', id, 'key', 'Escape');
     await until('the dialog to close', async () => (await dialogWindows(title)).length === 0);
   };
 
   it('opens signed in on the console page after a single redirect, main minimised', async () => {
     assert.deepEqual(await invoke(main, 'open_station_console', { id: 's1' }), { ok: true, value: null });
-    consolePage = await until('the console page', async () => (await program.browser.pages()).find((p) => p.url() === `${relay.origin}/console`), 20000);
-    await until('the console document', () => consolePage.evaluate(() => document.readyState === 'complete' && !!document.getElementById('console')));
+    consolePage = await until(
+      'the console page',
+      async () => (await program.browser.pages()).find((p) => p.url() === `${relay.origin}/console`),
+      20000,
+    );
+    await until('the console document', () =>
+      consolePage.evaluate(() => document.readyState === 'complete' && !!document.getElementById('console')),
+    );
 
-    const pageRequests = relay.requests.filter((r) => !r.url.startsWith('/api/') && r.url !== '/favicon.ico').map((r) => r.url);
+    const pageRequests = relay.requests
+      .filter((r) => !r.url.startsWith('/api/') && r.url !== '/favicon.ico')
+      .map((r) => r.url);
     assert.deepEqual(pageRequests, ['/login', '/console']);
     const api = relay.requests.filter((r) => r.url.startsWith('/api/'));
-    assert.deepEqual(api.map((r) => [r.url, r.cookie, r.user]), [
-      ['/api/user/self', 'session=e2e-secret', '7'],
-      ['/api/status', 'session=e2e-secret', '7'],
-    ]);
+    assert.deepEqual(
+      api.map((r) => [r.url, r.cookie, r.user]),
+      [
+        ['/api/user/self', 'session=e2e-secret', '7'],
+        ['/api/status', 'session=e2e-secret', '7'],
+      ],
+    );
 
     const planted = await consolePage.evaluate(() => ({
       cookie: document.cookie,
-      entries: Object.fromEntries(['new-api-user', 'user', 'status', 'quota_display_type', 'quota_per_unit', 'system_name'].map((k) => [k, localStorage.getItem(k)])),
+      entries: Object.fromEntries(
+        ['new-api-user', 'user', 'status', 'quota_display_type', 'quota_per_unit', 'system_name'].map((k) => [
+          k,
+          localStorage.getItem(k),
+        ]),
+      ),
       bridge: typeof window.__QUORVELLA_IPC__,
       transport: typeof window.qt,
       history: history.length,
@@ -107,7 +161,10 @@ describe('a station console', { timeout: 180000 }, () => {
     assert.equal(planted.transport, 'undefined', 'the page world has no web channel transport');
     assert.equal(planted.history, 1, 'the move replaced the sign-in page');
 
-    const [consoleWindow] = await until('the console window on screen', async () => { const ids = await dialogWindows('^我的站 · 控制台$'); return ids.length && ids; });
+    const [consoleWindow] = await until('the console window on screen', async () => {
+      const ids = await dialogWindows('^我的站 · 控制台$');
+      return ids.length && ids;
+    });
     const geometry = await program.xdotool('getwindowgeometry', '--shell', consoleWindow);
     assert.match(geometry, /WIDTH=1280\nHEIGHT=860/);
 
@@ -117,7 +174,10 @@ describe('a station console', { timeout: 180000 }, () => {
     await session.send('Runtime.enable');
     const frameId = consolePage.mainFrame()._id;
     const context = await until('the bridge world', () =>
-      contexts.find((c) => c.auxData?.frameId === frameId && c.auxData?.isDefault === false && !c.name.includes('puppeteer')));
+      contexts.find(
+        (c) => c.auxData?.frameId === frameId && c.auxData?.isDefault === false && !c.name.includes('puppeteer'),
+      ),
+    );
     isolated = { session, contextId: context.id };
     assert.equal(await inBridgeWorld('window.__QUORVELLA_IPC__.label'), 'console-s1');
 
@@ -125,19 +185,26 @@ describe('a station console', { timeout: 180000 }, () => {
   });
 
   it('refuses every command but the link confirmation, and has no event channel', async () => {
-    const refused = await inBridgeWorld("window.__QUORVELLA_IPC__.invoke('get_app_data').then(() => 'answered', (e) => String(e))");
+    const refused = await inBridgeWorld(
+      "window.__QUORVELLA_IPC__.invoke('get_app_data').then(() => 'answered', (e) => String(e))",
+    );
     assert.match(refused, /get_app_data refused/);
-    const shellCommand = await inBridgeWorld("window.__QUORVELLA_IPC__.invoke('plugin:window|minimize').then(() => 'answered', (e) => String(e))");
+    const shellCommand = await inBridgeWorld(
+      "window.__QUORVELLA_IPC__.invoke('plugin:window|minimize').then(() => 'answered', (e) => String(e))",
+    );
     assert.match(shellCommand, /refused/);
     const badAddress = await inBridgeWorld(
-      "window.__QUORVELLA_IPC__.invoke('confirm_open_external_url', {url: 'javascript:alert(1)', stationName: 'x', reason: 'cross_origin'}).then(() => 'answered', (e) => String(e))");
+      "window.__QUORVELLA_IPC__.invoke('confirm_open_external_url', {url: 'javascript:alert(1)', stationName: 'x', reason: 'cross_origin'}).then(() => 'answered', (e) => String(e))",
+    );
     assert.equal(badAddress, '仅支持 http 或 https 链接');
     // A dialog opened anyway would still be open at the next questions, which count one.
     assert.equal(await dialogWindows('外部链接确认').then((ids) => ids.length), 0, 'no dialog for a refused address');
   });
 
   it('gets no program event', async () => {
-    await inBridgeWorld("(window.__events = [], window.__QUORVELLA_IPC__.listen('stations-changed', (p) => window.__events.push(p)), true)");
+    await inBridgeWorld(
+      "(window.__events = [], window.__QUORVELLA_IPC__.listen('stations-changed', (p) => window.__events.push(p)), true)",
+    );
     const announced = await main.evaluate(async () => {
       const ipc = window.__QUORVELLA_IPC__;
       let seen = 0;
@@ -160,7 +227,9 @@ describe('a station console', { timeout: 180000 }, () => {
       return true;
     })()`);
     const sentRequests = async () =>
-      (await inBridgeWorld('window.__sent')).map((m) => JSON.parse(m)).filter((m) => JSON.stringify(m).includes('confirm_open_external_url'))
+      (await inBridgeWorld('window.__sent'))
+        .map((m) => JSON.parse(m))
+        .filter((m) => JSON.stringify(m).includes('confirm_open_external_url'))
         .map((m) => JSON.parse(m.args[2]));
 
     assert.equal(await consolePage.evaluate(() => window.open(location.origin + '/console#again')), null);
@@ -181,7 +250,6 @@ describe('a station console', { timeout: 180000 }, () => {
     ]);
     assert.equal(consolePage.url(), `${relay.origin}/console#again`, 'the console stayed on the station');
     assert.equal(outside.requests.length, 0);
-
   });
 
   it('holds one confirmation per window at a time, without holding up the program', async () => {
@@ -198,7 +266,11 @@ describe('a station console', { timeout: 180000 }, () => {
 
   it('refuses to take the console window to an address other than http or https', async () => {
     await consolePage.evaluate(() => (window.__stayed = true));
-    for (const url of ['data:text/html,<p id="data">data</p>', 'file:///etc/hostname', 'quorvella://localhost/windows/index.html']) {
+    for (const url of [
+      'data:text/html,<p id="data">data</p>',
+      'file:///etc/hostname',
+      'quorvella://localhost/windows/index.html',
+    ]) {
       // The engine answers the navigation once it is decided: refused here, where it would itself allow it.
       const { errorText } = await isolated.session.send('Page.navigate', { url });
       assert.equal(errorText, 'net::ERR_ABORTED', url);
@@ -210,13 +282,31 @@ describe('a station console', { timeout: 180000 }, () => {
   it('plants nothing on another origin, where the guard still runs', async () => {
     const sources = [];
     isolated.session.on('Debugger.scriptParsed', (e) => sources.push(e.scriptId));
-    await consolePage.evaluate((url) => { location.href = url; }, `${outside.origin}/`);
-    await until('the outside page', () => consolePage.url() === `${outside.origin}/` && consolePage.evaluate(() => document.readyState === 'complete' && !!document.getElementById('outside')));
+    await consolePage.evaluate((url) => {
+      location.href = url;
+    }, `${outside.origin}/`);
+    await until(
+      'the outside page',
+      () =>
+        consolePage.url() === `${outside.origin}/` &&
+        consolePage.evaluate(() => document.readyState === 'complete' && !!document.getElementById('outside')),
+    );
     await isolated.session.send('Debugger.enable');
-    const texts = await Promise.all([...new Set(sources)].map(async (scriptId) => (await isolated.session.send('Debugger.getScriptSource', { scriptId })).scriptSource));
-    assert.ok(texts.some((t) => t.includes('__QV_FORM_NAV')), 'the guard runs on this document');
+    const texts = await Promise.all(
+      [...new Set(sources)].map(
+        async (scriptId) => (await isolated.session.send('Debugger.getScriptSource', { scriptId })).scriptSource,
+      ),
+    );
+    assert.ok(
+      texts.some((t) => t.includes('__QV_FORM_NAV')),
+      'the guard runs on this document',
+    );
     assert.ok(!texts.some((t) => t.includes('e2e-secret')), 'no script of this document holds the session');
-    const state = await consolePage.evaluate(() => ({ cookie: document.cookie, keys: Object.keys(localStorage), open: window.open('') }));
+    const state = await consolePage.evaluate(() => ({
+      cookie: document.cookie,
+      keys: Object.keys(localStorage),
+      open: window.open(''),
+    }));
     assert.deepEqual(state, { cookie: '', keys: [], open: null });
   });
 
@@ -224,8 +314,14 @@ describe('a station console', { timeout: 180000 }, () => {
     const closed = new Promise((r) => consolePage.once('close', r));
     assert.deepEqual(await invoke(main, 'open_station_console', { id: 's1' }), { ok: true, value: null });
     await closed;
-    const fresh = await until('the new console page', async () => (await program.browser.pages()).find((p) => p.url() === `${relay.origin}/console`), 20000);
-    await until('the new console document', () => fresh.evaluate(() => document.readyState === 'complete' && !!document.getElementById('console')));
+    const fresh = await until(
+      'the new console page',
+      async () => (await program.browser.pages()).find((p) => p.url() === `${relay.origin}/console`),
+      20000,
+    );
+    await until('the new console document', () =>
+      fresh.evaluate(() => document.readyState === 'complete' && !!document.getElementById('console')),
+    );
     await until('one console window on screen', async () => (await dialogWindows('^我的站 · 控制台$')).length === 1);
   });
 });

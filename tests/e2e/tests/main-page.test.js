@@ -44,7 +44,10 @@ const text = (selector) => page.$eval(selector, (e) => e.textContent);
 function field(label) {
   return until(`the field ${label}`, async () => {
     const handle = await page.evaluateHandle(
-      (t) => [...document.querySelectorAll('label')].find((l) => l.firstChild?.textContent === t)?.querySelector('input, textarea') ?? null,
+      (t) =>
+        [...document.querySelectorAll('label')]
+          .find((l) => l.firstChild?.textContent === t)
+          ?.querySelector('input, textarea') ?? null,
       label,
     );
     return (await handle.evaluate((e) => e !== null)) ? handle : null;
@@ -64,14 +67,20 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   await saveScreenshot(page, 'main-overview-one-station');
 
   const origin = fakes.newapi.origin;
-  await fakes.service.set({ detections: { [origin]: { stationType: 'newapi', label: 'NewAPI', minClientVersion: '0.0.0' } } });
+  await fakes.service.set({
+    detections: { [origin]: { stationType: 'newapi', label: 'NewAPI', minClientVersion: '0.0.0' } },
+  });
   await clickText('button', '添加中转站');
   const address = await field('地址 URL');
   await address.type(`${origin}/console/topup`);
   await page.keyboard.press('Tab'); // leaving the field starts the detection
   // The kind badge beside "识别结果", and the sign-in fields it opens.
-  const badge = () => page.$$eval('span', (spans) => spans.find((s) => s.textContent === '识别结果')?.nextElementSibling?.textContent);
-  await until('the detected kind', async () => (await badge()) === 'NewAPI' && (await page.$('input[type="password"]')));
+  const badge = () =>
+    page.$$eval('span', (spans) => spans.find((s) => s.textContent === '识别结果')?.nextElementSibling?.textContent);
+  await until(
+    'the detected kind',
+    async () => (await badge()) === 'NewAPI' && (await page.$('input[type="password"]')),
+  );
   assert.equal(await address.evaluate((i) => i.value), origin);
   const detectRequest = await fakes.waitForRequest('service', '/public/station-detect');
   assert.match(detectRequest.body, new RegExp(origin.replace(/[.:/]/g, '\\$&')));
@@ -83,10 +92,11 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
 
   // Saved, refreshed once and renamed to the name the station reports: its balance on the card and in the totals.
   const added = await until('the new station card', async () => (await cardIds()).find((id) => id !== 'other'));
-  const figure = () => page.$eval(`[data-station-id="${added}"]`, (card) => {
-    const box = [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === '余额');
-    return box?.lastChild?.textContent;
-  });
+  const figure = () =>
+    page.$eval(`[data-station-id="${added}"]`, (card) => {
+      const box = [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === '余额');
+      return box?.lastChild?.textContent;
+    });
   const balance = await until('the refreshed balance', async () => {
     const shown = await figure();
     return shown && shown !== '--' && shown;
@@ -94,7 +104,13 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   assert.match(balance, /^\$\d+\.\d\d$/);
   const tile = await page.$eval('.stagger-children > :nth-child(2)', (t) => t.textContent);
   assert.equal(tile, `余额$${balance.slice(1)}`);
-  assert.equal(await page.$eval(`[data-station-id="${added}"] span.truncate`, (e) => e.textContent), reported);
+  assert.ok(
+    await page.$eval(
+      `[data-station-id="${added}"]`,
+      (card, name) => [...card.querySelectorAll('span')].some((s) => s.textContent === name),
+      reported,
+    ),
+  );
   await saveScreenshot(page, 'main-overview');
 
   // The detail view: one point from the save's refresh, a second from the refresh button, then the line.
@@ -122,7 +138,12 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   await page.mouse.up();
   await until('the new order on the page', async () => (await cardIds()).join() === `${added},other`);
 
-  // The order is the program's: it survives a restart.
+  // The order is the program's: it survives a restart. The page shows it before the program has answered, so the
+  // restart waits for the program to hold it.
+  await until('the new order in the program', async () => {
+    const data = await page.evaluate(() => window.__QUORVELLA_IPC__.invoke('get_app_data', {}));
+    return data.stations.map((s) => s.id).join() === `${added},other`;
+  });
   await program.restart();
   page = await program.page('/windows/index.html');
   await until('the kept order after the restart', async () => (await cardIds()).join() === `${added},other`);
@@ -135,8 +156,11 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   await page.click('button[aria-label="打开站点网页"]');
   await shellDialogs(program).closeMessageBox(`${reported} · 控制台确认`);
   await until('the console window on the station', () =>
-    program.browser.targets().find((t) => t.type() === 'page' && t.url().startsWith(`${origin}/`)));
-  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('quorvella.trustedConsoleOrigins'))), [origin]);
+    program.browser.targets().find((t) => t.type() === 'page' && t.url().startsWith(`${origin}/`)),
+  );
+  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('quorvella.trustedConsoleOrigins'))), [
+    origin,
+  ]);
 
   // The console minimised the main window, which draws no frames now: the button is pressed from the page.
   await page.$eval('button[aria-label="删除"]', (button) => button.click());

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startFakes } from '../lib/fakes.js';
 import { Program, until } from '../lib/program.js';
+import { demandingVersion } from '../lib/demanding-store.js';
 import { appStore } from '../lib/store.js';
 import { invoke, press, screenshotSettled } from '../lib/views.js';
 
@@ -13,7 +14,13 @@ const titles = {
   reminder: 'Quorvella · 强制提醒',
   update: 'Quorvella · 更新提醒',
 };
-const reminder = { enabled: true, mode: 'once', type: 'warning', content: '第一行\n<b>第二行</b>', updatedAt: '2026-12-16' };
+const reminder = {
+  enabled: true,
+  mode: 'once',
+  type: 'warning',
+  content: '第一行\n<b>第二行</b>',
+  updatedAt: '2026-12-16',
+};
 const required = {
   latestVersion: '9.1.0',
   minSupportedVersion: '9.0.0',
@@ -21,7 +28,8 @@ const required = {
   notes: ['修复 <b>数据</b> 问题', '提升速度'],
 };
 
-const buttons = (page) => page.evaluate(() => [...document.querySelectorAll('button')].map((b) => b.textContent.trim()));
+const buttons = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('button')].map((b) => b.textContent.trim()));
 
 describe('the pop-ups', { timeout: 180000 }, () => {
   let fakes;
@@ -107,5 +115,36 @@ describe('the pop-ups', { timeout: 180000 }, () => {
     await press(update, '重新检查');
     await until('the update window gone', async () => !(await visible(titles.update)));
     assert.deepEqual(await invoke(update, 'get_update_window_payload'), { ok: true, value: null });
+  });
+
+  it('shows twelve notes in a list with a thin scroll bar, centred on the screen at the height it fitted', async () => {
+    await fakes.service.set({ version: demandingVersion });
+    const widget = await program.page('/windows/widget.html');
+    await widget.reload();
+    const update = await program.page('/windows/update.html');
+    await until('the available form', () => update.evaluate(() => document.body.innerText.includes('更新内容')));
+    // Once the page has fitted its window to the card (taller than the configured 290 px and than the required
+    // form shown before), the window is centred on the screen (1280 × 800, no panels) at that height.
+    const fitted = () =>
+      update.evaluate(() => {
+        const card = document.querySelector('[data-notice-card]');
+        return Math.max(248, Math.min(560, Math.ceil(Math.max(card.scrollHeight, card.offsetHeight) + 16)));
+      });
+    let last;
+    await until('the window centred at its fitted height', async () => {
+      last = await visible(titles.update);
+      const centre = last && { x: last.x + last.width / 2, y: last.y + last.height / 2 };
+      return last?.height === (await fitted()) && Math.abs(centre.x - 640) <= 1 && Math.abs(centre.y - 400) <= 1;
+    }).catch((e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(last)}`);
+    });
+    const list = await update.evaluate(() => {
+      const notes = document.querySelector('ul');
+      return { scrolls: notes.scrollHeight > notes.clientHeight, bar: notes.offsetWidth - notes.clientWidth };
+    });
+    // The engine's classic scroll bar is 15 px wide with arrows; the list's own is a 6 px thumb.
+    assert.deepEqual(list, { scrolls: true, bar: 6 });
+    await press(update, '稍后提醒');
+    await until('the update window gone', async () => !(await visible(titles.update)));
   });
 });

@@ -47,13 +47,19 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await main.waitForFunction(() => document.body.textContent.includes('刷新与统计'));
   }
   async function answerPrompt(title, typed) {
-    await main.waitForFunction((t) => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === t, {}, title);
+    await main.waitForFunction(
+      (t) => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === t,
+      {},
+      title,
+    );
     await main.focus('[role="dialog"] input');
     await main.keyboard.type(typed);
     await main.keyboard.press('Enter');
   }
   async function confirm(label) {
-    await main.waitForFunction(() => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === '确认操作');
+    await main.waitForFunction(
+      () => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === '确认操作',
+    );
     await clickText(main, '[role="dialog"] button', label);
   }
 
@@ -70,10 +76,21 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await until('main visible', () => main.evaluate(() => document.visibilityState === 'visible'));
     await invoke(main, 'add_station', {
       station: {
-        id: '', name: '中转甲', baseUrl: fakes.newapi.origin, cookie: `session=${fakes.newapi.session}`,
-        newApiUser: String(fakes.newapi.userId), authMode: 'manual', loginUsername: '', loginPassword: '',
-        stationType: 'newapi', enabled: true, refreshIntervalSec: 300, lowBalanceThreshold: 0, changeThreshold: 0,
-        createdAt: 0, updatedAt: 0,
+        id: '',
+        name: '中转甲',
+        baseUrl: fakes.newapi.origin,
+        cookie: `session=${fakes.newapi.session}`,
+        newApiUser: String(fakes.newapi.userId),
+        authMode: 'manual',
+        loginUsername: '',
+        loginPassword: '',
+        stationType: 'newapi',
+        enabled: true,
+        refreshIntervalSec: 300,
+        lowBalanceThreshold: 0,
+        changeThreshold: 0,
+        createdAt: 0,
+        updatedAt: 0,
       },
     });
     await main.waitForFunction(() => document.body.textContent.includes('中转甲'));
@@ -103,12 +120,50 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await saveScreenshot(main, 'settings-view');
   });
 
+  // The main window's size and its minimum: the views that a test checks at both.
+  const sizes = [
+    [390, 720],
+    [340, 520],
+  ];
+  async function resizeMain(width, height) {
+    await program.resizeWindow('Quorvella', width, height);
+    await until(`the main window at ${width} × ${height}`, () =>
+      main.evaluate((w, h) => innerWidth === w && innerHeight === h, width, height),
+    );
+  }
+
+  it('keeps the three number fields in one line, their labels unwrapped and their values whole', async () => {
+    for (const [width, height] of sizes) {
+      await resizeMain(width, height);
+      const fields = await main.evaluate(() =>
+        [...document.querySelectorAll('input[type="number"]')].map((input) => {
+          const label = input.previousElementSibling;
+          return {
+            top: Math.round(input.getBoundingClientRect().top),
+            oneLine: label.getBoundingClientRect().height === parseFloat(getComputedStyle(label).lineHeight),
+            whole: input.scrollWidth <= input.clientWidth,
+          };
+        }),
+      );
+      const at = `${width} × ${height}: ${JSON.stringify(fields)}`;
+      assert.equal(fields.length, 3, at);
+      assert.equal(new Set(fields.map((f) => f.top)).size, 1, at);
+      assert.ok(
+        fields.every((f) => f.oneLine && f.whole),
+        at,
+      );
+    }
+    await resizeMain(...sizes[0]);
+  });
+
   it('exports to a file and imports it back with the right key', async () => {
     const path = join(files, 'export.json');
     await clickText(main, 'button', '导出配置');
     await confirm('继续导出');
     await answerPrompt('设置导出 key', 'ab12cd');
-    await main.waitForFunction(() => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === '确认导出 key');
+    await main.waitForFunction(
+      () => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === '确认导出 key',
+    );
     // The prompt's entrance animation ended: the picture shows it as the user reads it.
     await main.waitForFunction(() =>
       document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getTiming().iterations === Infinity),
@@ -131,7 +186,10 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await answerPrompt('输入导入 key', ' ab12cd');
     await closeMessageBox('导入成功');
     const imported = await invoke(main, 'get_app_data');
-    assert.deepEqual(imported.stations.map((s) => [s.name, s.baseUrl, s.cookie]), [['中转甲', fakes.newapi.origin, `session=${fakes.newapi.session}`]]);
+    assert.deepEqual(
+      imported.stations.map((s) => [s.name, s.baseUrl, s.cookie]),
+      [['中转甲', fakes.newapi.origin, `session=${fakes.newapi.session}`]],
+    );
     assert.equal(imported.settings.globalRefreshIntervalSec, 300);
     assert.equal(imported.snapshots.length, 1, 'refreshed after the import');
     assert.ok(await main.evaluate(() => document.body.textContent.includes('中转甲')), 'back on the overview');
@@ -155,11 +213,44 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await confirm('继续导出');
     await answerPrompt('设置导出 key', 'QR7788');
     await answerPrompt('确认导出 key', 'QR7788');
-    await main.waitForFunction(() => document.querySelector('[aria-label="扫码导入到手机"] canvas')?.width >= 320);
+    // Drawn: the generator has set the code's size.
+    await main.waitForFunction(() =>
+      document.querySelector('[aria-label="扫码导入到手机"] canvas')?.style.width.endsWith('px'),
+    );
     const progress = await main.$eval('[data-testid="qr-progress"]', (e) => e.textContent);
     assert.match(progress, /^第 \d+ \/ \d+ 帧 · \d+%$/);
     await clickText(main, 'button', '暂停');
     await saveScreenshot(main, 'qr-frame');
+    // The code fits the light panel at the window's size and at its minimum, scannable: read from the drawn pixels,
+    // the finder pattern's top edge (7 modules) is a whole number of at least two pixels a module, and above it
+    // and to its left lies the quiet zone of two modules.
+    for (const [width, height] of sizes) {
+      await resizeMain(width, height);
+      const drawn = await until('the code redrawn for the box', () =>
+        main.evaluate(() => {
+          const box = document.querySelector('[data-qr-box]').getBoundingClientRect();
+          const canvas = document.querySelector('[aria-label="扫码导入到手机"] canvas');
+          const code = canvas.getBoundingClientRect();
+          const inside =
+            code.left >= box.left && code.right <= box.right && code.top >= box.top && code.bottom <= box.bottom;
+          if (!inside) return false;
+          const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+          const dark = (x, y) => data[(y * canvas.width + x) * 4] < 128;
+          let top = 0;
+          while (top < canvas.height && ![...Array(canvas.width).keys()].some((x) => dark(x, top))) ++top;
+          let left = 0;
+          while (!dark(left, top)) ++left;
+          let run = 0;
+          while (dark(left + run, top)) ++run;
+          return { box: box.width, code: code.width, top, left, run };
+        }),
+      );
+      const at = `${width} × ${height}: ${JSON.stringify(drawn)}`;
+      const module = drawn.run / 7;
+      assert.ok(Number.isInteger(module) && module >= 2, at);
+      assert.deepEqual([drawn.top, drawn.left], [2 * module, 2 * module], at);
+    }
+    await resizeMain(...sizes[0]);
     await clickText(main, 'button', '完成');
     await main.waitForFunction(() => !document.querySelector('[aria-label="扫码导入到手机"]'));
   });
@@ -171,20 +262,36 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     const reviewButton = () =>
       main.evaluate(() => [...document.querySelectorAll('button')].some((b) => b.firstChild?.textContent === '去评价'));
     await until('the review button on the detail view', reviewButton);
-    await main.evaluate(() => [...document.querySelectorAll('button')].find((b) => b.firstChild?.textContent === '去评价').click());
+    await main.evaluate(() =>
+      [...document.querySelectorAll('button')].find((b) => b.firstChild?.textContent === '去评价').click(),
+    );
     await main.waitForFunction(() => document.body.textContent.includes('提交当前中转站评价'));
     await main.click('button[aria-label="顶级（4 星）"]');
     await main.type('textarea', '  稳定，响应快  ');
     await clickText(main, 'button', '提交评价');
     const request = await fakes.waitForRequest('service', '/public/review-submit');
     const body = JSON.parse(request.body);
-    assert.deepEqual(Object.keys(body), ['stationName', 'baseUrl', 'stationType', 'rating', 'content', 'clientVersion', 'source', 'machineUuid']);
-    assert.deepEqual([body.stationName, body.baseUrl, body.stationType, body.rating, body.content],
-      ['中转甲', fakes.newapi.origin, 'newapi', 4, '稳定，响应快']);
+    assert.deepEqual(Object.keys(body), [
+      'stationName',
+      'baseUrl',
+      'stationType',
+      'rating',
+      'content',
+      'clientVersion',
+      'source',
+      'machineUuid',
+    ]);
+    assert.deepEqual(
+      [body.stationName, body.baseUrl, body.stationType, body.rating, body.content],
+      ['中转甲', fakes.newapi.origin, 'newapi', 4, '稳定，响应快'],
+    );
     assert.equal(body.machineUuid, await invoke(main, 'get_machine_uuid'));
     // Sent and saved: back on the detail view, which no longer offers a review.
     const onDetail = () =>
-      main.evaluate(() => document.body.textContent.includes('最后刷新') && !document.body.textContent.includes('提交当前中转站评价'));
+      main.evaluate(
+        () =>
+          document.body.textContent.includes('最后刷新') && !document.body.textContent.includes('提交当前中转站评价'),
+      );
     await until('the detail view after the review', onDetail);
     assert.equal(await reviewButton(), false);
 
@@ -192,9 +299,29 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await program.restart();
     main = await program.page('/windows/index.html');
     const { localStationReviews } = await until('the data after the restart', () => invoke(main, 'get_app_data'));
-    assert.deepEqual(localStationReviews.map((r) => [r.rating, r.content, r.baseUrl]), [[4, '稳定，响应快', fakes.newapi.origin]]);
+    assert.deepEqual(
+      localStationReviews.map((r) => [r.rating, r.content, r.baseUrl]),
+      [[4, '稳定，响应快', fakes.newapi.origin]],
+    );
     await clickText(main, 'h3, div, span', '中转甲');
     await until('the detail view after the restart', onDetail);
     assert.equal(await reviewButton(), false);
+  });
+
+  it("scrolls the station form in a low window with a thin scroll bar, not the engine's classic one", async () => {
+    await resizeMain(...sizes[1]);
+    await main.evaluate(() => document.querySelector('button[aria-label="编辑"]').click());
+    const form = await until('the form taller than the window', () =>
+      main.evaluate(() => {
+        const card = document.querySelector('h2').closest('.overflow-y-auto');
+        return card.scrollHeight > card.clientHeight && { bar: card.offsetWidth - card.clientWidth };
+      }),
+    );
+    // The classic bar is 15 px wide with arrows; the cards' own is a 6 px thumb.
+    assert.deepEqual(form, { bar: 6 });
+    await main.evaluate(() =>
+      document.querySelector('h2').closest('.overflow-y-auto').querySelector('button[aria-label="关闭"]').click(),
+    );
+    await resizeMain(...sizes[0]);
   });
 });

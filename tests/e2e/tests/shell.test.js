@@ -39,23 +39,33 @@ describe('the window shell', { timeout: 120000 }, () => {
     for (const [name, path] of Object.entries(pages)) {
       const page = await program.page(path);
       const state = await until(`${name} loaded`, () =>
-        page.evaluate(() => document.readyState === 'complete' && {
-          visibility: document.visibilityState,
-          label: window.__QUORVELLA_IPC__.label,
-          // createRoot marks its container: the page's entry module ran.
-          rendered: [...document.querySelectorAll('body > div')].some((el) => Object.keys(el).some((k) => k.startsWith('__reactContainer'))),
-        }),
+        page.evaluate(
+          () =>
+            document.readyState === 'complete' && {
+              visibility: document.visibilityState,
+              label: window.__QUORVELLA_IPC__.label,
+              // createRoot marks its container: the page's entry module ran.
+              rendered: [...document.querySelectorAll('body > div')].some((el) =>
+                Object.keys(el).some((k) => k.startsWith('__reactContainer')),
+              ),
+            },
+        ),
       );
       assert.equal(state.visibility, name === 'widget' ? 'visible' : 'hidden', name);
       assert.ok(state.rendered, `${name} rendered its root component`);
     }
     await saveScreenshot(await program.page(pages.widget), 'widget-empty-store');
-    const labels = await Promise.all(Object.values(pages).map(async (p) => (await program.page(p)).evaluate(() => window.__QUORVELLA_IPC__.label)));
+    const labels = await Promise.all(
+      Object.values(pages).map(async (p) => (await program.page(p)).evaluate(() => window.__QUORVELLA_IPC__.label)),
+    );
     assert.deepEqual(labels, ['widget', 'main', 'update', 'security-notice', 'force-reminder', 'low-balance-alert']);
   });
 
   it('runs the start-up checks, which fail quietly against the placeholder service', async () => {
-    const line = await until('the failed version check on standard error', () => /^启动时检查强制更新失败: .*$/m.exec(program.output)?.[0]);
+    const line = await until(
+      'the failed version check on standard error',
+      () => /^启动时检查强制更新失败: .*$/m.exec(program.output)?.[0],
+    );
     assert.match(line, /service\.quorvella\.invalid/);
     assert.deepEqual(Object.keys(await program.visibleWindows()), ['Quorvella · 摘要']);
   });
@@ -66,7 +76,11 @@ describe('the window shell', { timeout: 120000 }, () => {
       () =>
         new Promise((resolve) => {
           window.__inlineRan = false;
-          document.addEventListener('securitypolicyviolation', (e) => resolve({ directive: e.effectiveDirective, ran: window.__inlineRan }), { once: true });
+          document.addEventListener(
+            'securitypolicyviolation',
+            (e) => resolve({ directive: e.effectiveDirective, ran: window.__inlineRan }),
+            { once: true },
+          );
           const script = document.createElement('script');
           script.textContent = 'window.__inlineRan = true;';
           document.head.appendChild(script);
@@ -74,7 +88,9 @@ describe('the window shell', { timeout: 120000 }, () => {
         }),
     );
     assert.deepEqual(outcome, { directive: 'script-src-elem', ran: false });
-    const policy = await page.evaluate(() => document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
+    const policy = await page.evaluate(
+      () => document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content,
+    );
     assert.match(policy, /^default-src 'self'; script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')+; style-src/);
   });
 
@@ -95,17 +111,56 @@ describe('the window shell', { timeout: 120000 }, () => {
     const main = await program.page(pages.main);
     const cases = [
       ['a program command reaches the dispatcher', 'get_persistence_notice', undefined, { ok: true, value: null }],
-      ['a name the dispatcher does not know', 'get_app_data_', undefined, { ok: false, error: 'Command get_app_data_ not found' }],
+      [
+        'a name the dispatcher does not know',
+        'get_app_data_',
+        undefined,
+        { ok: false, error: 'Command get_app_data_ not found' },
+      ],
+      ['the application name', 'plugin:app|name', undefined, { ok: true, value: 'Quorvella' }],
+      ['the application identifier', 'plugin:app|identifier', undefined, { ok: true, value: 'com.quorvella.desktop' }],
       ['the application version', 'plugin:app|version', undefined, { ok: true, value: '0.3.24' }],
-      ['a shell command that is not granted', 'plugin:window|set_position', { x: 1, y: 1 }, { ok: false, error: 'Command plugin:window|set_position not found' }],
-      ['a missing argument', 'plugin:opener|open_url', {}, { ok: false,
-        error: 'invalid args `url` for command `plugin:opener|open_url`: command plugin:opener|open_url missing required key url' }],
-      ['an argument of the wrong type', 'plugin:window|set_min_size', { size: 5 }, { ok: false,
-        error: 'invalid args `size` for command `plugin:window|set_min_size`: invalid type: integer `5`, expected struct LogicalSize' }],
-      ['a link outside the opener scope', 'plugin:opener|open_url', { url: 'file:///etc/passwd' }, { ok: false,
-        error: 'link file:///etc/passwd refused: only http, https, mailto and tel links can be opened' }],
-      ['a file no dialog returned', 'plugin:fs|read_text_file', { path: '/etc/hostname' }, { ok: false,
-        error: 'path /etc/hostname refused: only files chosen in a file dialog during this run can be used' }],
+      [
+        'a shell command that is not granted',
+        'plugin:window|set_position',
+        { x: 1, y: 1 },
+        { ok: false, error: 'Command plugin:window|set_position not found' },
+      ],
+      [
+        'a missing argument',
+        'plugin:opener|open_url',
+        {},
+        {
+          ok: false,
+          error:
+            'invalid args `url` for command `plugin:opener|open_url`: command plugin:opener|open_url missing required key url',
+        },
+      ],
+      [
+        'an argument of the wrong type',
+        'plugin:window|set_min_size',
+        { size: 5 },
+        {
+          ok: false,
+          error:
+            'invalid args `size` for command `plugin:window|set_min_size`: invalid type: integer `5`, expected struct LogicalSize',
+        },
+      ],
+      [
+        'a link outside the opener scope',
+        'plugin:opener|open_url',
+        { url: 'file:///etc/passwd' },
+        { ok: false, error: 'link file:///etc/passwd refused: only http, https, mailto and tel links can be opened' },
+      ],
+      [
+        'a file no dialog returned',
+        'plugin:fs|read_text_file',
+        { path: '/etc/hostname' },
+        {
+          ok: false,
+          error: 'path /etc/hostname refused: only files chosen in a file dialog during this run can be used',
+        },
+      ],
     ];
     for (const [name, cmd, args, expected] of cases) assert.deepEqual(await invoke(main, cmd, args), expected, name);
   });
@@ -150,7 +205,12 @@ describe('the window shell', { timeout: 120000 }, () => {
     ])
       assert.deepEqual(await invoke(page, cmd, args), { ok: true, value: null }, cmd);
     await until('the new size', () => page.evaluate(() => window.innerWidth === 300 && window.innerHeight === 150));
-    assert.deepEqual((await program.visibleWindows())['Quorvella · 摘要'], { x: before.x, y: before.y, width: 300, height: 150 });
+    assert.deepEqual((await program.visibleWindows())['Quorvella · 摘要'], {
+      x: before.x,
+      y: before.y,
+      width: 300,
+      height: 150,
+    });
   });
 
   it('brings the main window up on a second start, with "main-window-shown" only when it was hidden', async () => {
@@ -179,17 +239,25 @@ describe('the window shell', { timeout: 120000 }, () => {
     const widget = await program.page(pages.widget);
     await widget.evaluate(() => (window.__beforeCrash = true));
     const session = await widget.createCDPSession();
-    await session.send('Page.crash').catch(() => {});  // the answer dies with the renderer
-    await until('the widget page again', async () => {
-      for (const page of await program.browser.pages()) {
-        if (!page.url().endsWith(pages.widget)) continue;
-        const fresh = await page
-          .evaluate(() => document.readyState === 'complete' && window.__beforeCrash === undefined && !!window.__QUORVELLA_IPC__)
-          .catch(() => false);
-        if (fresh) return true;
-      }
-      return false;
-    }, 20000, 250);
+    await session.send('Page.crash').catch(() => {}); // the answer dies with the renderer
+    await until(
+      'the widget page again',
+      async () => {
+        for (const page of await program.browser.pages()) {
+          if (!page.url().endsWith(pages.widget)) continue;
+          const fresh = await page
+            .evaluate(
+              () =>
+                document.readyState === 'complete' && window.__beforeCrash === undefined && !!window.__QUORVELLA_IPC__,
+            )
+            .catch(() => false);
+          if (fresh) return true;
+        }
+        return false;
+      },
+      20000,
+      250,
+    );
     assert.equal(program.child.exitCode, null, 'the program runs on');
   });
 });
@@ -210,14 +278,30 @@ describe('start-up without the tray icon file', { timeout: 60000 }, () => {
 
 describe('start-up with the widget switched off', { timeout: 60000 }, () => {
   const settings = {
-    globalRefreshIntervalSec: 180, alwaysOnTop: false, autoLaunchEnabled: false, widgetEnabled: false,
-    widgetAutoHideEnabled: false, lowBalancePopupEnabled: false, opacity: 0.82, statsRangeHours: 25,
-    defaultTime: 'hour', refreshConcurrency: 3, androidBackgroundRefreshEnabled: true,
-    androidLowBalanceNotificationEnabled: true, androidForceReminderNotificationEnabled: true,
+    globalRefreshIntervalSec: 180,
+    alwaysOnTop: false,
+    autoLaunchEnabled: false,
+    widgetEnabled: false,
+    widgetAutoHideEnabled: false,
+    lowBalancePopupEnabled: false,
+    opacity: 0.82,
+    statsRangeHours: 25,
+    defaultTime: 'hour',
+    refreshConcurrency: 3,
+    androidBackgroundRefreshEnabled: true,
+    androidLowBalanceNotificationEnabled: true,
+    androidForceReminderNotificationEnabled: true,
   };
   const program = new Program({
-    store: { stations: [], settings, snapshots: [], securityNoticeAcknowledged: true, balanceHistory: [],
-      localStationReviews: [], readForceReminderUpdatedAts: [] },
+    store: {
+      stations: [],
+      settings,
+      snapshots: [],
+      securityNoticeAcknowledged: true,
+      balanceHistory: [],
+      localStationReviews: [],
+      readForceReminderUpdatedAts: [],
+    },
   });
   before(() => program.start());
   after(() => program.stop());

@@ -27,8 +27,12 @@ describe('the start-up checks against the fake service', { timeout: 180000 }, ()
 
   it('opens the update window at start when the version is below the lowest supported one', async () => {
     await fakes.service.set({
-      version: { latestVersion: 'v0.5.0', minSupportedVersion: '0.4.0', releaseUrl: ' https://releases.quorvella.invalid/0.5.0 ',
-        notes: '修复数据同步\n提升稳定性' },
+      version: {
+        latestVersion: 'v0.5.0',
+        minSupportedVersion: '0.4.0',
+        releaseUrl: ' https://releases.quorvella.invalid/0.5.0 ',
+        notes: '修复数据同步\n提升稳定性',
+      },
       reminder: { ok: true, data: { enabled: true, mode: 'always', content: '不应出现' } },
     });
     await program.start();
@@ -45,13 +49,16 @@ describe('the start-up checks against the fake service', { timeout: 180000 }, ()
     const page = await program.page('/windows/update.html');
     await page.reload();
     const shown = await until('the required update on the page', () =>
-      page.evaluate(() => document.body.innerText.includes('Quorvella 必须更新') && document.body.innerText));
+      page.evaluate(() => document.body.innerText.includes('Quorvella 必须更新') && document.body.innerText),
+    );
     assert.match(shown, /当前版本 0\.3\.24 已低于最低支持版本 0\.4\.0/);
     assert.match(shown, /修复数据同步[\s\S]*提升稳定性/);
     const payload = await invoke(page, 'get_update_window_payload');
     assert.equal(payload.mode, 'required');
-    assert.deepEqual([payload.currentVersion, payload.minSupportedVersion, payload.notes],
-      ['0.3.24', '0.4.0', ['修复数据同步', '提升稳定性']]);
+    assert.deepEqual(
+      [payload.currentVersion, payload.minSupportedVersion, payload.notes],
+      ['0.3.24', '0.4.0', ['修复数据同步', '提升稳定性']],
+    );
     assert.equal(payload.primaryUpdateLink, 'https://releases.quorvella.invalid/0.5.0');
     await saveScreenshot(page, 'update-required');
   });
@@ -64,7 +71,10 @@ describe('the start-up checks against the fake service', { timeout: 180000 }, ()
     assert.deepEqual(await fakes.requests('service', '/public/force-reminder'), []);
     await fakes.reset('service');
     await fakes.service.set({
-      reminder: { ok: true, data: { enabled: true, mode: 'once', type: 'warning', content: '请先备份数据', updatedAt: ` ${stamp} ` } },
+      reminder: {
+        ok: true,
+        data: { enabled: true, mode: 'once', type: 'warning', content: '请先备份数据', updatedAt: ` ${stamp} ` },
+      },
     });
     await program.launch();
     await until('the reminder on screen', async () => (await program.visibleWindows())[titles.reminder]);
@@ -74,10 +84,20 @@ describe('the start-up checks against the fake service', { timeout: 180000 }, ()
     const page = await program.page('/windows/force-reminder.html');
     await until('the reminder text', () => page.evaluate(() => document.body.innerText.includes('请先备份数据')));
     await saveScreenshot(page, 'force-reminder');
-    await page.evaluate(() => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === '知道了').click());
+    await page.evaluate(() =>
+      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === '知道了').click(),
+    );
 
     const report = await fakes.waitForRequest('service', '/public/force-reminder-read');
-    assert.equal(report.body, JSON.stringify({ updatedAt: stamp, clientVersion: '0.3.24', source: 'windows', machineUuid: machineOf(fetched.query) }));
+    assert.equal(
+      report.body,
+      JSON.stringify({
+        updatedAt: stamp,
+        clientVersion: '0.3.24',
+        source: 'windows',
+        machineUuid: machineOf(fetched.query),
+      }),
+    );
     await until('the reminder window hidden', async () => !(await program.visibleWindows())[titles.reminder]);
     const stored = await invoke(await program.page('/windows/index.html'), 'get_app_data');
     assert.deepEqual(stored.readForceReminderUpdatedAts, [stamp]);

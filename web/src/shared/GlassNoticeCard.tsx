@@ -91,6 +91,7 @@ export function GlassNoticeCard({
   return (
     <div
       ref={cardRef}
+      data-notice-card=""
       className={`relative flex w-full ${maxWidthClass} animate-pop-in flex-col overflow-hidden rounded-[20px] border border-white/[0.65] ${theme.card} shadow-[inset_0_1px_0_rgba(255,255,255,0.8)] backdrop-blur-[24px] ${className}`}
     >
       <div

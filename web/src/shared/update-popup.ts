@@ -194,10 +194,31 @@ function versionUrl(): URL {
   return new URL(`${validateExternalUrl(`${serviceOrigin()}/public/version`, { allowHttpLoopback: true })}`);
 }
 
-function failureMessage(error: unknown): string {
-  const message = bridgeErrorMessage(error);
-  return message.trim() === '' ? VERSION_FALLBACK_MESSAGE : message;
+export interface RequestFailureTexts {
+  /** No reply at all: the service refused, reset or could not be reached. */
+  unreachable: string;
+  /** A reply whose body is not the JSON asked for. */
+  unreadable: string;
 }
+
+/**
+ * The text a page shows for a failed request to the maker's service. The engine words a failed connection
+ * ("Failed to fetch") and an unreadable body in English, so those get the caller's Chinese texts, and the
+ * engine's own failure goes to the console under `component`; every other failure keeps its message.
+ */
+export function requestFailureText(error: unknown, texts: RequestFailureTexts, component: string): string {
+  if (error instanceof TypeError || error instanceof SyntaxError) {
+    console.error(`[${component}]`, error);
+    return error instanceof TypeError ? texts.unreachable : texts.unreadable;
+  }
+  const message = bridgeErrorMessage(error);
+  return message.trim() === '' ? texts.unreachable : message;
+}
+
+const versionFailureTexts: RequestFailureTexts = {
+  unreachable: VERSION_FALLBACK_MESSAGE,
+  unreadable: '更新服务返回的内容无法读取，已跳过本次检查。',
+};
 
 // The deadline covers the reply's body as well as its head, so a service that stalls mid-body cannot hold the
 // check open.
@@ -262,7 +283,11 @@ export async function checkForUpdate(): Promise<UpdateCheckResult> {
           : 'none';
     return { status, currentVersion, manifest };
   } catch (error) {
-    return { status: 'error', currentVersion, errorMessage: failureMessage(error) };
+    return {
+      status: 'error',
+      currentVersion,
+      errorMessage: requestFailureText(error, versionFailureTexts, 'checkForUpdate'),
+    };
   }
 }
 

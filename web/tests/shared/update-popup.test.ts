@@ -607,11 +607,6 @@ describe('checkForUpdate', () => {
   const failures: { name: string; respond: () => Promise<Response> | Response; message: string }[] = [
     { name: 'status 500', respond: () => json({ data: record }, 500), message: 'HTTP 500' },
     {
-      name: 'a network failure',
-      respond: () => Promise.reject(new TypeError('Failed to fetch')),
-      message: 'Failed to fetch',
-    },
-    {
       name: 'a blank failure',
       respond: () => Promise.reject(new Error('  ')),
       message: '无法连接更新服务，已跳过本次检查。',
@@ -630,12 +625,28 @@ describe('checkForUpdate', () => {
     });
   }
 
-  it('reports an unreadable body with the engine message', async () => {
-    answer(() => new Response('<html>', { status: 200 }));
-    const result = await checkForUpdate();
-    expect(result.status).toBe('error');
-    expect(result.errorMessage).toMatch(/JSON|Unexpected/);
-  });
+  // The engine words these in English; the page shows Chinese and keeps the engine's failure on the console.
+  const engineFailures: { name: string; respond: () => Promise<Response> | Response; message: string }[] = [
+    {
+      name: 'a failed connection',
+      respond: () => Promise.reject(new TypeError('Failed to fetch')),
+      message: '无法连接更新服务，已跳过本次检查。',
+    },
+    {
+      name: 'an unreadable body',
+      respond: () => new Response('<html>', { status: 200 }),
+      message: '更新服务返回的内容无法读取，已跳过本次检查。',
+    },
+  ];
+  for (const f of engineFailures) {
+    it(`reports ${f.name} in Chinese and logs the engine's failure`, async () => {
+      const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+      answer(f.respond);
+      expect(await checkForUpdate()).toEqual({ status: 'error', currentVersion: '0.3.24', errorMessage: f.message });
+      expect(logged).toHaveBeenCalledWith('[checkForUpdate]', expect.any(Error));
+      logged.mockRestore();
+    });
+  }
 
   it('counts a failed version query as a failed check and asks nothing', async () => {
     answer(() => json({ data: record }));

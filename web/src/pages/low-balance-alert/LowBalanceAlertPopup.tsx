@@ -70,7 +70,11 @@ export function LowBalanceAlertPopup() {
       eyebrowClass="text-amber-400/90"
       title={title}
       subtitle={
-        <div className="mt-1 text-[11px] leading-4 text-gray-500/90">正在汇总本轮新触发的低余额站点，请尽快处理。</div>
+        // The line breaks after its comma, never before its last characters alone.
+        <div data-alert-subtitle="" className="mt-1 text-[11px] leading-4 text-gray-500/90">
+          <span className="inline-block">正在汇总本轮新触发的低余额站点，</span>
+          <span className="inline-block">请尽快处理。</span>
+        </div>
       }
       aside={
         <button

@@ -171,7 +171,7 @@ export function UpdatePopup() {
               <div className="text-[11px] font-medium uppercase tracking-[0.14em] text-slate-400">
                 {view.notesHeading}
               </div>
-              <ul className="mt-2 max-h-[188px] space-y-2 overflow-y-auto">
+              <ul className="glass-scrollbar mt-2 max-h-[188px] space-y-2 overflow-y-auto pr-1">
                 {notes.map((note, index) => (
                   <li
                     key={index}

@@ -19,7 +19,8 @@ const buttonClass =
 export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpand }: WidgetCapsuleProps) {
   return (
     <>
-      <div className="flex animate-fade-up items-center gap-1 px-1.5 pb-0.5 pt-1">
+      {/* 8 px above the wordmark: the surface floats 4 px up out of the window and would cut it at 4 px. */}
+      <div className="flex animate-fade-up items-center gap-1 px-1.5 pb-0.5 pt-2">
         <WalletCardsIcon size={11} className="shrink-0 text-primary-500" />
         <div className="min-w-0 flex-1">
           <div className="text-[9px] font-extrabold uppercase leading-none text-gray-500">Quorvella</div>

@@ -3,6 +3,7 @@ import { ExternalLinkIcon } from '../../icons/external-link-icon';
 import { ChevronUpIcon } from './chevrons';
 import { StationValue, StatusDot } from './station-status';
 import { formatRequests, PANEL_STATIONS, shortName, type CurrencyGroup, type StationSummary } from './summary';
+import { useFittedFontSize } from './useFittedFontSize';
 import { WidgetOdometer } from './WidgetOdometer';
 
 export interface WidgetPanelProps {
@@ -23,18 +24,39 @@ const buttonClass =
 
 const groupLabel = (symbol: string) => (symbol === '¥' ? 'CNY' : symbol === '$' ? 'USD' : symbol);
 
+const totalFontSize = 23;
+
+// A total too wide for its cell at full size is drawn smaller, whole: the cell keeps its height, the figure sits on
+// its bottom line.
 function TotalCell({ label, value, symbol, wide }: { label: string; value: number; symbol: string; wide?: boolean }) {
+  const figure = useFittedFontSize<HTMLDivElement>(totalFontSize, `${symbol}${value}`);
   return (
     <div data-total={label} className={`min-w-0 p-1 ${wide ? 'col-span-2' : ''}`}>
       <div className="text-[8px] font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400">{label}</div>
-      <div className="mt-0.5 flex min-w-0">
+      <div ref={figure} className="mt-0.5 flex h-[23px] min-w-0 items-end text-[23px]">
         <WidgetOdometer
           value={value}
           symbol={symbol}
-          className="truncate text-[23px] font-black leading-none tracking-[-0.06em] text-gray-950"
+          className="truncate font-black leading-none tracking-[-0.06em] text-gray-950"
         />
       </div>
     </div>
+  );
+}
+
+const summaryValueFontSize = 9;
+
+// A balance too wide for the room its name leaves (the name keeps its first character and the ellipsis) is drawn
+// smaller, whole.
+function SummaryValue({ station }: { station: StationSummary }) {
+  const value = useFittedFontSize<HTMLSpanElement>(
+    summaryValueFontSize,
+    `${station.status}${station.symbol}${station.balance}`,
+  );
+  return (
+    <span ref={value} className="flex min-w-0 justify-end text-[9px]">
+      <StationValue station={station} form="panel" className="font-black leading-none tracking-[-0.04em]" />
+    </span>
   );
 }
 
@@ -108,14 +130,10 @@ export function WidgetPanel(props: WidgetPanelProps) {
               stationSummaries.slice(0, PANEL_STATIONS).map((station) => (
                 <div key={station.id} data-row="station" className="flex min-w-0 items-center gap-0.5">
                   <StatusDot station={station} size={6} />
-                  <span className="min-w-0 flex-1 truncate text-[10px] font-bold leading-none text-gray-600">
+                  <span className="min-w-[2em] flex-1 truncate text-[10px] font-bold leading-none text-gray-600">
                     {shortName(station.name, 6)}
                   </span>
-                  <StationValue
-                    station={station}
-                    form="panel"
-                    className="shrink-0 text-[9px] font-black leading-none tracking-[-0.04em]"
-                  />
+                  <SummaryValue station={station} />
                 </div>
               ))
             )}

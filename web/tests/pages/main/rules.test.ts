@@ -3,7 +3,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterEach, describe, expect, it } from 'vitest';
 import { donutGeometry, shareText } from '../../../src/pages/main/charts/donut';
-import { nearestPointIndex, trendGeometry } from '../../../src/pages/main/charts/trend';
+import { hoveredPlace, labelPlacement, nearestPointIndex, trendGeometry } from '../../../src/pages/main/charts/trend';
 import { pressMove, type Press } from '../../../src/pages/main/data/drag';
 import {
   appendHistoryPoint,
@@ -248,6 +248,36 @@ describe('trend chart geometry', () => {
   ])('pointer at x %d hovers point %d (the earlier one on a tie)', (x, index) =>
     expect(nearestPointIndex([10, 130, 250], x)).toBe(index),
   );
+
+  it.each([
+    { index: null, shown: undefined },
+    { index: 0, shown: { fetchedAt: 100, balance: 12.5, x: 10, y: 10 } },
+    { index: 1, shown: { fetchedAt: 200, balance: 10, x: 250, y: 74 } },
+    { index: 2, shown: undefined },
+    { index: -1, shown: undefined },
+  ])('a hovered position $index of two points shows $shown', ({ index, shown }) => {
+    const g = trendGeometry(
+      [
+        { fetchedAt: 100, balance: 12.5 },
+        { fetchedAt: 200, balance: 10 },
+      ],
+      84,
+    );
+    expect(hoveredPlace(g, index)).toEqual(shown);
+    expect(hoveredPlace(null, index)).toBeUndefined();
+  });
+
+  // A frame of 260 × 84 px (the view box at its own size), a label of 60 × 20 px, a gap of 5.04 px.
+  it.each([
+    { name: 'a low point in the middle: centred above', point: { x: 130, y: 74 }, left: 100, top: 74 - 5.04 - 20 },
+    { name: 'at the left edge: kept inside', point: { x: 10, y: 74 }, left: 0, top: 74 - 5.04 - 20 },
+    { name: 'at the right edge: kept inside', point: { x: 250, y: 74 }, left: 200, top: 74 - 5.04 - 20 },
+    { name: 'a high point: below it, for want of room above', point: { x: 130, y: 10 }, left: 100, top: 10 + 5.04 },
+  ])('the hover label of $name', ({ point, left, top }) => {
+    const placed = labelPlacement(point, 84, { width: 260, height: 84 }, { width: 60, height: 20 });
+    expect(placed.left).toBeCloseTo(left, 5);
+    expect(placed.top).toBeCloseTo(top, 5);
+  });
 });
 
 describe('donut arithmetic', () => {

@@ -257,6 +257,7 @@ describe('StationDetailView', { timeout: 30_000 }, () => {
     expect(screen.getByText('12 个模型')).toBeTruthy();
     expect(screen.getByText('等其他 7 个模型...')).toBeTruthy();
     expect(container.querySelectorAll('circle[stroke="#3b82f6"]')).toHaveLength(2);
+    expect(screen.queryByRole('status')).toBeNull();
   });
 
   it('has no performance card for DeepSeek, an amber head at the threshold, and a busy console button', () => {
@@ -269,6 +270,8 @@ describe('StationDetailView', { timeout: 30_000 }, () => {
     expect(container.textContent).not.toContain('性能指标');
     expect(container.querySelector('.border-amber-300')).not.toBeNull();
     expect((screen.getByLabelText('正在加载控制台...') as HTMLButtonElement).disabled).toBe(true);
+    // Shown as text on the card, not only as the button's tooltip.
+    expect(screen.getByRole('status').textContent).toBe('正在加载控制台...');
     expect(screen.queryByText('去评价')).toBeNull();
   });
 });

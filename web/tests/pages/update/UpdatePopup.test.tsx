@@ -188,7 +188,7 @@ describe('UpdatePopup', () => {
       reply: () => Promise.reject(new TypeError('Failed to fetch')),
       title: 'Quorvella 必须更新',
       shown: 'required',
-      error: 'Failed to fetch',
+      error: '无法连接更新服务，已跳过本次检查。',
       hidden: [],
     },
     {

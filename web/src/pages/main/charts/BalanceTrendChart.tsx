@@ -1,6 +1,6 @@
-import { useMemo, useRef, useState } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { formatDateTime } from '../data/format';
-import { nearestPointIndex, trendGeometry, viewWidth, type TrendPoint } from './trend';
+import { hoveredPlace, labelPlacement, nearestPointIndex, trendGeometry, viewWidth, type TrendPoint } from './trend';
 
 export interface BalanceTrendChartProps {
   points: TrendPoint[];
@@ -21,10 +21,27 @@ export function BalanceTrendChart({
   const [hovered, setHovered] = useState<number | null>(null);
   const svg = useRef<SVGSVGElement>(null);
   const bottom = height - 10;
-  const point =
-    geometry && hovered !== null
-      ? { ...geometry.points[hovered], x: geometry.xs[hovered], y: geometry.ys[hovered] }
-      : undefined;
+  // The position stays when the points change; a shorter history leaves nothing hovered.
+  const point = hoveredPlace(geometry, hovered);
+
+  // The label is placed once it has its size, before it is painted.
+  const frame = useRef<HTMLDivElement>(null);
+  const label = useRef<HTMLDivElement>(null);
+  const pointX = point?.x;
+  const pointY = point?.y;
+  useLayoutEffect(() => {
+    const box = frame.current;
+    const tip = label.current;
+    if (!box || !tip || pointX === undefined || pointY === undefined) return;
+    const { left, top } = labelPlacement(
+      { x: pointX, y: pointY },
+      height,
+      { width: box.clientWidth, height: box.clientHeight },
+      { width: tip.offsetWidth, height: tip.offsetHeight },
+    );
+    tip.style.left = `${left}px`;
+    tip.style.top = `${top}px`;
+  }, [pointX, pointY, height]);
 
   const onMove = (clientX: number) => {
     const element = svg.current;
@@ -36,7 +53,7 @@ export function BalanceTrendChart({
 
   return (
     <div>
-      <div className="relative rounded-xl bg-gray-50">
+      <div ref={frame} className="relative rounded-xl bg-gray-50">
         <svg
           ref={svg}
           viewBox={`0 0 ${viewWidth} ${height}`}
@@ -82,8 +99,8 @@ export function BalanceTrendChart({
         </svg>
         {point && (
           <div
-            className="pointer-events-none absolute -translate-x-1/2 whitespace-nowrap rounded-lg bg-white px-2 py-1 text-[10px] shadow"
-            style={{ left: `${(point.x / viewWidth) * 100}%`, bottom: `${Math.max(0, (point.y / height) * 100 - 6)}%` }}
+            ref={label}
+            className="pointer-events-none absolute left-0 top-0 whitespace-nowrap rounded-lg bg-white px-2 py-1 text-[10px] shadow"
           >
             <div className="font-bold text-gray-900">{valueFormatter(point.balance)}</div>
             <div className="text-gray-400">{formatDateTime(point.fetchedAt)}</div>

@@ -68,3 +68,33 @@ export function nearestPointIndex(xs: ArrayLike<number>, x: number): number {
   }
   return best;
 }
+
+/** The hovered place, or undefined when the remembered position is not among the points (any more). */
+export function hoveredPlace(geometry: TrendGeometry | null, index: number | null) {
+  if (!geometry || index === null || !Number.isInteger(index) || index < 0 || index >= geometry.points.length)
+    return undefined;
+  return { ...geometry.points[index], x: geometry.xs[index], y: geometry.ys[index] };
+}
+
+export interface LabelPlacement {
+  left: number;
+  top: number;
+}
+
+/**
+ * Where the hover label goes, in pixels of the frame that holds the drawing: centred above the point with a gap of
+ * 6 % of the frame's height, kept inside the frame's width; below the point when the frame has no room above it.
+ */
+export function labelPlacement(
+  point: { x: number; y: number },
+  height: number,
+  frame: { width: number; height: number },
+  label: { width: number; height: number },
+): LabelPlacement {
+  const x = (point.x / viewWidth) * frame.width;
+  const y = (point.y / height) * frame.height;
+  const gap = frame.height * 0.06;
+  const left = Math.max(0, Math.min(frame.width - label.width, x - label.width / 2));
+  const above = y - gap - label.height;
+  return { left, top: above >= 0 ? above : y + gap };
+}

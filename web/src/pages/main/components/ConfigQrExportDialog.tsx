@@ -1,5 +1,5 @@
 // Shows the encrypted export as a cycle of QR frames, one every 220 ms, until the user closes the dialog.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { XIcon } from '../../../icons/alert-icons';
 import { PauseIcon, PlayIcon, QrCodeIcon } from '../settings-icons';
 import type { QrExportPlan } from '../transfer/qr-plan';
@@ -25,6 +25,21 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
   const canvas = useRef<HTMLCanvasElement>(null);
   const { total } = plan;
 
+  // The code fills the square box of its light panel, which follows the window's width.
+  const square = useRef<HTMLDivElement>(null);
+  const [box, setBox] = useState(qrCanvasSize);
+  useLayoutEffect(() => {
+    const element = square.current;
+    if (!element || typeof ResizeObserver === 'undefined') return;
+    const measure = () => {
+      if (element.clientWidth > 0) setBox(element.clientWidth);
+    };
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    measure();
+    return () => observer.disconnect();
+  }, []);
+
   useEffect(() => {
     if (paused || total <= 1) return;
     const timer = setInterval(() => setIndex((i) => (i + 1) % total), qrFrameIntervalMs);
@@ -33,22 +48,23 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
 
   useEffect(() => {
     if (!canvas.current) return;
-    drawQrFrame(canvas.current, plan.frames[index] ?? '', window.devicePixelRatio).catch((error: unknown) =>
+    drawQrFrame(canvas.current, plan.frames[index] ?? '', box, window.devicePixelRatio).catch((error: unknown) =>
       console.error('[ConfigQrExportDialog] QR render failed', error),
     );
-  }, [plan, index]);
+  }, [plan, index, box]);
 
   const progress = total > 0 ? Math.round(((index + 1) / total) * 100) : 0;
   const button =
     'inline-flex items-center justify-center gap-1.5 rounded-xl px-4 py-2 text-sm font-semibold transition';
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-gray-900/50 p-4 backdrop-blur-sm">
+    // In a window lower than the card the backdrop scrolls; the automatic margins keep the card's top reachable.
+    <div className="scrollbar-hide fixed inset-0 z-50 flex overflow-y-auto bg-gray-900/50 p-4 backdrop-blur-sm">
       <div
         role="dialog"
         aria-modal="true"
         aria-label="扫码导入到手机"
-        className="relative w-[420px] max-w-[92%] animate-pop-in rounded-2xl bg-white p-5 shadow-2xl"
+        className="relative m-auto w-[420px] max-w-[92vw] animate-pop-in rounded-2xl bg-white p-5 shadow-2xl"
       >
         <button
           type="button"
@@ -66,13 +82,10 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
         <p className="mt-1 text-xs leading-5 text-gray-500">
           请使用手机端 Quorvella 的「扫码导入」功能持续扫描下方二维码
         </p>
-        <div className="mt-4 flex justify-center rounded-2xl bg-gray-50 p-3">
-          <canvas
-            ref={canvas}
-            width={qrCanvasSize}
-            height={qrCanvasSize}
-            style={{ width: qrCanvasSize, height: qrCanvasSize }}
-          />
+        <div className="mt-4 rounded-2xl bg-gray-50 p-1.5">
+          <div ref={square} data-qr-box="" className="flex aspect-square items-center justify-center">
+            <canvas ref={canvas} />
+          </div>
         </div>
         <div className="mt-3 flex items-center justify-between text-xs text-gray-500">
           <span>会话 {plan.sessionId}</span>

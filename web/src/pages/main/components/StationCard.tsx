@@ -1,4 +1,5 @@
-import { memo, type PointerEvent as ReactPointerEvent } from 'react';
+import { memo, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { currencySymbol, formatClockTime, formatCount, formatMoney, stationTypeLabel } from '../data/format';
 import { stateText, stationState, type StationState } from '../data/totals';
 import type { BalanceSnapshot, Station } from '../data/types';
@@ -19,24 +20,42 @@ const cardTint: Record<StationState, string> = {
   failed: 'border-red-300 bg-red-50',
 };
 
+// A card is half the list wide: about 145 px at the window's 340 px minimum. Its figures stack and take the smaller
+// type below 380 px, so a balance of 9,999,999.99 stays whole.
+export const figureType = 'text-[13px] min-[380px]:text-[15px]';
+
 function Figure({ label, value }: { label: string; value: string }) {
   return (
-    <div className="min-w-0 rounded-xl bg-white/70 px-3 py-2 ring-1 ring-gray-100">
+    <div className="min-w-0 rounded-xl bg-white/70 px-2 py-1.5 ring-1 ring-gray-100">
       <div className="text-[11px] text-gray-400">{label}</div>
-      <div className="truncate text-[15px] font-bold text-gray-900">{value}</div>
+      <div className={`truncate font-bold text-gray-900 ${figureType}`}>{value}</div>
     </div>
   );
 }
 
-/** What a card and its drag preview both show: state, name, second line, failure, figures. */
-export function StationCardBody({ station, snapshot }: { station: Station; snapshot: BalanceSnapshot | undefined }) {
+/**
+ * What a card and its drag preview both show: the corner (kind badge and a control) over the state and name, the
+ * second line, the failure and the figures. The name has the card's whole width, on up to two lines.
+ */
+export function StationCardBody({
+  station,
+  snapshot,
+  corner,
+}: {
+  station: Station;
+  snapshot: BalanceSnapshot | undefined;
+  corner: ReactNode;
+}) {
   const state = stationState(station, snapshot);
   const who = snapshot?.username || stationTypeLabel(station.stationType);
   return (
     <>
-      <div className="flex min-w-0 items-center gap-2 pr-16">
-        <span className={`h-2 w-2 shrink-0 rounded-full ${dotColour[state]}`} />
-        <span className="truncate text-[15px] font-bold text-gray-900">{station.name}</span>
+      <div className="-mr-1 -mt-1 flex justify-end">{corner}</div>
+      <div className="mt-0.5 flex min-w-0 items-start gap-1.5">
+        <span className={`mt-[7px] h-2 w-2 shrink-0 rounded-full ${dotColour[state]}`} />
+        <span className="line-clamp-2 min-w-0 text-[14px] font-bold leading-5 text-gray-900 [overflow-wrap:anywhere] min-[380px]:text-[15px]">
+          {station.name}
+        </span>
       </div>
       <div className="mt-1 flex min-w-0 items-center gap-1 whitespace-nowrap text-[11px] text-gray-400">
         <span className="truncate" title={who}>
@@ -47,12 +66,14 @@ export function StationCardBody({ station, snapshot }: { station: Station; snaps
         <span>|</span>
         <span>{formatClockTime(snapshot?.fetchedAt)}</span>
       </div>
+      {/* Three lines of the failure at most: a provider's long answer would make the card a column of its own; the
+          detail view shows it whole. */}
       {state === 'failed' && (
         <div className="mt-2 rounded-lg border border-red-200 bg-red-100/60 px-2 py-1 text-[11px] text-red-600">
-          {snapshot?.errorMessage}
+          <div className="line-clamp-3 [overflow-wrap:anywhere]">{snapshot?.errorMessage}</div>
         </div>
       )}
-      <div className="mt-3 grid grid-cols-2 gap-2">
+      <div className="mt-2 grid grid-cols-1 gap-1.5 min-[640px]:grid-cols-2">
         <Figure
           label="余额"
           value={snapshot ? formatMoney(snapshot.currentBalance, currencySymbol(snapshot.currency)) : '--'}
@@ -88,7 +109,7 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
   const { station, snapshot, isDragging, isDropTarget } = props;
   const state = stationState(station, snapshot);
   const tint = isDropTarget ? 'border-primary-400 bg-primary-50 ring-2 ring-primary-500/10' : cardTint[state];
-  // Off screen a card is neither laid out nor painted (its content is 110 px high), so a long list costs about
+  // Off screen a card is neither laid out nor painted (its content is about 220 px high), so a long list costs about
   // what its visible part costs.
   return (
     <article
@@ -96,26 +117,32 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
       onPointerDown={(event) => props.onCardPointerDown(station.id, event)}
       onClick={() => props.onOpen(station.id)}
       style={{ touchAction: isDragging ? 'none' : 'pan-y' }}
-      className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-4 [content-visibility:auto] [contain-intrinsic-size:auto_110px] ${tint} ${
-        isDragging ? 'scale-[0.99] opacity-60' : ''
+      className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-3 [content-visibility:auto] [contain-intrinsic-size:auto_220px] ${tint} ${
+        // The pressed card is under the pointer: its drawn-back scale must win over the hover lift.
+        isDragging ? '!scale-[0.99] opacity-60' : ''
       }`}
     >
-      <div className="absolute right-3 top-3 flex items-center gap-1">
-        <KindBadge station={station} />
-        <button
-          type="button"
-          aria-label="刷新"
-          title="刷新"
-          onClick={(event) => {
-            event.stopPropagation();
-            props.onRefresh(station.id);
-          }}
-          className="interactive-bounce flex h-6 w-6 items-center justify-center rounded-lg text-gray-400 hover:bg-gray-100"
-        >
-          <RefreshIcon size={14} className={props.loading ? 'animate-spin-slow' : ''} />
-        </button>
-      </div>
-      <StationCardBody station={station} snapshot={snapshot} />
+      <StationCardBody
+        station={station}
+        snapshot={snapshot}
+        corner={
+          <div className="flex items-center gap-1">
+            <KindBadge station={station} />
+            <button
+              type="button"
+              aria-label="刷新"
+              title="刷新"
+              onClick={(event) => {
+                event.stopPropagation();
+                props.onRefresh(station.id);
+              }}
+              className="interactive-bounce flex h-6 w-6 items-center justify-center rounded-lg text-gray-400 hover:bg-gray-100"
+            >
+              <RefreshIcon size={14} className={props.loading ? 'animate-spin-slow' : ''} />
+            </button>
+          </div>
+        }
+      />
       {isDragging && (
         <button
           type="button"
@@ -134,7 +161,11 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
   );
 });
 
-/** The card that follows the pointer while a drag runs; it lets the pointer through to the cards beneath. */
+/**
+ * The card that follows the pointer while a drag runs, centred on it; it lets the pointer through to the cards
+ * beneath. Drawn into the body: inside the views' animated containers its fixed layer would be placed and clipped by
+ * them rather than by the window.
+ */
 export function DragPreview({
   station,
   snapshot,
@@ -149,7 +180,7 @@ export function DragPreview({
   y: number;
 }) {
   const state = stationState(station, snapshot);
-  return (
+  return createPortal(
     <div className="pointer-events-none fixed inset-0 z-50" aria-hidden="true">
       <div
         style={{ left: x, top: y, width, transform: 'translate(-50%, -50%) rotate(2deg) scale(1.035)' }}
@@ -157,15 +188,21 @@ export function DragPreview({
       >
         <div
           style={{ animation: 'float-soft 3.6s ease-in-out infinite' }}
-          className={`relative rounded-2xl border p-4 shadow-2xl ${cardTint[state]}`}
+          className={`relative rounded-2xl border p-3 shadow-2xl ${cardTint[state]}`}
         >
-          <div className="absolute right-3 top-3 flex flex-col items-end gap-1">
-            <GripIcon size={14} className="text-gray-400" />
-            <KindBadge station={station} />
-          </div>
-          <StationCardBody station={station} snapshot={snapshot} />
+          <StationCardBody
+            station={station}
+            snapshot={snapshot}
+            corner={
+              <div className="flex flex-col items-end gap-1">
+                <GripIcon size={14} className="text-gray-400" />
+                <KindBadge station={station} />
+              </div>
+            }
+          />
         </div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -1,7 +1,7 @@
 // A station review: its draft, the checks the program's review record applies as well, the device's own review of
 // a station, and the request that sends a review to the maker's service.
 import { invoke, serviceOrigin } from '../../../lib/bridge';
-import { detectPlatform, fetchWithTimeout, getAppVersion } from '../../../shared/update-popup';
+import { detectPlatform, fetchWithTimeout, getAppVersion, requestFailureText } from '../../../shared/update-popup';
 import { stationOrigin, trimWhiteSpace } from './origin';
 import type { LocalStationReviewRecord, Station } from './types';
 
@@ -65,6 +65,7 @@ export function reviewRefusal(review: StationReview): string | null {
 
 const timeoutMessage = '连接评价服务超时，请稍后重试。';
 const unreachableMessage = '无法连接评价服务，请稍后重试。';
+const reviewFailureTexts = { unreachable: unreachableMessage, unreadable: '评价服务返回的内容无法读取，请稍后重试。' };
 
 async function clientVersion(): Promise<string> {
   try {
@@ -119,7 +120,7 @@ export async function submitStationReview(review: StationReview): Promise<unknow
     const reply = (await response.json()) as { data?: unknown } | null;
     return reply?.data;
   } catch (error) {
-    const message = error instanceof Error ? error.message.trim() : '';
-    throw new Error(message || unreachableMessage);
+    const message = error instanceof Error ? requestFailureText(error, reviewFailureTexts, 'submitStationReview') : '';
+    throw new Error(message.trim() || unreachableMessage);
   }
 }

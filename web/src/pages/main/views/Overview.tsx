@@ -4,7 +4,7 @@ import { cardIdAt, dropGuardMs, longPressMs, matchesKeyword, onControl, pressMov
 import { formatCount, stationTypeLabel } from '../data/format';
 import type { OverviewTotals } from '../data/totals';
 import type { SnapshotMap, Station } from '../data/types';
-import { DragPreview, StationCard } from '../components/StationCard';
+import { DragPreview, figureType, StationCard } from '../components/StationCard';
 import { CrossIcon, PlusIcon, RefreshIcon, SearchIcon, WalletIcon } from '../icons';
 import { useProgressiveCount } from '../hooks/useProgressiveCount';
 
@@ -33,8 +33,8 @@ function AmountLines({ amounts }: { amounts: Map<string, number> }) {
   return (
     <>
       {lines.map(([symbol, total]) => (
-        <div key={symbol} className="truncate text-[15px] font-bold text-gray-900">
-          <span className="mr-0.5 text-[11px]">{symbol}</span>
+        <div key={symbol} className={`truncate font-bold leading-5 text-gray-900 ${figureType}`}>
+          <span className="mr-0.5 text-[10px]">{symbol}</span>
           {total === null ? '--' : total.toFixed(2)}
         </div>
       ))}
@@ -42,10 +42,12 @@ function AmountLines({ amounts }: { amounts: Map<string, number> }) {
   );
 }
 
-function Tile({ label, children }: { label: string; children: React.ReactNode }) {
+function Tile({ label, className = '', children }: { label: string; className?: string; children: React.ReactNode }) {
   return (
-    <div className="animate-pop-in card-hover-lift min-w-0 rounded-2xl border border-gray-100 bg-white px-2.5 py-2.5">
-      <div className="truncate text-[11px] text-gray-400">{label}</div>
+    <div
+      className={`animate-pop-in card-hover-lift min-w-0 rounded-2xl border border-gray-100 bg-white px-2 py-2 ${className}`}
+    >
+      <div className="whitespace-nowrap text-[11px] text-gray-400">{label}</div>
       {children}
     </div>
   );
@@ -263,9 +265,11 @@ export function Overview(props: OverviewProps) {
 
   return (
     <div className="flex h-full flex-col gap-3 px-5 pb-5">
-      <div className="stagger-children grid grid-cols-5 gap-1.5">
+      {/* Five tiles in their order on two rows: the station count beside the two money tiles, which get the width
+          a total of 99,999,999.99 needs at the window's minimum width; the requests and the add tile beneath. */}
+      <div className="stagger-children grid grid-cols-[auto_minmax(0,1fr)_minmax(0,1fr)] gap-1 min-[380px]:gap-1.5">
         <Tile label="站点">
-          <div className="text-[15px] font-bold text-gray-900">{stations.length}</div>
+          <div className="text-[15px] font-bold leading-5 text-gray-900">{stations.length}</div>
         </Tile>
         <Tile label="余额">
           <AmountLines amounts={totals.currencyBalances} />
@@ -273,15 +277,15 @@ export function Overview(props: OverviewProps) {
         <Tile label="历史消耗">
           <AmountLines amounts={totals.historicalConsumptions} />
         </Tile>
-        <Tile label="请求">
-          <div className="truncate text-[15px] font-bold text-gray-900">{formatCount(totals.requests)}</div>
+        <Tile label="请求" className="col-span-2">
+          <div className="truncate text-[15px] font-bold leading-5 text-gray-900">{formatCount(totals.requests)}</div>
         </Tile>
         <button
           type="button"
           onClick={props.onAdd}
-          className="animate-pop-in flex min-w-0 flex-col items-center justify-center gap-1 rounded-2xl border border-dashed border-primary-200 bg-primary-50 text-[12px] font-semibold text-primary-500 transition hover:scale-[1.02] hover:shadow-lg"
+          className="animate-pop-in flex min-w-0 items-center justify-center gap-1 whitespace-nowrap rounded-2xl border border-dashed border-primary-200 bg-primary-50 text-[12px] font-semibold text-primary-500 transition hover:scale-[1.02] hover:shadow-lg"
         >
-          <PlusIcon size={16} />
+          <PlusIcon size={14} />
           添加中转站
         </button>
       </div>
@@ -309,9 +313,10 @@ export function Overview(props: OverviewProps) {
         </div>
       )}
 
+      {/* Each card keeps its own height: a failed card's long error does not stretch its neighbour. */}
       <div
         ref={list}
-        className={`scrollbar-hide grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start gap-3 ${
+        className={`scrollbar-hide grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start items-start gap-2 ${
           scrolls ? 'overflow-y-auto' : 'overflow-hidden overscroll-none'
         }`}
       >

@@ -69,14 +69,14 @@ function NumberCard(props: {
 }) {
   return (
     <label className="block rounded-2xl border border-gray-100 bg-gray-50 p-3">
-      <span className="block text-xs font-semibold text-gray-500">{props.label}</span>
+      <span className="block whitespace-nowrap text-xs font-semibold text-gray-500">{props.label}</span>
       <input
         type="number"
         min={props.min}
         max={props.max}
         value={props.value}
         onChange={(event) => props.onChange(event.target.value)}
-        className="mt-2 w-full rounded-xl border border-gray-200 bg-white px-3 py-2 text-sm font-semibold text-gray-900 outline-none focus:border-primary-400 focus:ring-2 focus:ring-primary-100"
+        className="mt-2 w-0 min-w-full appearance-none rounded-xl border border-gray-200 bg-white px-2.5 py-2 text-sm font-semibold text-gray-900 outline-none focus:border-primary-400 focus:ring-2 focus:ring-primary-100 [&::-webkit-inner-spin-button]:appearance-none"
       />
     </label>
   );
@@ -108,7 +108,9 @@ export function SettingsView(props: SettingsViewProps) {
   return (
     <div className="scrollbar-hide stagger-children h-full space-y-6 overflow-y-auto px-5 pb-6 pt-2">
       <Section title="刷新与统计" description="控制数据刷新频率、并发和图表统计范围">
-        <div className="grid grid-cols-3 gap-3">
+        {/* Equal columns, except that a label never wraps: its column takes the label's width when the window is
+            narrow (the field inside adds no width of its own, and has no spin buttons to take room from a value). */}
+        <div className="grid grid-cols-[repeat(3,minmax(auto,1fr))] gap-3">
           <NumberCard
             label="刷新间隔（秒）"
             min={15}

@@ -138,12 +138,18 @@ export function StationDetailView(props: StationDetailViewProps) {
             </IconButton>
           </div>
         </div>
-        <div className="mt-3 flex items-end justify-between gap-3">
-          <div className="min-w-0">
+        {props.openingConsole && (
+          <div role="status" className="mt-2 text-right text-[11px] font-semibold text-primary-500">
+            正在加载控制台...
+          </div>
+        )}
+        {/* A long balance takes the row: the review button then goes beneath it. */}
+        <div className="mt-3 flex flex-wrap items-end justify-between gap-x-3 gap-y-2">
+          <div className="min-w-0 max-w-full">
             <div className="truncate text-[12px] text-gray-400">
               {detailStatusText(snapshot)} · {snapshot?.username || stationTypeLabel(kind)}
             </div>
-            <div className="text-[38px] font-extrabold leading-tight text-gray-900">
+            <div className="truncate text-[clamp(26px,9vw,38px)] font-extrabold leading-tight text-gray-900">
               {shown((s) => money(s.currentBalance))}
             </div>
             <div className="text-[11px] text-gray-400">最后刷新：{formatDateTime(snapshot?.fetchedAt)}</div>

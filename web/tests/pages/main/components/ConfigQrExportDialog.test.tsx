@@ -3,21 +3,27 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 afterEach(cleanup);
 
-const drawn: { text: string; width: number }[] = [];
+// Every frame is a version 23 code, 109 modules a side, as the full frames of a real export are.
+const modules = 109;
+const drawn: { text: string; scale: number }[] = [];
 const failing = new Set<string>();
 vi.mock('qrcode', () => ({
   default: {
-    toCanvas: async (canvas: HTMLCanvasElement, text: string, options: { width: number }) => {
+    create: (text: string) => {
       if (failing.has(text)) throw new Error('too long');
-      drawn.push({ text, width: options.width });
-      canvas.width = options.width;
-      canvas.height = options.width;
-      canvas.style.width = `${options.width}px`;
+      return { modules: { size: modules } };
+    },
+    toCanvas: async (canvas: HTMLCanvasElement, text: string, options: { scale: number; margin: number }) => {
+      drawn.push({ text, scale: options.scale });
+      canvas.width = (modules + 2 * options.margin) * options.scale;
+      canvas.height = canvas.width;
+      canvas.style.width = `${canvas.width}px`;
     },
   },
 }));
 
 const { ConfigQrExportDialog } = await import('../../../../src/pages/main/components/ConfigQrExportDialog');
+const { qrModulePixels } = await import('../../../../src/pages/main/transfer/qr-render');
 
 function plan(total: number, sessionId = 'ABCDEFGH') {
   const frames = Array.from({ length: total }, (_, i) => `QV1|${sessionId}|${i}|${total}|9|d|${i}`);
@@ -37,6 +43,19 @@ afterEach(() => {
 const progress = () => screen.getByTestId('qr-progress').textContent;
 const step = async (ms: number) => act(async () => void vi.advanceTimersByTime(ms));
 
+describe('qrModulePixels', () => {
+  it.each([
+    ['two pixels fit exactly', 113, 226, 1, 2],
+    ['one pixel short of two', 113, 225, 1, 1],
+    ['a box far too small still draws', 113, 50, 1, 1],
+    ['a high-density screen', 113, 231, 2, 4],
+    ['a fractional ratio', 113, 231, 1.25, 2],
+    ['a short frame in a wide box', 37, 320, 1, 8],
+  ])('%s', (_, modules, box, ratio, pixels) => {
+    expect(qrModulePixels(modules, box, ratio)).toBe(pixels);
+  });
+});
+
 describe('ConfigQrExportDialog', () => {
   it('advances a frame every 220 ms, wraps round, and draws each at the device pixel ratio', async () => {
     vi.spyOn(window, 'devicePixelRatio', 'get').mockReturnValue(2);
@@ -52,9 +71,10 @@ describe('ConfigQrExportDialog', () => {
     await step(220);
     expect(progress()).toBe('第 1 / 3 帧 · 33%');
     expect(drawn.map((d) => d.text)).toEqual([0, 1, 2, 0].map((i) => plan(3).frames[i]));
-    expect(drawn.every((d) => d.width === 640)).toBe(true);
+    // Before any layout the box is 320 px: 640 device pixels hold 5 pixels a module of the 113 (quiet zone too).
+    expect(drawn.every((d) => d.scale === 5)).toBe(true);
     const canvas = document.querySelector('canvas')!;
-    expect([canvas.width, canvas.style.width, canvas.style.height]).toEqual([640, '320px', '320px']);
+    expect([canvas.width, canvas.style.width, canvas.style.height]).toEqual([565, '282.5px', '282.5px']);
     expect(screen.getByText('会话 ABCDEFGH')).toBeTruthy();
   });
 
@@ -98,6 +118,35 @@ describe('ConfigQrExportDialog', () => {
     await step(220);
     expect(logged).toHaveBeenCalledWith('[ConfigQrExportDialog] QR render failed', expect.any(Error));
     expect(drawn.map((d) => d.text)).toEqual([p.frames[1]]);
+  });
+
+  it('fits the code into its box as the window narrows, a whole number of pixels a module', async () => {
+    let width = 306; // the box at a 390 px wide window
+    const observers: (() => void)[] = [];
+    vi.stubGlobal(
+      'ResizeObserver',
+      class {
+        constructor(private readonly callback: () => void) {
+          observers.push(() => this.callback());
+        }
+        observe() {}
+        disconnect() {}
+      },
+    );
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.dataset.qrBox === undefined ? 0 : width;
+    });
+    render(<ConfigQrExportDialog plan={plan(1)} onClose={() => {}} />);
+    await step(0);
+    const canvas = document.querySelector('canvas')!;
+    expect([drawn.at(-1)!.scale, canvas.style.width]).toEqual([2, '226px']);
+    width = 256; // the box at the window's 340 px minimum
+    await act(async () => observers.forEach((o) => o()));
+    expect([drawn.at(-1)!.scale, canvas.style.width]).toEqual([2, '226px']);
+    width = 400;
+    await act(async () => observers.forEach((o) => o()));
+    expect([drawn.at(-1)!.scale, canvas.style.width]).toEqual([3, '339px']);
+    vi.unstubAllGlobals();
   });
 
   it('closes from the close button and from 完成', async () => {

@@ -143,6 +143,7 @@ describe('submitStationReview', () => {
     delete window.__QUORVELLA_IPC__;
     vi.unstubAllGlobals();
     vi.useRealTimers();
+    vi.restoreAllMocks();
   });
 
   it('posts the review with the client identity, keys in order', async () => {
@@ -188,12 +189,18 @@ describe('submitStationReview', () => {
       '提交评价失败：HTTP 502',
     ],
     ['a 500 with an empty error', async () => Response.json({ error: '' }, { status: 500 }), '提交评价失败：HTTP 500'],
-    ['a 200 that is not JSON', async () => new Response('ok'), 'Unexpected token'],
-    ['a network failure', async () => Promise.reject(new TypeError('Failed to fetch')), 'Failed to fetch'],
+    // The engine words these two in English; the page shows Chinese.
+    ['a 200 that is not JSON', async () => new Response('ok'), '评价服务返回的内容无法读取，请稍后重试。'],
+    [
+      'a network failure',
+      async () => Promise.reject(new TypeError('Failed to fetch')),
+      '无法连接评价服务，请稍后重试。',
+    ],
     ['a failure without a message', async () => Promise.reject(new Error('   ')), '无法连接评价服务，请稍后重试。'],
     ['a thrown text', async () => Promise.reject('boom'), '无法连接评价服务，请稍后重试。'],
   ];
   it.each(failures)('fails with one message on %s', async (_, reply, message) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
     fetchMock.mockImplementation(reply);
     await expect(submitStationReview(review)).rejects.toThrow(message);
   });

@@ -4,9 +4,9 @@
 // to the painted detail view. Each measurement starts once the page has settled (two seconds of frames without a
 // long one), so one does not time the start-up's or the previous step's leftovers; keystrokes come 150 ms apart,
 // as typed. Run through scripts/perf-main-page [runs]; each run starts the program afresh.
-import { Program, until } from './lib/program.js';
-import { median } from './lib/processes.js';
-import { appStore, snapshot, station } from './lib/store.js';
+import { Program, until } from '../tests/e2e/lib/program.js';
+import { median } from '../tests/e2e/lib/processes.js';
+import { appStore, snapshot, station } from '../tests/e2e/lib/store.js';
 
 const runs = Number(process.argv[2] ?? 3);
 const stationCount = 200;
@@ -20,15 +20,41 @@ function bigStore() {
   for (let i = 0; i < stationCount; ++i) {
     const id = `perf-${String(i).padStart(3, '0')}`;
     // Disabled and on a closed loopback port: the program never refreshes them during the measurement.
-    stations.push(station(id, { name: `Relay ${i}`, enabled: false, stationType: i % 3 === 0 ? 'sub2api' : 'newapi',
-      lowBalanceThreshold: 5 }));
-    const models = Array.from({ length: 6 }, (_, m) => ({ modelName: `model-${m}`, tokenUsed: 1000 * m, count: m,
-      quota: m, quotaUsd: m + 0.5, ratio: 1, lastUsedAt: now - 60 }));
-    snapshots.push(snapshot(id, 10 + i, { username: `user${i}`, historicalConsumption: i, requestCount: 1000 + i,
-      averageResponseMs: 850, currency: i % 2 ? 'USD' : 'CNY', models }));
+    stations.push(
+      station(id, {
+        name: `Relay ${i}`,
+        enabled: false,
+        stationType: i % 3 === 0 ? 'sub2api' : 'newapi',
+        lowBalanceThreshold: 5,
+      }),
+    );
+    const models = Array.from({ length: 6 }, (_, m) => ({
+      modelName: `model-${m}`,
+      tokenUsed: 1000 * m,
+      count: m,
+      quota: m,
+      quotaUsd: m + 0.5,
+      ratio: 1,
+      lastUsedAt: now - 60,
+    }));
+    snapshots.push(
+      snapshot(id, 10 + i, {
+        username: `user${i}`,
+        historicalConsumption: i,
+        requestCount: 1000 + i,
+        averageResponseMs: 850,
+        currency: i % 2 ? 'USD' : 'CNY',
+        models,
+      }),
+    );
     // 3,000 points within the last 24 hours, so the default 25-hour range shows them all.
     for (let p = 0; p < pointsPerStation; ++p) {
-      balanceHistory.push({ stationId: id, currency: 'USD', balance: 10 + Math.sin(p / 40) * 3, fetchedAt: now - 86000 + p * 28 });
+      balanceHistory.push({
+        stationId: id,
+        currency: 'USD',
+        balance: 10 + Math.sin(p / 40) * 3,
+        fetchedAt: now - 86000 + p * 28,
+      });
     }
   }
   return appStore({ stations, snapshots, balanceHistory, settings: { widgetEnabled: false, alwaysOnTop: false } });
@@ -96,11 +122,15 @@ async function measure() {
     await page.evaluate(settled);
     await page.evaluateOnNewDocument(instrument, stationCount);
     await page.reload({ waitUntil: 'load' });
-    const { first, whole } = await until('200 cards painted', () =>
-      page.evaluate(() => {
-        const p = window.__perf;
-        return p.allDrawnAt && { first: p.paintedAt - p.answeredAt, whole: p.allDrawnAt - p.answeredAt };
-      }), 60000);
+    const { first, whole } = await until(
+      '200 cards painted',
+      () =>
+        page.evaluate(() => {
+          const p = window.__perf;
+          return p.allDrawnAt && { first: p.paintedAt - p.answeredAt, whole: p.allDrawnAt - p.answeredAt };
+        }),
+      60000,
+    );
     await page.evaluate(settled);
 
     // Search shows with more than eight stations; each keystroke re-renders the filtered list.
@@ -142,10 +172,14 @@ const results = [];
 for (let i = 0; i < runs; ++i) {
   const r = await measure();
   results.push(r);
-  console.log(`run ${i + 1}: overview painted ${r.first.toFixed(1)} ms after the data answer ` +
-    `(all ${stationCount} cards drawn after ${r.whole.toFixed(1)} ms); ` +
-    `search keystroke ${r.search.toFixed(1)} ms (median of 7); detail view ${r.detail.toFixed(1)} ms`);
+  console.log(
+    `run ${i + 1}: overview painted ${r.first.toFixed(1)} ms after the data answer ` +
+      `(all ${stationCount} cards drawn after ${r.whole.toFixed(1)} ms); ` +
+      `search keystroke ${r.search.toFixed(1)} ms (median of 7); detail view ${r.detail.toFixed(1)} ms`,
+  );
 }
 const m = (key) => median(results.map((r) => r[key])).toFixed(1);
-console.log(`median of ${runs}: overview ${m('first')} ms (goal ≤ 100; all cards ${m('whole')} ms); search keystroke ${m('search')} ms (goal ≤ 16); ` +
-  `detail view ${m('detail')} ms (goal ≤ 50)`);
+console.log(
+  `median of ${runs}: overview ${m('first')} ms (goal ≤ 100; all cards ${m('whole')} ms); search keystroke ${m('search')} ms (goal ≤ 16); ` +
+    `detail view ${m('detail')} ms (goal ≤ 50)`,
+);

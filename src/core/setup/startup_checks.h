@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-namespace quorvella::app {
+namespace quorvella::setup {
 
 struct StartupContext {
-  Shell& shell;
-  std::shared_ptr<AppState> state;
+  app::Shell& shell;
+  std::shared_ptr<app::AppState> state;
   cloud::ServiceContext service;
   runtime::Runtime& runtime; // its clock and pauses; a failed version check's line goes to its error sink
 };
@@ -26,6 +26,6 @@ void run_startup_checks(const StartupContext& context, bool acknowledged);
 void start_startup_checks(StartupContext context, bool acknowledged);
 
 // Replaces what the update-window slot holds (nothing empties it); shows no window.
-void set_update_window_payload(AppState& state, std::optional<UpdateWindowPayload> payload);
+void set_update_window_payload(app::AppState& state, std::optional<UpdateWindowPayload> payload);
 
-} // namespace quorvella::app
+} // namespace quorvella::setup

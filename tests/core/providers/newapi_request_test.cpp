@@ -1,9 +1,9 @@
-#include "core/net/request.h"
+#include "core/providers/newapi_request.h"
 #include "support/fake_station.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvella::net {
+namespace quorvella::providers {
 namespace {
 
 using testing::FakeReply;
@@ -29,7 +29,7 @@ TEST(RequestJson, ReturnsDataOrTheMessageOfItsStep) {
       {"error status with json", FakeReply::json(R"({"data":{}})", 502),
        "HTTP 502 Bad Gateway " + url + "\n{\"data\":{}}"},
   };
-  auto client = build_http_client();
+  auto client = net::build_http_client();
   ASSERT_TRUE(client);
   for (auto& c : cases) {
     station.route("GET", "/api/user/self", std::move(c.reply));
@@ -39,4 +39,4 @@ TEST(RequestJson, ReturnsDataOrTheMessageOfItsStep) {
 }
 
 } // namespace
-} // namespace quorvella::net
+} // namespace quorvella::providers

@@ -5,7 +5,7 @@
 #include "core/app/shell.h"
 #include "core/cloud/service_context.h"
 #include "core/providers/context.h"
-#include "core/refresh/refresh_env.h"
+#include "core/refresh/refresh_context.h"
 #include "core/runtime/sleeper.h"
 #include "core/store/store_context.h"
 #include "core/system/platform.h"
@@ -16,14 +16,14 @@
 
 namespace quorvella::commands {
 
-struct CommandEnv {
+struct CommandContext {
   app::Shell& shell;
   app::StateRegistry& registry;
   system::Platform& platform;
   store::StoreContext store;
   providers::ProviderContext providers;
   // What the refresh commands run with.
-  refresh::RefreshEnv refresh;
+  refresh::RefreshContext refresh;
   // Runs `work` as a task of its own named `name`; the caller never waits for it.
   std::function<void(std::string name, std::function<void()> work)> spawn;
   // Where a task pauses (the wait for the shared state).

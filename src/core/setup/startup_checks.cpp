@@ -1,4 +1,4 @@
-#include "core/app/startup_checks.h"
+#include "core/setup/startup_checks.h"
 
 #include "core/app/window_routines.h"
 #include "core/cloud/force_reminder.h"
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace quorvella::app {
+namespace quorvella::setup {
 
 namespace labels = context::labels;
 namespace {
@@ -41,7 +41,7 @@ private:
   std::chrono::milliseconds after_;
 };
 
-bool already_read(AppState& state, const ForceReminderPayload& reminder) {
+bool already_read(app::AppState& state, const ForceReminderPayload& reminder) {
   if (reminder.mode != "once" || !reminder.updatedAt)
     return false;
   const std::string_view stamp = text::trim(*reminder.updatedAt);
@@ -65,7 +65,7 @@ void wait_while_notice_visible(const StartupContext& c) {
 
 } // namespace
 
-void set_update_window_payload(AppState& state, std::optional<UpdateWindowPayload> payload) {
+void set_update_window_payload(app::AppState& state, std::optional<UpdateWindowPayload> payload) {
   state.update_window_payload.set(std::move(payload));
 }
 
@@ -77,7 +77,7 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
   if (update && *update) {
     UpdateWindowPayload payload = cloud::required_update_payload(**update);
     set_update_window_payload(*c.state, clone_update_window_payload(payload));
-    (void)queue_show_update_window(c.shell, serialize_update_window_payload(payload));
+    (void)app::queue_show_update_window(c.shell, serialize_update_window_payload(payload));
     return;
   }
   if (!update)
@@ -85,7 +85,7 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
 
   if (!acknowledged) {
     notice_deadline.wait();
-    (void)queue_show_security_notice_window(c.shell);
+    (void)app::queue_show_security_notice_window(c.shell);
   }
   reminder_deadline.wait();
 
@@ -95,7 +95,7 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
   wait_while_notice_visible(c);
   // Stored before the window's job is posted, so a page that asks when its window shows finds it.
   c.state->force_reminder_payload.set(cloud::clone_force_reminder_payload(*reminder));
-  (void)queue_show_force_reminder_window(c.shell, cloud::serialize_force_reminder_payload(*reminder));
+  (void)app::queue_show_force_reminder_window(c.shell, cloud::serialize_force_reminder_payload(*reminder));
 }
 
 void start_startup_checks(StartupContext context, bool acknowledged) {
@@ -105,4 +105,4 @@ void start_startup_checks(StartupContext context, bool acknowledged) {
                       [context = std::move(context), acknowledged] { run_startup_checks(context, acknowledged); });
 }
 
-} // namespace quorvella::app
+} // namespace quorvella::setup

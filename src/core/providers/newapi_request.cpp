@@ -1,12 +1,12 @@
-#include "core/net/request.h"
+#include "core/providers/newapi_request.h"
 
 #include "core/input/cleaners.h"
-#include "core/url/station_address.h"
 #include "core/text/unicode.h"
+#include "core/url/station_address.h"
 
-namespace quorvella::net {
+namespace quorvella::providers {
 
-HttpRequest newapi_request_headers(HttpRequest request, const Station& station) {
+net::HttpRequest newapi_request_headers(net::HttpRequest request, const Station& station) {
   const std::string origin = url::station_origin(station.baseUrl);
   auto& h = request.headers;
   h.push_back({"accept", std::string(browser_accept)});
@@ -32,8 +32,9 @@ HttpRequest newapi_request_headers(HttpRequest request, const Station& station) 
   return request;
 }
 
-std::expected<json::Value, std::string> request_json(HttpClient& client, std::string_view url, const Station& station) {
+std::expected<json::Value, std::string> request_json(net::HttpClient& client, std::string_view url,
+                                                     const Station& station) {
   return request_newapi_data(client, url, station, deserialize_newapi_value_reply);
 }
 
-} // namespace quorvella::net
+} // namespace quorvella::providers

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvella::store {
+namespace quorvella::system {
 
 struct FileError {
   int code = 0;        // errno
@@ -61,4 +61,4 @@ public:
   virtual std::expected<void, FileError> remove(const std::filesystem::path& path) = 0;
 };
 
-} // namespace quorvella::store
+} // namespace quorvella::system

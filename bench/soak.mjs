@@ -8,10 +8,10 @@
 // shared-memory pages: the file-backed share of the web engine's libraries shrinks and grows as other programs
 // on the machine map the same files, so a change there alone is the machine's, not the program's.
 import { readFileSync } from 'node:fs';
-import { startFakes } from './lib/fakes.js';
-import { Program, sleep } from './lib/program.js';
-import { processTree } from './lib/processes.js';
-import { appStore, station } from './lib/store.js';
+import { startFakes } from '../tests/e2e/lib/fakes.js';
+import { Program, sleep } from '../tests/e2e/lib/program.js';
+import { processTree } from '../tests/e2e/lib/processes.js';
+import { appStore, station } from '../tests/e2e/lib/store.js';
 
 const minutes = Number(process.argv[2] ?? 120);
 const warmUpMinutes = Math.min(10, Math.floor(minutes / 3));
@@ -20,8 +20,14 @@ const parts = ['Pss', 'Pss_Anon', 'Pss_File', 'Pss_Shmem'];
 
 function soakStore(fakes) {
   const stations = Array.from({ length: stationCount }, (_, i) =>
-    station(`soak-${i}`, { name: `Soak ${i}`, baseUrl: fakes.newapi.origin, cookie: fakes.newapi.session,
-      newApiUser: String(fakes.newapi.userId), refreshIntervalSec: 15 }));
+    station(`soak-${i}`, {
+      name: `Soak ${i}`,
+      baseUrl: fakes.newapi.origin,
+      cookie: fakes.newapi.session,
+      newApiUser: String(fakes.newapi.userId),
+      refreshIntervalSec: 15,
+    }),
+  );
   // The refresh engine's shortest wait between passes is 15 seconds.
   return appStore({ stations, settings: { globalRefreshIntervalSec: 15, widgetEnabled: false, alwaysOnTop: false } });
 }
@@ -35,9 +41,10 @@ function treeMemory(pid) {
     try {
       rollup = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8');
     } catch {
-      continue;  // ended between the listing and the read
+      continue; // ended between the listing and the read
     }
-    for (const part of parts) sums[part] += Number(new RegExp(`^${part}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0) / 1024;
+    for (const part of parts)
+      sums[part] += Number(new RegExp(`^${part}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0) / 1024;
   }
   return { sums, processes: processes.length };
 }
@@ -76,16 +83,20 @@ try {
     const { sums, processes } = treeMemory(program.child.pid);
     samples.push({ minute, ...sums });
     const refreshes = (await fakes.requests('newapi', '/api/user/self')).length;
-    console.log(`minute ${minute}: ΣPSS ${sums.Pss.toFixed(1)} MiB (anonymous ${sums.Pss_Anon.toFixed(1)}, ` +
-      `file ${sums.Pss_File.toFixed(1)}, shared memory ${sums.Pss_Shmem.toFixed(1)}) over ${processes} processes; ` +
-      `${refreshes} balance requests so far`);
+    console.log(
+      `minute ${minute}: ΣPSS ${sums.Pss.toFixed(1)} MiB (anonymous ${sums.Pss_Anon.toFixed(1)}, ` +
+        `file ${sums.Pss_File.toFixed(1)}, shared memory ${sums.Pss_Shmem.toFixed(1)}) over ${processes} processes; ` +
+        `${refreshes} balance requests so far`,
+    );
   }
   if (!(await mainWindowShown(program))) throw new Error('the main window was closed during the soak');
   const settled = samples.filter((s) => s.minute >= warmUpMinutes);
   const growth = (part) => slopePerHour(settled, part).toFixed(2);
-  console.log(`growth after the first ${warmUpMinutes} minutes: ${growth('Pss')} MiB per hour ` +
-    `(from ${settled[0].Pss.toFixed(1)} to ${settled.at(-1).Pss.toFixed(1)} MiB; goal < 5 MiB per hour); ` +
-    `anonymous ${growth('Pss_Anon')}, file ${growth('Pss_File')}, shared memory ${growth('Pss_Shmem')} MiB per hour`);
+  console.log(
+    `growth after the first ${warmUpMinutes} minutes: ${growth('Pss')} MiB per hour ` +
+      `(from ${settled[0].Pss.toFixed(1)} to ${settled.at(-1).Pss.toFixed(1)} MiB; goal < 5 MiB per hour); ` +
+      `anonymous ${growth('Pss_Anon')}, file ${growth('Pss_File')}, shared memory ${growth('Pss_Shmem')} MiB per hour`,
+  );
 } finally {
   await program.stop();
   await fakes.stop();

@@ -1,7 +1,7 @@
 #pragma once
 // The request conventions of NewAPI stations: the browser-like header set and `request_json`, which
 // reads the "data" member of a reply envelope. The shared reply reading and its messages are in
-// reply_reading.h, the status phrases in status_phrase.h.
+// net/reply_reading.h, the status phrases in net/status_phrase.h.
 #include "core/json/value.h"
 #include "core/model/station.h"
 #include "core/net/http_client.h"
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvella::net {
+namespace quorvella::providers {
 
 // What a browser on the station's console sends; the NewAPI sign-in uses them too.
 inline constexpr std::string_view browser_accept = "application/json, text/plain, */*";
@@ -25,25 +25,27 @@ inline constexpr std::string_view browser_user_agent =
 // Adds the NewAPI header set for the station, after any headers the request has; new-api-user and
 // cookie only when the station has them. Never fails: a value unfit for a header is refused when
 // the request is sent.
-HttpRequest newapi_request_headers(HttpRequest request, const Station& station);
+net::HttpRequest newapi_request_headers(net::HttpRequest request, const Station& station);
 
 // GET with the NewAPI header set, the reply read and judged, its body read by `reader` (one of the
 // NewAPI envelope readers); the envelope's "data", or the parse message labelled with the address.
 template <class Data>
 std::expected<Data, std::string>
-request_newapi_data(HttpClient& client, std::string_view url, const Station& station,
+request_newapi_data(net::HttpClient& client, std::string_view url, const Station& station,
                     std::expected<NewApiEnvelope<Data>, std::string> (*reader)(std::string_view)) {
-  const HttpRequest request = newapi_request_headers({Method::get, std::string(url), {}, std::nullopt}, station);
-  auto reply = read_checked_reply(client, request);
+  const net::HttpRequest request =
+      newapi_request_headers({net::Method::get, std::string(url), {}, std::nullopt}, station);
+  auto reply = net::read_checked_reply(client, request);
   if (!reply)
     return std::unexpected(std::move(reply.error()));
   auto envelope = reader(reply->text);
   if (!envelope)
-    return std::unexpected(parse_failure_message(url, envelope.error(), reply->text));
+    return std::unexpected(net::parse_failure_message(url, envelope.error(), reply->text));
   return std::move(envelope->data);
 }
 
 // The "data" member of the reply as any JSON value (null included).
-std::expected<json::Value, std::string> request_json(HttpClient& client, std::string_view url, const Station& station);
+std::expected<json::Value, std::string> request_json(net::HttpClient& client, std::string_view url,
+                                                     const Station& station);
 
-} // namespace quorvella::net
+} // namespace quorvella::providers

@@ -4,26 +4,22 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { treePssMiB, median } from './lib/processes.js';
-import { Program, sleep, until } from './lib/program.js';
-import { appStore, snapshot, station } from './lib/store.js';
+import { treePssMiB, median } from '../tests/e2e/lib/processes.js';
+import { Program, sleep, until } from '../tests/e2e/lib/program.js';
+import { appStore, snapshot, station } from '../tests/e2e/lib/store.js';
 
 const runs = Number(process.argv[2] ?? 5);
 
 // Disabled stations, so no refresh at start changes the figures the widget paints.
 const store = appStore({
-  stations: [
-    station('a', { enabled: false }),
-    station('b', { enabled: false }),
-    station('c', { enabled: false }),
-  ],
+  stations: [station('a', { enabled: false }), station('b', { enabled: false }), station('c', { enabled: false })],
   snapshots: [snapshot('a', 1000.25), snapshot('b', 234.25), snapshot('c', 88, { currency: 'CNY' })],
 });
 const expectedTotals = ['¥88.00', '$1,234.50'];
 
 // The widget page's entry module, what it preloads and its style sheet, each as gzip -9 would send it.
 function widgetBundle() {
-  const dist = join(import.meta.dirname, '../../web/dist');
+  const dist = join(import.meta.dirname, '../web/dist');
   const html = readFileSync(join(dist, 'windows/widget.html'), 'utf8');
   const files = [...html.matchAll(/(?:src|href)="(\/assets\/[^"]+)"/g)].map((m) => m[1]);
   const sizes = files.map((f) => [f, gzipSync(readFileSync(join(dist, f)), { level: 9 }).length]);

@@ -1,5 +1,5 @@
-#include "core/app/startup_checks.h"
 #include "core/cloud/force_reminder.h"
+#include "core/setup/startup_checks.h"
 #include "support/advancing_sleeper.h"
 #include "support/fake_platform.h"
 #include "support/fake_service.h"
@@ -10,9 +10,12 @@
 #include <mutex>
 #include <sstream>
 
-namespace quorvella::app {
+namespace quorvella::setup {
 namespace {
 
+using app::AppState;
+using app::make_app_state;
+using app::WindowOp;
 using testing::FakeReply;
 using testing::FakeService;
 
@@ -233,4 +236,4 @@ TEST(UpdateWindowPayloadSlot, IsReplacedAndEmptied) {
 }
 
 } // namespace
-} // namespace quorvella::app
+} // namespace quorvella::setup

@@ -9,7 +9,7 @@
 
 namespace quorvella::refresh {
 
-struct RefreshEnv {
+struct RefreshContext {
   app::Shell& shell;
   store::StoreContext store;
   runtime::Runtime& runtime;
