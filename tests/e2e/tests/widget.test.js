@@ -46,7 +46,9 @@ describe('the widget', { timeout: 180000 }, () => {
 
   const window = async (title) => (await program.visibleWindows())[title];
   const windowId = async (title) =>
-    (await run('xdotool', ['search', '--name', `^${title}$`], { env: { ...process.env, DISPLAY: program.display } })).stdout
+    (
+      await run('xdotool', ['search', '--name', `^${title}$`], { env: { ...process.env, DISPLAY: program.display } })
+    ).stdout
       .split(/\s+/)
       .filter(Boolean)[0];
 
@@ -55,9 +57,16 @@ describe('the widget', { timeout: 180000 }, () => {
       'the refreshed figures',
       () =>
         widget.evaluate(() => {
-          const statuses = [...document.querySelectorAll('[data-row="station"] [data-status]')].map((e) => e.dataset.status);
-          const totals = [...document.querySelectorAll('[data-total] .widget-odometer')].map((e) => e.getAttribute('aria-label'));
-          return !statuses.includes('pending') && statuses.length === 3 && { statuses, totals, text: document.body.innerText };
+          const statuses = [...document.querySelectorAll('[data-row="station"] [data-status]')].map(
+            (e) => e.dataset.status,
+          );
+          const totals = [...document.querySelectorAll('[data-total] .widget-odometer')].map((e) =>
+            e.getAttribute('aria-label'),
+          );
+          return (
+            !statuses.includes('pending') &&
+            statuses.length === 3 && { statuses, totals, text: document.body.innerText }
+          );
         }),
       30000,
     );
@@ -81,6 +90,19 @@ describe('the widget', { timeout: 180000 }, () => {
     });
     assert.equal(collapsed.height, 88);
     await screenshotSettled(widget, 'widget-capsule');
+    // At the top of its float the surface stands 4 px above the window: the wordmark's glyphs stay inside.
+    const wordmarkTop = await widget.evaluate(() => {
+      const surface = document.querySelector('[data-widget-surface]');
+      const step = surface.style.transform;
+      surface.style.transform = 'translateY(-4px)';
+      const mark = [...document.querySelectorAll('div')].find((d) => d.textContent === 'Quorvella');
+      const glyphs = document.createRange();
+      glyphs.selectNodeContents(mark);
+      const top = glyphs.getBoundingClientRect().top;
+      surface.style.transform = step;
+      return top;
+    });
+    assert.ok(wordmarkTop >= 0, `the wordmark's top at ${wordmarkTop} px`);
     await press(widget, '展开悬浮窗');
     const expanded = await until('the panel window', async () => {
       const w = await window(titles.widget);
@@ -90,7 +112,10 @@ describe('the widget', { timeout: 180000 }, () => {
   });
 
   it('docks to the nearer edge after it was moved', async () => {
-    const docked = await until('the widget docked at the left edge', async () => (await window(titles.widget))?.x === 8);
+    const docked = await until(
+      'the widget docked at the left edge',
+      async () => (await window(titles.widget))?.x === 8,
+    );
     assert.ok(docked);
     // A drag, move after move: the page drops the moves of the first 520 ms after its own snap, so a single jump
     // could fall wholly inside that window. Every step lies in the right half of the screen.
@@ -120,6 +145,23 @@ describe('the widget', { timeout: 180000 }, () => {
     assert.match(rows[0], /余额 USD2\.00|余额 \$2\.00/);
     assert.match(rows[0], /阈值 (USD|\$)5\.00/);
     assert.match(await alert.evaluate(() => document.body.innerText), /1 个站点余额不足/);
+    // The subtitle's last line is no stub of a character or two.
+    const lastLine = await alert.evaluate(() => {
+      const subtitle = [...document.querySelectorAll('div')].find((d) => d.textContent.startsWith('正在汇总本轮'));
+      const lines = new Map();
+      const walker = document.createTreeWalker(subtitle, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (let i = 0; i < node.length; ++i) {
+          const character = document.createRange();
+          character.setStart(node, i);
+          character.setEnd(node, i + 1);
+          const top = Math.round(character.getBoundingClientRect().top);
+          lines.set(top, (lines.get(top) ?? '') + node.data[i]);
+        }
+      }
+      return [...lines.entries()].sort(([a], [b]) => a - b).at(-1)[1];
+    });
+    assert.ok(lastLine.length >= 4, `the subtitle's last line: "${lastLine}"`);
     await screenshotSettled(alert, 'low-balance-alert');
 
     await press(alert, '打开主界面');

@@ -6,9 +6,9 @@
 // refresh ever runs and nothing but the widget's own drawing can use the CPU. The DevTools connection is closed
 // before the window opens, as a user's program has none.
 import { readFileSync, readdirSync } from 'node:fs';
-import { Program, sleep, until } from './lib/program.js';
-import { processTree } from './lib/processes.js';
-import { appStore, snapshot, station } from './lib/store.js';
+import { Program, sleep, until } from '../tests/e2e/lib/program.js';
+import { processTree } from '../tests/e2e/lib/processes.js';
+import { appStore, snapshot, station } from '../tests/e2e/lib/store.js';
 
 const seconds = Number(process.argv[2] ?? 60);
 const settleSeconds = 10;
@@ -19,7 +19,10 @@ function cpuOf(statPath) {
   try {
     const stat = readFileSync(statPath, 'utf8');
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    return { name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')), ticks: Number(fields[11]) + Number(fields[12]) };
+    return {
+      name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
+      ticks: Number(fields[11]) + Number(fields[12]),
+    };
   } catch {
     return undefined; // ended meanwhile
   }
@@ -58,8 +61,11 @@ const program = new Program({ store: appStore({ stations, snapshots, settings: {
 try {
   await program.start();
   const widget = await program.page('/windows/widget.html');
-  await until('the widget shows its stations', () =>
-    widget.evaluate(() => document.body.innerText.includes('3 个中转站')), 30000);
+  await until(
+    'the widget shows its stations',
+    () => widget.evaluate(() => document.body.innerText.includes('3 个中转站')),
+    30000,
+  );
   await program.browser.disconnect();
   program.browser = undefined;
   await sleep(settleSeconds * 1000);
@@ -76,8 +82,10 @@ try {
     rows.push({ key, name: `${a.processName}:${a.name}`, ticks: a.ticks - (before.get(key)?.ticks ?? 0) });
   const total = rows.reduce((sum, r) => sum + r.ticks, 0);
   const share = (ticks) => ((ticks / ticksPerSecond / wall) * 100).toFixed(2);
-  console.log(`idle CPU over ${wall.toFixed(1)} s, widget shown, nothing refreshing: ${share(total)} % of one core ` +
-    `for the whole process tree (${new Set(rows.map((r) => r.key.split('/')[0])).size} processes; goal at most 2 %)`);
+  console.log(
+    `idle CPU over ${wall.toFixed(1)} s, widget shown, nothing refreshing: ${share(total)} % of one core ` +
+      `for the whole process tree (${new Set(rows.map((r) => r.key.split('/')[0])).size} processes; goal at most 2 %)`,
+  );
   for (const r of rows.sort((x, y) => y.ticks - x.ticks).slice(0, 8))
     if (r.ticks > 0) console.log(`  ${share(r.ticks).padStart(6)} %  ${r.name} (${r.key})`);
 } catch (error) {
