@@ -1,6 +1,6 @@
 // The widget's panel as a user sees it at the window's own size, with a demanding store (totals over 20 million in
-// three currencies, twelve stations of long names): every total and every listed balance shown whole, and each
-// listed station's name keeps room for its start. The picture goes to build/e2e-screenshots/.
+// three currencies, twelve stations of long names): every total and every listed balance shown whole. The picture
+// goes to build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { demandingStore } from '../lib/demanding-store.js';
@@ -38,15 +38,9 @@ describe('the widget panel with a demanding store', { timeout: 120000 }, () => {
       }));
       const rows = [...document.querySelectorAll('[data-row="station"]')].map((row) => {
         const value = row.querySelector('.widget-odometer') ?? row.lastElementChild;
-        const name = row.children[1];
-        // A name of which not even its first character and the ellipsis fit is no name.
-        const context = document.createElement('canvas').getContext('2d');
-        context.font = getComputedStyle(name).font;
-        const room = context.measureText(`${name.textContent[0]}…`).width;
         return {
           value: value.getAttribute('aria-label') ?? value.textContent,
           whole: whole(value) && value.getBoundingClientRect().right <= row.getBoundingClientRect().right + 0.5,
-          nameShown: name.clientWidth + 0.5 >= room,
         };
       });
       return { totals, rows };
@@ -57,7 +51,7 @@ describe('the widget panel with a demanding store', { timeout: 120000 }, () => {
         { total: '¥20,099,989.97', whole: true },
         { total: '$11,234,570.23', whole: true },
       ],
-      rows: seen.rows.map((r) => ({ ...r, whole: true, nameShown: true })),
+      rows: seen.rows.map((r) => ({ ...r, whole: true })),
     });
   });
 });

@@ -44,22 +44,6 @@ function TotalCell({ label, value, symbol, wide }: { label: string; value: numbe
   );
 }
 
-const summaryValueFontSize = 9;
-
-// A balance too wide for the room its name leaves (the name keeps its first character and the ellipsis) is drawn
-// smaller, whole.
-function SummaryValue({ station }: { station: StationSummary }) {
-  const value = useFittedFontSize<HTMLSpanElement>(
-    summaryValueFontSize,
-    `${station.status}${station.symbol}${station.balance}`,
-  );
-  return (
-    <span ref={value} className="flex min-w-0 justify-end text-[9px]">
-      <StationValue station={station} form="panel" className="font-black leading-none tracking-[-0.04em]" />
-    </span>
-  );
-}
-
 function Counter({ dot, pulse, text, textClass }: { dot: string; pulse?: boolean; text: string; textClass: string }) {
   return (
     <div className="flex shrink-0 items-center gap-1">
@@ -130,10 +114,14 @@ export function WidgetPanel(props: WidgetPanelProps) {
               stationSummaries.slice(0, PANEL_STATIONS).map((station) => (
                 <div key={station.id} data-row="station" className="flex min-w-0 items-center gap-0.5">
                   <StatusDot station={station} size={6} />
-                  <span className="min-w-[2em] flex-1 truncate text-[10px] font-bold leading-none text-gray-600">
+                  <span className="min-w-0 flex-1 truncate text-[10px] font-bold leading-none text-gray-600">
                     {shortName(station.name, 6)}
                   </span>
-                  <SummaryValue station={station} />
+                  <StationValue
+                    station={station}
+                    form="panel"
+                    className="shrink-0 text-[9px] font-black leading-none tracking-[-0.04em]"
+                  />
                 </div>
               ))
             )}
