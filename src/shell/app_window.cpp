@@ -3,8 +3,11 @@
 #include "shell/app_page.h"
 #include "shell/page_bridge.h"
 
+#include <QChildEvent>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMoveEvent>
+#include <QNativeGestureEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -17,6 +20,18 @@ namespace {
 
 QSize to_size(const context::LogicalSize& s) {
   return {static_cast<int>(s.width), static_cast<int>(s.height)};
+}
+
+// The input that would zoom a page: Ctrl with the wheel, and the touchpad's pinch. (The engine binds no zoom keys.)
+bool zooms(const QEvent& event) {
+  switch (event.type()) {
+  case QEvent::Wheel:
+    return static_cast<const QWheelEvent&>(event).modifiers() & Qt::ControlModifier;
+  case QEvent::NativeGesture:
+    return static_cast<const QNativeGestureEvent&>(event).gestureType() == Qt::ZoomNativeGesture;
+  default:
+    return false;
+  }
 }
 
 } // namespace
@@ -35,6 +50,11 @@ AppWindow::AppWindow(const context::WindowDefinition& def, QWebEngineProfile* pr
 
   page_ = new AppPage(profile, this);
   view_ = new QWebEngineView(this);
+  // The pages never leave their document, so the engine's menu (back, reload, view source) has no place here;
+  // text fields get their own menu from an injected script.
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  // The engine's input widget is a child of the view, made anew when the renderer restarts: each one is watched.
+  view_->installEventFilter(this);
   view_->setPage(page_);
   view_->setAttribute(Qt::WA_TranslucentBackground);
   view_->setStyleSheet("background: transparent");
@@ -105,6 +125,24 @@ void AppWindow::showEvent(QShowEvent* event) {
 void AppWindow::hideEvent(QHideEvent* event) {
   visible_ = false;
   QWidget::hideEvent(event);
+}
+
+bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_) {
+    if (event->type() == QEvent::ChildAdded)
+      if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+        child->installEventFilter(this);
+    return false;
+  }
+  // Pages are laid out for their window's size: the zoom stays at 1.
+  return zooms(*event);
+}
+
+void AppWindow::closeEvent(QCloseEvent* event) {
+  if (!close_handler_)
+    return QWidget::closeEvent(event);
+  event->ignore();
+  close_handler_();
 }
 
 void AppWindow::resizeEvent(QResizeEvent* event) {

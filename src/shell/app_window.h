@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 class QWebEngineView;
@@ -38,6 +39,8 @@ public:
   void start_dragging();
 
   void set_bridge(AppPageBridge* bridge, QWebChannel* channel);
+  // A close by the system (the window manager's close, Alt+F4) runs `handler` instead of hiding the window.
+  void on_close_request(std::function<void()> handler) { close_handler_ = std::move(handler); }
 
 signals:
   void moved(QPoint physical);
@@ -47,6 +50,8 @@ protected:
   void hideEvent(QHideEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   std::string label_;
@@ -57,6 +62,7 @@ private:
   QTimer drag_timer_;
   QPoint drag_offset_;
   std::optional<QPoint> centred_at_;
+  std::function<void()> close_handler_;
 };
 
 } // namespace quorvella::shell

@@ -4,8 +4,11 @@
 #include "shell/qt_text.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
@@ -37,6 +40,31 @@ bool plain_origin(const std::string& origin) {
   return !origin.empty() && origin.find_first_of("*?\\ \t\r\n") == std::string::npos;
 }
 
+bool web_scheme(const QUrl& url) {
+  return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// The engine's menu, less what would leave the station's site: the page source, and opening a link of another
+// scheme (a local file, a mail program).
+class ConsoleView : public QWebEngineView {
+public:
+  using QWebEngineView::QWebEngineView;
+
+protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    QMenu* menu = createStandardContextMenu();
+    std::vector<QWebEnginePage::WebAction> dropped{QWebEnginePage::ViewSource};
+    if (const auto* request = lastContextMenuRequest();
+        request && !request->linkUrl().isEmpty() && !web_scheme(request->linkUrl()))
+      dropped.insert(dropped.end(), {QWebEnginePage::OpenLinkInThisWindow, QWebEnginePage::OpenLinkInNewWindow,
+                                     QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewBackgroundTab});
+    for (auto action : dropped)
+      menu->removeAction(page()->action(action));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+  }
+};
+
 } // namespace
 
 ConsolePage::ConsolePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
@@ -52,9 +80,9 @@ ConsolePage::ConsolePage(QWebEngineProfile* profile, QObject* parent) : QWebEngi
 }
 
 bool ConsolePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) {
-  const QString scheme = url.scheme();
-  if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+  if (web_scheme(url))
     return true;
+  const QString scheme = url.scheme();
   // Frames of the station's pages may hold the engine's own documents; nothing else, and never an address that
   // the system would hand to another program.
   return !is_main_frame &&
@@ -100,7 +128,7 @@ ConsoleWindow::ConsoleWindow(const app::ConsoleWindowRequest& request, Handler h
                                                     const QString& args) { handler(*this, bridge, id, name, args); };
   channel->registerObject(QStringLiteral("ipc"), new PageBridge(std::move(relay), channel));
   page_->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
-  view_ = new QWebEngineView(this);
+  view_ = new ConsoleView(this);
   view_->setPage(page_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #pragma once
 // The scripts put into every application window before its page runs: the web channel client, the bridge
-// bootstrap (with the window's label and the maker's service origin) and the link opener. The page policy
-// carries their hashes.
+// bootstrap (with the window's label and the maker's service origin), the link opener and the text fields' editing
+// menu. The page policy carries their hashes.
 #include <QString>
 #include <string>
 #include <vector>

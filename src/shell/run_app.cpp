@@ -2,9 +2,11 @@
 
 #include "core/app/app_exit.h"
 #include "core/app/tray.h"
+#include "core/app/window_routines.h"
 #include "core/cloud/force_reminder.h"
 #include "core/commands/command_dispatcher.h"
 #include "core/context/generated_context.h"
+#include "core/context/window_labels.h"
 #include "core/providers/deepseek_origins.h"
 #include "core/refresh/station_provider.h"
 #include "core/runtime/runtime.h"
@@ -13,6 +15,7 @@
 #include "origins/outside_origins.h"
 #include "platform/platform_factory.h"
 #include "platform/process.h"
+#include "shell/app_window.h"
 #include "shell/embedded.h"
 #include "shell/injected_scripts.h"
 #include "shell/qt_shell.h"
@@ -54,7 +57,8 @@ std::vector<std::string> engine_arguments(const char* program) {
 }
 
 commands::CommandContext command_context(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
-                                         refresh::RefreshContext refresh, const cloud::ServiceContext& service) {
+                                         refresh::RefreshContext refresh, const cloud::ServiceContext& service,
+                                         std::function<void()> quit) {
   runtime::Runtime& tasks = refresh.runtime;
   return commands::CommandContext{
       shell,
@@ -66,7 +70,7 @@ commands::CommandContext command_context(QtShell& shell, app::StateRegistry& reg
       [&tasks](std::string name, std::function<void()> work) { (void)tasks.spawn(std::move(name), std::move(work)); },
       runtime::real_sleeper(),
       [service](std::string stamp) { cloud::report_force_reminder_read(service, std::move(stamp)); },
-      [&shell, &registry] { app::exit_app(shell, registry, 0); },
+      std::move(quit),
       std::cerr,
       service,
   };
@@ -109,8 +113,10 @@ int run_app(int, char** argv) {
   std::optional<QtShell> shell;
   std::unique_ptr<SingleInstance> instance;
   auto role = SingleInstance::claim(folder, instance, [&shell] {
-    if (shell)
-      app::on_second_instance(*shell);
+    if (!shell || shell->ending())
+      return false;
+    app::on_second_instance(*shell);
+    return true;
   });
   if (!role) {
     std::cerr << "failed to run the application: " << role.error() << '\n';
@@ -127,11 +133,15 @@ int run_app(int, char** argv) {
   const refresh::NetworkProvider stations{provider_context};
   cloud::ServiceContext service;
   service.platform = platform.get();
+  // The tray's "退出", the pages' exit command and, without a tray, closing the main window end the program so.
+  auto quit = [&shell, &registry] { app::exit_app(*shell, registry, 0); };
   commands::CommandDispatcher dispatcher(
-      command_context(*shell, registry, *platform, {*shell, store, runtime, stations}, service));
+      command_context(*shell, registry, *platform, {*shell, store, runtime, stations}, service, quit));
   shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
+    if (AppWindow* main = shell->window(context::labels::main))
+      main->on_close_request([&shell, quit] { (void)app::main_window_close(*shell, quit); });
     setup::SetupContext setup{*shell,    *platform, store, registry, {*shell, store, runtime, stations},
                               std::cerr, service};
     if (auto done = setup::setup_app(setup); !done) {

@@ -74,8 +74,9 @@ struct Call {
 
 using Command = void (*)(const Call&);
 
-void app_version(const Call& c) {
-  c.reply(json::to_json(json::Value(context::app_version)));
+// The application-information commands answer from the identity.
+template <const std::string_view& Text> void app_information(const Call& c) {
+  c.reply(json::to_json(json::Value(Text)));
 }
 
 void start_dragging(const Call& c) {
@@ -239,7 +240,9 @@ void open_url(const Call& c) {
 
 const std::map<std::string, Command, std::less<>>& command_table() {
   static const std::map<std::string, Command, std::less<>> table = {
-      {"plugin:app|version", app_version},
+      {"plugin:app|name", app_information<context::product_name>},
+      {"plugin:app|identifier", app_information<context::app_identifier>},
+      {"plugin:app|version", app_information<context::app_version>},
       {"plugin:window|start_dragging", start_dragging},
       {"plugin:window|minimize", minimize},
       {"plugin:window|set_size", set_size},

@@ -165,6 +165,12 @@ app::Status HeadlessShell::build_tray(app::TrayDefinition definition) {
   return done;
 }
 
+std::expected<bool, std::string> HeadlessShell::tray_shown() const {
+  if (auto failed = record("tray?"); !failed)
+    return std::unexpected(failed.error());
+  return tray.has_value() && tray_host;
+}
+
 void HeadlessShell::exit(int code) {
   journal.push_back("exit " + std::to_string(code));
   exit_code = code;

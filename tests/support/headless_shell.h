@@ -17,18 +17,20 @@ class HeadlessShell : public app::Shell {
 public:
   // Journal entries: "show main", "hide widget", "on-top main true", "visible? main", "event stations-changed null",
   // "post", "post 60ms", "dialog", "tray menu-bar", "exit 0", "open-dialog", "build console-1", "close console-1",
-  // "open-url https://a.example/", "geometry? widget", "monitors?", "move widget 8 0".
+  // "open-url https://a.example/", "geometry? widget", "monitors?", "move widget 8 0", "tray?".
   mutable std::vector<std::string> journal;
   std::map<std::string, bool, std::less<>> windows;            // label -> visible
   std::map<std::string, app::PixelRect, std::less<>> geometry; // label -> outer rectangle; moves change it
   std::vector<app::PixelRect> screens;
   // Faults by journal entry without arguments ("show main", "on-top widget", "visible? main", "event",
-  // "post", "tray", "dialog", "geometry? widget", "monitors?", "move widget"): the call fails with the mapped text.
+  // "post", "tray", "tray?", "dialog", "geometry? widget", "monitors?", "move widget"): the call fails with the
+  // mapped text.
   std::map<std::string, std::string, std::less<>> faults;
   std::deque<std::function<void()>> posted;
   // The main thread is busy elsewhere (loading pages, say): `run_posted` leaves the posted work waiting.
   bool main_thread_busy = false;
   std::optional<app::TrayDefinition> tray;
+  bool tray_host = true; // a built tray icon is on screen
   std::optional<int> exit_code;
   bool dialog_answer = true;
   // Console windows built, in order; their labels join `windows` (visible) until a close request.
@@ -65,6 +67,7 @@ public:
   // Answers the oldest open dialog, as the main thread would.
   void answer_dialog(bool accepted);
   app::Status build_tray(app::TrayDefinition definition) override;
+  std::expected<bool, std::string> tray_shown() const override;
   void exit(int code) override;
 
 private:

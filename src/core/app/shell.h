@@ -111,6 +111,8 @@ public:
 
   // Builds the tray icon with its menu; a missing tray host is no failure (the program runs without it).
   virtual Status build_tray(TrayDefinition definition) = 0;
+  // Whether the tray icon is on screen now: built, and a tray host shows it.
+  virtual std::expected<bool, std::string> tray_shown() const = 0;
 
   // Ends the event loop; the process exits with `code`.
   virtual void exit(int code) = 0;

@@ -73,6 +73,16 @@ Status main_window_minimize(Shell& shell) {
   return single_op(shell, labels::main, WindowOp::minimize);
 }
 
+Status main_window_close(Shell& shell, const std::function<void()>& exit) {
+  if (!shell.has_window(labels::main))
+    return {};
+  // A failed question counts as a tray on screen: the window is only hidden.
+  if (shell.tray_shown().value_or(true))
+    return main_window_hide(shell);
+  exit();
+  return {};
+}
+
 Status main_window_bring_to_front(Shell& shell) {
   if (!shell.has_window(labels::main))
     return {};

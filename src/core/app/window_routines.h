@@ -3,6 +3,7 @@
 // window that does not exist is no error. Payloads are the JSON text of the pop-up's record.
 #include "core/app/shell.h"
 
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -12,6 +13,9 @@ Status set_main_always_on_top(Shell& shell, bool value);
 Status set_widget_visible(Shell& shell, bool visible);
 Status main_window_hide(Shell& shell);
 Status main_window_minimize(Shell& shell);
+// Closing the main window hides it while the tray icon leads back to it. With no tray icon on screen nothing would
+// be left to end the program, so `exit` ends it instead, as the tray's "退出" would.
+Status main_window_close(Shell& shell, const std::function<void()>& exit);
 
 // Shows, un-minimises and focuses "main". When it was hidden, the pages first get "main-window-shown" and
 // the window comes 60 ms later from a main-thread timer (the pages get a moment to redraw; nothing sleeps).

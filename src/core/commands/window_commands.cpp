@@ -33,7 +33,7 @@ bridge::Answer show_main_window(CommandContext& env) {
 }
 
 bridge::Answer hide_main_window(CommandContext& env) {
-  return status_answer(app::main_window_hide(env.shell));
+  return status_answer(app::main_window_close(env.shell, env.exit_app));
 }
 
 bridge::Answer request_app_exit(CommandContext& env) {

@@ -50,6 +50,8 @@ const AccessList& default_access_list() {
     const Grant six{app_window_patterns(), true};
     AccessList l;
     for (std::string_view command : {
+             "plugin:app|name",
+             "plugin:app|identifier",
              "plugin:app|version",
              "plugin:window|start_dragging",
              "plugin:window|minimize",

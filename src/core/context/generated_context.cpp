@@ -40,7 +40,7 @@ std::expected<GeneratedContext, std::string> build_generated_context(AssetTable 
   for (const auto& w : window_definitions())
     if (!assets.get(w.page))
       return std::unexpected(text::fill("page {} of window {} is not embedded", {w.page, w.label}));
-  GeneratedContext context{assets, &default_access_list(), {}, {}};
+  GeneratedContext context{assets, &default_access_list(), {}, {}, &default_window_icon()};
   for (const auto& script : injected_scripts)
     context.script_hashes.push_back(script_hash(script));
   context.policy = with_script_hashes(content_security_policy(origins), context.script_hashes);

@@ -4,6 +4,7 @@
 #include "core/context/access_list.h"
 #include "core/context/app_config.h"
 #include "core/context/asset_table.h"
+#include "core/context/window_icon.h"
 
 #include <expected>
 #include <span>
@@ -16,8 +17,9 @@ namespace quorvella::context {
 struct GeneratedContext {
   AssetTable assets;
   const AccessList* access = nullptr;
-  std::string policy;                     // with the injected scripts' hashes
-  std::vector<std::string> script_hashes; // shared by every page (the pages hold no inline script)
+  std::string policy;                             // with the injected scripts' hashes
+  std::vector<std::string> script_hashes;         // shared by every page (the pages hold no inline script)
+  const DefaultWindowIcon* window_icon = nullptr; // every window shows it
 
   // The document of `path` as served: the page with the policy inserted; nothing for an unknown path.
   std::optional<std::string> serve(std::string_view path) const;

@@ -6,6 +6,7 @@
   if (window.__QUORVELLA_IPC__) return;
   var label = __QUORVELLA_LABEL__;
   var serviceOrigin = __QUORVELLA_SERVICE_ORIGIN__;
+  var deepseekPlatformOrigin = __QUORVELLA_DEEPSEEK_PLATFORM_ORIGIN__;
   var nextId = 1;
   var pending = new Map();
   var listeners = new Map();
@@ -50,6 +51,28 @@
     }
   }
 
+  // A large answer waits in the program under a one-time address on this origin: read it as UTF-8 and parse it
+  // once. (The engine refuses fetch() on the application scheme; XMLHttpRequest works.)
+  function onReplyAt(id, address) {
+    var call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    var request = new XMLHttpRequest();
+    request.open('GET', address);
+    request.onload = function () {
+      if (request.status !== 200) return call.reject('读取程序的应答失败（' + request.status + '）');
+      try {
+        call.resolve(JSON.parse(request.responseText));
+      } catch (e) {
+        call.reject(String(e));
+      }
+    };
+    request.onerror = function () {
+      call.reject('读取程序的应答失败');
+    };
+    request.send();
+  }
+
   function onEvent(name, payloadJson) {
     var set = listeners.get(name);
     if (!set || set.size === 0) return;
@@ -67,13 +90,20 @@
     bridge = channel.objects.ipc;
     bridge.reply.connect(onReply);
     if (bridge.appEvent) bridge.appEvent.connect(onEvent);
+    if (bridge.replyAt) bridge.replyAt.connect(onReplyAt);
     queued.splice(0).forEach(function (call) {
       bridge.invoke(call[0], call[1], call[2]);
     });
   });
 
   Object.defineProperty(window, '__QUORVELLA_IPC__', {
-    value: Object.freeze({ label: label, serviceOrigin: serviceOrigin, invoke: invoke, listen: listen }),
+    value: Object.freeze({
+      label: label,
+      serviceOrigin: serviceOrigin,
+      deepseekPlatformOrigin: deepseekPlatformOrigin,
+      invoke: invoke,
+      listen: listen,
+    }),
     writable: false,
     configurable: false,
     enumerable: false,

@@ -101,10 +101,11 @@ TEST_F(WindowCommands, SnapRefusals) {
 }
 
 TEST_F(WindowCommands, OnTopShowHideAndExit) {
+  shell.tray = app::TrayDefinition{};
   EXPECT_EQ(call("set_always_on_top", R"({"value":true})"), "null");
   EXPECT_EQ(call("hide_main_window"), "null");
   EXPECT_EQ(call("show_main_window"), "null");
-  EXPECT_EQ(shell.journal, (std::vector<std::string>{"on-top main true", "hide main", "visible? main",
+  EXPECT_EQ(shell.journal, (std::vector<std::string>{"on-top main true", "tray?", "hide main", "visible? main",
                                                      "event main-window-shown null", "post 60ms"}));
   EXPECT_EQ(call("request_app_exit"), "null");
   EXPECT_EQ(exits, 1);
@@ -114,6 +115,38 @@ TEST_F(WindowCommands, OnTopShowHideAndExit) {
     EXPECT_EQ(call(name), "null");
   EXPECT_EQ(call("set_always_on_top", R"({"value":false})"), "null");
   EXPECT_EQ(shell.journal, std::vector<std::string>{});
+}
+
+// Without a tray icon on screen, nothing would lead back to a hidden main window or end the program: closing it
+// ends the program the way the tray's quit item does.
+TEST_F(WindowCommands, HidingTheMainWindowEndsTheProgramWhenNoTrayIconIsOnScreen) {
+  struct Case {
+    const char* name;
+    std::function<void(testing::HeadlessShell&)> arrange;
+    std::vector<std::string> journal;
+    int exits;
+  };
+  const Case cases[] = {
+      {"tray icon on screen", [](auto& s) { s.tray = app::TrayDefinition{}; }, {"tray?", "hide main"}, 0},
+      {"tray icon built, no tray host",
+       [](auto& s) {
+         s.tray = app::TrayDefinition{};
+         s.tray_host = false;
+       },
+       {"tray?"},
+       1},
+      {"no tray icon built", [](auto&) {}, {"tray?"}, 1},
+      {"the question fails: only hidden", [](auto& s) { s.faults["tray?"] = "loop ended"; }, {"tray?", "hide main"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell = testing::HeadlessShell::with_app_windows();
+    exits = 0;
+    c.arrange(shell);
+    EXPECT_EQ(call("hide_main_window"), "null");
+    EXPECT_EQ(shell.journal, c.journal);
+    EXPECT_EQ(exits, c.exits);
+  }
 }
 
 TEST_F(WindowCommands, OnTopLeavesTheSettingAlone) {

@@ -90,6 +90,8 @@ export const demandingStationIds = names.map((_, i) => `demanding-${i + 1}`);
 export const failedStationId = demandingStationIds.at(-1);
 // A station whose balance is under its threshold: its card and detail show the low state.
 export const lowStationId = demandingStationIds[6];
+// A Sub2API station: its detail adds today's figures.
+export const sub2apiStationId = demandingStationIds[5];
 
 export function demandingStore({ settings = {}, ...rest } = {}) {
   const now = Math.floor(Date.now() / 1000);

@@ -5,7 +5,7 @@
 // styles. Screenshots go to build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { demandingStationIds, demandingStore } from '../lib/demanding-store.js';
+import { demandingStationIds, demandingStore, sub2apiStationId } from '../lib/demanding-store.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { invoke } from '../lib/views.js';
@@ -129,6 +129,11 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
         return [...new Set(found)];
       }, names);
       await settled('the overview at its top');
+      // The product name in the header: whole, beside the header's six buttons.
+      const title = await main.evaluate(() => {
+        const h1 = document.querySelector('h1');
+        return { text: h1.textContent, whole: h1.scrollWidth <= h1.clientWidth };
+      });
       await saveScreenshot(main, `main-demanding-overview-${size.width}x${size.height}`);
 
       // The detail's balance in large type: whole, and clear of the review button beside it.
@@ -147,7 +152,45 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
       });
       await saveScreenshot(main, `main-demanding-detail-${size.width}x${size.height}`);
       await backToOverview();
-      assert.deepEqual({ problems, balance }, { problems: [], balance: { whole: true, clearOfReview: true } });
+      // Every figure card of a NewAPI station and of a Sub2API one (today's figures, across both columns): each
+      // label on one line, each figure whole.
+      const cut = [];
+      for (const id of [demandingStationIds[0], sub2apiStationId]) {
+        await main.click(`[data-station-id="${id}"]`);
+        await until('the detail', () => main.evaluate(() => document.body.textContent.includes('余额趋势')));
+        await settled('the detail');
+        cut.push(
+          ...(await main.evaluate((id) => {
+            const found = [];
+            const cards = [...document.querySelectorAll('.card-hover-lift')].filter((c) =>
+              /^(账户数据|性能指标|使用统计|资源消耗|今日表现)/.test(c.textContent),
+            );
+            for (const card of cards)
+              for (const row of [...card.children].slice(1)) {
+                const [label, value] = row.children;
+                const lines = label.getBoundingClientRect().height / parseFloat(getComputedStyle(label).lineHeight);
+                if (lines > 1.5) found.push(`${id}: the label ${label.textContent} wraps`);
+                if (value.scrollWidth > value.clientWidth)
+                  found.push(`${id}: ${label.textContent} ${value.textContent} is cut`);
+              }
+            return cards.length >= 4 ? found : [`${id}: ${cards.length} figure cards`];
+          }, id)),
+        );
+        if (id === sub2apiStationId)
+          await saveScreenshot(main, `main-demanding-detail-sub2api-${size.width}x${size.height}`);
+        await backToOverview();
+      }
+      // The pointer off the cards: a card under it at the next size would keep lifting off it and back.
+      await main.mouse.move(1, 1);
+      assert.deepEqual(
+        { problems, balance, title, cut },
+        {
+          problems: [],
+          balance: { whole: true, clearOfReview: true },
+          title: { text: 'Quorvella', whole: true },
+          cut: [],
+        },
+      );
     });
   }
 
@@ -214,7 +257,10 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
     );
     await settled('the form');
     await saveScreenshot(main, 'main-demanding-form-empty');
-    seen.emptyFormSave = await save.evaluate((b) => ({ disabled: b.disabled, opacity: getComputedStyle(b).opacity }));
+    seen.emptyFormSave = await save.evaluate((b) => ({
+      disabled: b.disabled,
+      opacity: getComputedStyle(b).opacity,
+    }));
     await main.click('h2 + button[aria-label="关闭"]');
 
     // The detail's figure cards lift too.
@@ -280,11 +326,17 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
       main.evaluate(() => document.body.textContent.includes('近 1 小时') || !document.querySelector('h1')),
     );
     const header = () => main.evaluate(() => document.querySelector('h1')?.textContent);
-    const afterShorter = { header: await header(), fallback: (await main.$('[role="alert"]')) !== null };
+    const afterShorter = {
+      header: await header(),
+      fallback: (await main.$('[role="alert"]')) !== null,
+    };
     assert.equal((await invoke(widget, 'save_settings', { settings: data.settings })).ok, true);
     assert.deepEqual(
       { label, afterShorter },
-      { label: { inside: true, offThePoint: true }, afterShorter: { header: longest.name, fallback: false } },
+      {
+        label: { inside: true, offThePoint: true },
+        afterShorter: { header: longest.name, fallback: false },
+      },
     );
     await backToOverview();
     assert.equal(await header(), 'Quorvella');

@@ -221,20 +221,34 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     assert.match(progress, /^第 \d+ \/ \d+ 帧 · \d+%$/);
     await clickText(main, 'button', '暂停');
     await saveScreenshot(main, 'qr-frame');
-    // The code and its quiet zone fit the light panel at the window's size and at its minimum.
+    // The code fits the light panel at the window's size and at its minimum, scannable: read from the drawn pixels,
+    // the finder pattern's top edge (7 modules) is a whole number of at least two pixels a module, and above it
+    // and to its left lies the quiet zone of two modules.
     for (const [width, height] of sizes) {
       await resizeMain(width, height);
-      const fit = await until('the code redrawn for the box', () =>
+      const drawn = await until('the code redrawn for the box', () =>
         main.evaluate(() => {
           const box = document.querySelector('[data-qr-box]').getBoundingClientRect();
-          const code = document.querySelector('[aria-label="扫码导入到手机"] canvas').getBoundingClientRect();
+          const canvas = document.querySelector('[aria-label="扫码导入到手机"] canvas');
+          const code = canvas.getBoundingClientRect();
           const inside =
             code.left >= box.left && code.right <= box.right && code.top >= box.top && code.bottom <= box.bottom;
-          return inside && { box: box.width, code: code.width };
+          if (!inside) return false;
+          const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+          const dark = (x, y) => data[(y * canvas.width + x) * 4] < 128;
+          let top = 0;
+          while (top < canvas.height && ![...Array(canvas.width).keys()].some((x) => dark(x, top))) ++top;
+          let left = 0;
+          while (!dark(left, top)) ++left;
+          let run = 0;
+          while (dark(left + run, top)) ++run;
+          return { box: box.width, code: code.width, top, left, run };
         }),
       );
-      // Whole pixels a module leave at most one module's worth of the box unused: never less than half of it.
-      assert.ok(fit.code >= fit.box / 2, `${width} × ${height}: ${JSON.stringify(fit)}`);
+      const at = `${width} × ${height}: ${JSON.stringify(drawn)}`;
+      const module = drawn.run / 7;
+      assert.ok(Number.isInteger(module) && module >= 2, at);
+      assert.deepEqual([drawn.top, drawn.left], [2 * module, 2 * module], at);
     }
     await resizeMain(...sizes[0]);
     await clickText(main, 'button', '完成');
@@ -252,7 +266,15 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
       [...document.querySelectorAll('button')].find((b) => b.firstChild?.textContent === '去评价').click(),
     );
     await main.waitForFunction(() => document.body.textContent.includes('提交当前中转站评价'));
-    await main.click('button[aria-label="顶级（4 星）"]');
+    // A click while the view is still settling can miss: it is repeated until the draft holds four stars.
+    await until('four stars chosen', async () => {
+      await main.click('button[aria-label="顶级（4 星）"]');
+      return main.evaluate(() => {
+        const filled = (stars) =>
+          document.querySelector(`button[aria-label$="（${stars} 星）"] svg`).classList.contains('fill-current');
+        return filled(4) && !filled(5);
+      });
+    });
     await main.type('textarea', '  稳定，响应快  ');
     await clickText(main, 'button', '提交评价');
     const request = await fakes.waitForRequest('service', '/public/review-submit');
@@ -292,5 +314,22 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await clickText(main, 'h3, div, span', '中转甲');
     await until('the detail view after the restart', onDetail);
     assert.equal(await reviewButton(), false);
+  });
+
+  it("scrolls the station form in a low window with a thin scroll bar, not the engine's classic one", async () => {
+    await resizeMain(...sizes[1]);
+    await main.evaluate(() => document.querySelector('button[aria-label="编辑"]').click());
+    const form = await until('the form taller than the window', () =>
+      main.evaluate(() => {
+        const card = document.querySelector('h2').closest('.overflow-y-auto');
+        return card.scrollHeight > card.clientHeight && { bar: card.offsetWidth - card.clientWidth };
+      }),
+    );
+    // The classic bar is 15 px wide with arrows; the cards' own is a 6 px thumb.
+    assert.deepEqual(form, { bar: 6 });
+    await main.evaluate(() =>
+      document.querySelector('h2').closest('.overflow-y-auto').querySelector('button[aria-label="关闭"]').click(),
+    );
+    await resizeMain(...sizes[0]);
   });
 });

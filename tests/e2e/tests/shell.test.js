@@ -117,6 +117,8 @@ describe('the window shell', { timeout: 120000 }, () => {
         undefined,
         { ok: false, error: 'Command get_app_data_ not found' },
       ],
+      ['the application name', 'plugin:app|name', undefined, { ok: true, value: 'Quorvella' }],
+      ['the application identifier', 'plugin:app|identifier', undefined, { ok: true, value: 'com.quorvella.desktop' }],
       ['the application version', 'plugin:app|version', undefined, { ok: true, value: '0.3.24' }],
       [
         'a shell command that is not granted',

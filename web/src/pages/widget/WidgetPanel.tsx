@@ -3,6 +3,7 @@ import { ExternalLinkIcon } from '../../icons/external-link-icon';
 import { ChevronUpIcon } from './chevrons';
 import { StationValue, StatusDot } from './station-status';
 import { formatRequests, PANEL_STATIONS, shortName, type CurrencyGroup, type StationSummary } from './summary';
+import { useFittedFontSize } from './useFittedFontSize';
 import { WidgetOdometer } from './WidgetOdometer';
 
 export interface WidgetPanelProps {
@@ -23,15 +24,20 @@ const buttonClass =
 
 const groupLabel = (symbol: string) => (symbol === '¥' ? 'CNY' : symbol === '$' ? 'USD' : symbol);
 
+const totalFontSize = 23;
+
+// A total too wide for its cell at full size is drawn smaller, whole: the cell keeps its height, the figure sits on
+// its bottom line.
 function TotalCell({ label, value, symbol, wide }: { label: string; value: number; symbol: string; wide?: boolean }) {
+  const figure = useFittedFontSize<HTMLDivElement>(totalFontSize, `${symbol}${value}`);
   return (
     <div data-total={label} className={`min-w-0 p-1 ${wide ? 'col-span-2' : ''}`}>
       <div className="text-[8px] font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400">{label}</div>
-      <div className="mt-0.5 flex min-w-0">
+      <div ref={figure} className="mt-0.5 flex h-[23px] min-w-0 items-end text-[23px]">
         <WidgetOdometer
           value={value}
           symbol={symbol}
-          className="truncate text-[23px] font-black leading-none tracking-[-0.06em] text-gray-950"
+          className="truncate font-black leading-none tracking-[-0.06em] text-gray-950"
         />
       </div>
     </div>

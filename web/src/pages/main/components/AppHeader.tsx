@@ -34,12 +34,14 @@ export function AppHeader(props: HeaderProps) {
     <header
       data-drag-region
       onMouseDown={(event) => props.onDragWindow(event)}
-      className="animate-fade-up flex select-none items-center justify-between gap-3 px-5 pb-2 pt-4"
+      className="animate-fade-up flex select-none items-center justify-between gap-2 px-5 pb-2 pt-4"
     >
       <div data-drag-region className="min-w-0 flex-1">
         <h1 className="truncate text-[22px] font-extrabold leading-tight text-gray-900">{title}</h1>
       </div>
-      <div className="flex shrink-0 items-center gap-1">
+      {/* The buttons stand edge to edge: with gaps between them the product name would not fit beside them at the
+          window's minimum width. */}
+      <div className="flex shrink-0 items-center">
         <HeaderButton label="打开官网首页" tooltip="官网首页" onClick={props.onOpenWebsite}>
           <HouseIcon size={16} />
         </HeaderButton>

@@ -64,7 +64,7 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
         role="dialog"
         aria-modal="true"
         aria-label="扫码导入到手机"
-        className="relative m-auto w-[420px] max-w-[92%] animate-pop-in rounded-2xl bg-white p-5 shadow-2xl"
+        className="relative m-auto w-[420px] max-w-[92vw] animate-pop-in rounded-2xl bg-white p-5 shadow-2xl"
       >
         <button
           type="button"

@@ -14,10 +14,12 @@ export function StatCard({ icon, title, rows, className = '' }: StatCardProps) {
         {icon}
         {title}
       </div>
+      {/* A row too narrow for its label and its figure puts the figure on a line of its own, so a figure is cut
+          only when even a whole line can't hold it. */}
       {rows.map(([label, value]) => (
-        <div key={label} className="flex items-center justify-between gap-2 py-0.5">
-          <span className="text-[11px] text-gray-400">{label}</span>
-          <span className="max-w-[120px] truncate text-[13px] font-extrabold text-gray-900">{value}</span>
+        <div key={label} className="flex flex-wrap items-center justify-between gap-x-2 py-0.5">
+          <span className="whitespace-nowrap text-[11px] text-gray-400">{label}</span>
+          <span className="ml-auto max-w-full truncate text-[13px] font-extrabold text-gray-900">{value}</span>
         </div>
       ))}
     </div>

@@ -78,7 +78,7 @@ export function StationFormDialog(props: FormLayerProps) {
 
   return (
     <div className="animate-fade-up fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-sm">
-      <div className="animate-pop-in stagger-children relative max-h-full w-full max-w-[360px] space-y-3 overflow-y-auto rounded-2xl bg-white p-5 shadow-2xl">
+      <div className="glass-scrollbar animate-pop-in stagger-children relative max-h-full w-full max-w-[360px] space-y-3 overflow-y-auto rounded-2xl bg-white p-5 shadow-2xl">
         <div className="flex items-center justify-between">
           <h2 className="text-[17px] font-extrabold text-gray-900">{editing ? '编辑中转站' : '添加中转站'}</h2>
           <button

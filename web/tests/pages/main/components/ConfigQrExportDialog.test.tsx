@@ -121,7 +121,7 @@ describe('ConfigQrExportDialog', () => {
   });
 
   it('fits the code into its box as the window narrows, a whole number of pixels a module', async () => {
-    let width = 265; // the box at a 390 px wide window
+    let width = 306; // the box at a 390 px wide window
     const observers: (() => void)[] = [];
     vi.stubGlobal(
       'ResizeObserver',
@@ -140,7 +140,7 @@ describe('ConfigQrExportDialog', () => {
     await step(0);
     const canvas = document.querySelector('canvas')!;
     expect([drawn.at(-1)!.scale, canvas.style.width]).toEqual([2, '226px']);
-    width = 231; // the box at the window's 340 px minimum
+    width = 256; // the box at the window's 340 px minimum
     await act(async () => observers.forEach((o) => o()));
     expect([drawn.at(-1)!.scale, canvas.style.width]).toEqual([2, '226px']);
     width = 400;

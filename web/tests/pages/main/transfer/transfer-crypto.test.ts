@@ -1,5 +1,5 @@
 import { createCipheriv, pbkdf2Sync } from 'node:crypto';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { buildConfigExportDocument } from '../../../../src/pages/main/transfer/export-document';
 import {
   decryptConfigExport,
@@ -7,6 +7,13 @@ import {
   decryptFailedMessage,
 } from '../../../../src/pages/main/transfer/transfer-crypto';
 import type { TransferSources } from '../../../../src/pages/main/transfer/transfer-sources';
+
+// Every derivation but the known-answer test's takes a thousand rounds: those tests are about the file, not the
+// count, and the real count's cost would put them past the timeout on a loaded machine.
+const deriveKey = crypto.subtle.deriveKey.bind(crypto.subtle);
+const fewRounds = vi
+  .spyOn(crypto.subtle, 'deriveKey')
+  .mockImplementation((algorithm, ...rest) => deriveKey({ ...(algorithm as Pbkdf2Params), iterations: 1000 }, ...rest));
 
 const salt = Buffer.from('000102030405060708090a0b0c0d0e0f', 'hex');
 const iv = Buffer.from('a0a1a2a3a4a5a6a7a8a9aaab', 'hex');
@@ -49,11 +56,13 @@ describe('encryptConfigExport', () => {
       `  "ciphertext": "${sealed.toString('base64')}"\n` +
       '}\n';
     // The typed key is trimmed and upper-cased before it derives anything.
+    fewRounds.mockImplementationOnce(deriveKey);
     const file = await encryptConfigExport(documentText, ' ab12cd ', fixedSources('2026-03-01T23:30:00.000Z'));
     expect(file).toBe(expected);
     expect(JSON.parse(file).salt).toHaveLength(24);
     expect(JSON.parse(file).iv).toHaveLength(16);
-  });
+    // Two derivations of the real count: bounded, not timed.
+  }, 60_000);
 
   it('gives every export a fresh salt and IV', async () => {
     const first = JSON.parse(await encryptConfigExport(documentText, 'AB12CD'));

@@ -15,7 +15,15 @@ let ipc: FakeIpc;
 let written: { path: string; contents: string }[];
 let messages: { message: string; title?: string; kind?: string }[];
 
+// The hook's flows are under test here, not the key derivation, whose known-answer test holds the real count: a
+// few rounds keep each derivation cheap on a loaded machine, and every flow still encrypts and decrypts for real.
+const testRounds = 1000;
+
 beforeEach(() => {
+  const deriveKey = crypto.subtle.deriveKey.bind(crypto.subtle);
+  vi.spyOn(crypto.subtle, 'deriveKey').mockImplementation((algorithm, ...rest) =>
+    deriveKey({ ...(algorithm as Pbkdf2Params), iterations: testRounds }, ...rest),
+  );
   ipc = new FakeIpc().install();
   written = [];
   messages = [];

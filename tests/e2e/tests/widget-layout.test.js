@@ -1,0 +1,57 @@
+// The widget's panel as a user sees it at the window's own size, with a demanding store (totals over 20 million in
+// three currencies, twelve stations of long names): every total and every listed balance shown whole. The picture
+// goes to build/e2e-screenshots/.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { demandingStore } from '../lib/demanding-store.js';
+import { Program, until } from '../lib/program.js';
+import { saveScreenshot } from '../lib/screenshots.js';
+
+describe('the widget panel with a demanding store', { timeout: 120000 }, () => {
+  const program = new Program({
+    store: demandingStore({ settings: { widgetEnabled: true } }),
+  });
+  let widget;
+
+  before(async () => {
+    await program.start();
+    widget = await program.page('/windows/widget.html');
+  });
+  after(() => program.stop());
+
+  it('shows every total and every listed balance whole', async () => {
+    await until('the panel with its stations', () =>
+      widget.evaluate(() => innerWidth === 210 && document.querySelectorAll('[data-row="station"]').length === 6),
+    );
+    await until('the entrance animations ended', () =>
+      widget.evaluate(() =>
+        document
+          .getAnimations()
+          .every((a) => a.playState === 'finished' || a.effect?.getTiming().iterations === Infinity),
+      ),
+    );
+    const seen = await widget.evaluate(() => {
+      const whole = (e) => e.scrollWidth <= e.clientWidth;
+      const totals = [...document.querySelectorAll('[data-total] .widget-odometer')].map((e) => ({
+        total: e.getAttribute('aria-label'),
+        whole: whole(e),
+      }));
+      const rows = [...document.querySelectorAll('[data-row="station"]')].map((row) => {
+        const value = row.querySelector('.widget-odometer') ?? row.lastElementChild;
+        return {
+          value: value.getAttribute('aria-label') ?? value.textContent,
+          whole: whole(value) && value.getBoundingClientRect().right <= row.getBoundingClientRect().right + 0.5,
+        };
+      });
+      return { totals, rows };
+    });
+    await saveScreenshot(widget, 'widget-demanding-panel');
+    assert.deepEqual(seen, {
+      totals: [
+        { total: '¥20,099,989.97', whole: true },
+        { total: '$11,234,570.23', whole: true },
+      ],
+      rows: seen.rows.map((r) => ({ ...r, whole: true })),
+    });
+  });
+});
