@@ -1,14 +1,19 @@
 // Measures the real program: process start to the widget's first paint of real figures from a loaded store,
 // the memory (PSS summed over the program and its web-engine processes) once the six pages are loaded, and
-// the gzip size of the widget page's bundle. Run through scripts/measure-startup.
-import { readFileSync } from 'node:fs';
+// the gzip size of the widget page's bundle. With QUORVELLA_STARTUP_FLOOR (the start-up floor program, six views
+// of a React-sized page on the same engine), each run starts the floor first and the program right after it, so the
+// ratio of the two compares starts on an equally busy machine. Run through scripts/measure-startup.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { treePssMiB, median } from '../tests/e2e/lib/processes.js';
-import { Program, sleep, until } from '../tests/e2e/lib/program.js';
+import { Program, connectDevTools, environment, freePort, sleep, startXvfb, until } from '../tests/e2e/lib/program.js';
 import { appStore, snapshot, station } from '../tests/e2e/lib/store.js';
 
 const runs = Number(process.argv[2] ?? 5);
+const floorPath = process.env.QUORVELLA_STARTUP_FLOOR;
 
 // Disabled stations, so no refresh at start changes the figures the widget paints.
 const store = appStore({
@@ -26,9 +31,62 @@ function widgetBundle() {
   return { sizes, total: sizes.reduce((sum, [, n]) => sum + n, 0) };
 }
 
+// Where the widget's start went, in ms since the process was spawned: the navigation's start, DOMContentLoaded and
+// the mark of the painted figures.
+const timeline = (page, spawnedAt) =>
+  page.evaluate((spawned) => {
+    const [navigation] = performance.getEntriesByType('navigation');
+    const mark = performance.getEntriesByName('widget-figures-painted')[0];
+    const at = (t) => performance.timeOrigin + t - spawned;
+    return { navigation: at(0), loaded: at(navigation.domContentLoadedEventEnd), painted: at(mark.startTime) };
+  }, spawnedAt);
+const phases = (t) =>
+  `navigation ${t.navigation.toFixed(0)}, DOMContentLoaded ${t.loaded.toFixed(0)}, figures ${t.painted.toFixed(0)} ms`;
+
+// One start of the floor program, timed like the program's: spawn to the mark on its visible page.
+async function floorStart() {
+  const home = mkdtempSync(join(tmpdir(), 'quorvella-floor-'));
+  const { xvfb, display } = await startXvfb();
+  const port = await freePort();
+  const env = { ...environment(home, display, port), QTWEBENGINE_DISABLE_SANDBOX: '1' };
+  const spawnedAt = Date.now();
+  const child = spawn(floorPath, ['six'], { env, stdio: 'ignore' });
+  let browser;
+  try {
+    await until(
+      'six floor pages on the DevTools endpoint',
+      async () => {
+        const targets = await (await fetch(`http://127.0.0.1:${port}/json`)).json();
+        return targets.filter((t) => t.type === 'page' && t.url.startsWith('floor://')).length === 6;
+      },
+      30000,
+      200,
+    );
+    browser = await connectDevTools(port);
+    const page = await until('the floor page', async () =>
+      (await browser.pages()).find((p) => p.url().endsWith('/widget.html')),
+    );
+    await until('the floor painting its figure', () =>
+      page.evaluate(() => performance.getEntriesByName('widget-figures-painted').length > 0),
+    );
+    return await timeline(page, spawnedAt);
+  } finally {
+    await browser?.disconnect();
+    child.kill('SIGKILL');
+    xvfb.kill('SIGKILL');
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
 const paints = [];
+const floors = [];
 const memory = [];
 for (let i = 0; i < runs; ++i) {
+  if (floorPath) {
+    const floor = await floorStart();
+    floors.push(floor.painted);
+    console.log(`run ${i + 1}: floor ${phases(floor)}`);
+  }
   const program = new Program({ store });
   try {
     await program.start();
@@ -54,9 +112,10 @@ for (let i = 0; i < runs; ++i) {
     const { mib: pss, processes } = treePssMiB(program.child.pid);
     paints.push(painted - program.startedAt);
     memory.push(pss);
+    const ratio = floorPath ? `, ${((painted - program.startedAt) / floors.at(-1)).toFixed(2)} × the floor` : '';
     console.log(
-      `run ${i + 1}: widget painted ${totals.join(' ')} after ${(painted - program.startedAt).toFixed(0)} ms; ` +
-        `ΣPSS ${pss.toFixed(1)} MiB over ${processes} processes`,
+      `run ${i + 1}: widget painted ${totals.join(' ')} after ${(painted - program.startedAt).toFixed(0)} ms${ratio} ` +
+        `(${phases(await timeline(widget, program.startedAt))}); ΣPSS ${pss.toFixed(1)} MiB over ${processes} processes`,
     );
   } finally {
     await program.stop();
@@ -64,6 +123,13 @@ for (let i = 0; i < runs; ++i) {
 }
 const bundle = widgetBundle();
 for (const [file, size] of bundle.sizes) console.log(`widget bundle: ${file} ${(size / 1024).toFixed(1)} KiB gzip`);
+if (floorPath) {
+  const ratios = paints.map((p, i) => p / floors[i]);
+  console.log(
+    `median of ${runs}: floor ${median(floors).toFixed(0)} ms, program ${median(paints).toFixed(0)} ms, ` +
+      `ratio of each run's pair ${median(ratios).toFixed(2)} × (goal ≤ 1.3 ×)`,
+  );
+}
 console.log(
   `median of ${runs}: widget painted its figures after ${median(paints).toFixed(0)} ms (goal 1000 ms); ` +
     `ΣPSS ${median(memory).toFixed(1)} MiB (goal 250 MiB); widget bundle ${(bundle.total / 1024).toFixed(1)} KiB gzip ` +

@@ -6,59 +6,11 @@
 // as typed. Run through scripts/perf-main-page [runs]; each run starts the program afresh.
 import { Program, until } from '../tests/e2e/lib/program.js';
 import { median } from '../tests/e2e/lib/processes.js';
-import { appStore, snapshot, station } from '../tests/e2e/lib/store.js';
+import { largeStore } from '../tests/e2e/lib/store.js';
 
 const runs = Number(process.argv[2] ?? 3);
 const stationCount = 200;
 const pointsPerStation = 3000;
-
-function bigStore() {
-  const now = Math.floor(Date.now() / 1000);
-  const stations = [];
-  const snapshots = [];
-  const balanceHistory = [];
-  for (let i = 0; i < stationCount; ++i) {
-    const id = `perf-${String(i).padStart(3, '0')}`;
-    // Disabled and on a closed loopback port: the program never refreshes them during the measurement.
-    stations.push(
-      station(id, {
-        name: `Relay ${i}`,
-        enabled: false,
-        stationType: i % 3 === 0 ? 'sub2api' : 'newapi',
-        lowBalanceThreshold: 5,
-      }),
-    );
-    const models = Array.from({ length: 6 }, (_, m) => ({
-      modelName: `model-${m}`,
-      tokenUsed: 1000 * m,
-      count: m,
-      quota: m,
-      quotaUsd: m + 0.5,
-      ratio: 1,
-      lastUsedAt: now - 60,
-    }));
-    snapshots.push(
-      snapshot(id, 10 + i, {
-        username: `user${i}`,
-        historicalConsumption: i,
-        requestCount: 1000 + i,
-        averageResponseMs: 850,
-        currency: i % 2 ? 'USD' : 'CNY',
-        models,
-      }),
-    );
-    // 3,000 points within the last 24 hours, so the default 25-hour range shows them all.
-    for (let p = 0; p < pointsPerStation; ++p) {
-      balanceHistory.push({
-        stationId: id,
-        currency: 'USD',
-        balance: 10 + Math.sin(p / 40) * 3,
-        fetchedAt: now - 86000 + p * 28,
-      });
-    }
-  }
-  return appStore({ stations, snapshots, balanceHistory, settings: { widgetEnabled: false, alwaysOnTop: false } });
-}
 
 // Installed before the page's scripts: notes when the get_app_data answer (the parsed reply carrying the
 // stations) arrives, when the first frame showing cards has been painted, and when all `count` cards are drawn.
@@ -114,7 +66,9 @@ function settled() {
 const allCards = (count) => document.querySelectorAll('[data-station-id]').length >= count;
 
 async function measure() {
-  const program = new Program({ store: bigStore() });
+  const program = new Program({
+    store: largeStore(stationCount, pointsPerStation, { widgetEnabled: false, alwaysOnTop: false }),
+  });
   try {
     await program.start();
     const page = await program.page('/windows/index.html');

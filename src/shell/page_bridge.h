@@ -32,9 +32,12 @@ class AppPageBridge : public PageBridge {
 public:
   using PageBridge::PageBridge;
   void send_event(const QString& name, const QString& payload_json) { emit appEvent(name, payload_json); }
+  // Answers one call whose JSON the page reads once at `address` on the application origin.
+  void answer_at(const QString& id, const QString& address) { emit replyAt(id, address); }
 
 signals:
   void appEvent(const QString& name, const QString& payload_json);
+  void replyAt(const QString& id, const QString& address);
 };
 
 } // namespace quorvella::shell

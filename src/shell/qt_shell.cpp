@@ -43,6 +43,13 @@ std::string origin_of(const QUrl& url) {
 
 constexpr std::string_view loop_ended = "the event loop is no longer running";
 
+// From this size on, an application page reads its answer over the application scheme as UTF-8 rather than
+// through the web channel; smaller ones are cheaper on the channel than one more request.
+constexpr std::size_t large_answer_bytes = 64 * 1024;
+// How long an answer waits for its page, which asks for it as soon as the ticket arrives (a page that was reloaded
+// or closed meanwhile never does).
+constexpr auto answer_wait = std::chrono::minutes(1);
+
 } // namespace
 
 QtShell::QtShell(const context::GeneratedContext& context, std::string storage_dir)
@@ -59,7 +66,7 @@ QtShell::QtShell(const context::GeneratedContext& context, std::string storage_d
   profile_->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
   // Every window, console windows and dialogs included, shows the program's icon.
   QApplication::setWindowIcon(window_icon(*context_.window_icon));
-  scheme_handler_ = new SchemeHandler(context_, this);
+  scheme_handler_ = new SchemeHandler(context_, answers_, this);
   profile_->installUrlSchemeHandler(QByteArray(context::app_scheme.data(), context::app_scheme.size()),
                                     scheme_handler_);
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -111,16 +118,23 @@ void QtShell::create_windows() {
       window->load(page_url(0)); // before the other views are built
   }
   // The six pages share one renderer, whose main thread runs their scripts one after another: the visible
-  // widget loads alone first, the hidden pages when it is done (or after a while if it never finishes).
-  AppWindow* first = ordered_.front();
-  auto load_rest = [this, done = std::make_shared<bool>(false)] {
-    if (std::exchange(*done, true))
-      return;
-    for (std::size_t i = 1; i < ordered_.size(); ++i)
-      ordered_[i]->load(page_url(i));
-  };
-  connect(first->page(), &QWebEnginePage::loadFinished, this, load_rest, Qt::SingleShotConnection);
-  QTimer::singleShot(std::chrono::seconds(3), this, load_rest);
+  // widget loads alone first, the hidden pages once it has loaded and its first data answer is on its way to it,
+  // so that answer is not queued behind their parsing (or after a while if that never happens).
+  connect(ordered_.front()->page(), &QWebEnginePage::loadFinished, this, &QtShell::first_page_step,
+          Qt::SingleShotConnection);
+  QTimer::singleShot(std::chrono::seconds(3), this, &QtShell::load_hidden_pages);
+}
+
+void QtShell::first_page_step() {
+  if (--first_page_steps_ == 0)
+    load_hidden_pages();
+}
+
+void QtShell::load_hidden_pages() {
+  if (std::exchange(hidden_pages_loading_, true))
+    return;
+  for (std::size_t i = 1; i < ordered_.size(); ++i)
+    ordered_[i]->load(page_url(i));
 }
 
 QUrl QtShell::page_url(std::size_t index) const {
@@ -144,8 +158,29 @@ void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWin
     return;
   }
   QPointer<PageBridge> target(&bridge);
-  auto reply = [this, target, id](bridge::Answer answer) {
-    auto deliver = [target, id, answer = std::move(answer)] {
+  QPointer<AppPageBridge> app_target(app_window ? app_window->bridge() : nullptr);
+  const bool first_data = !first_data_asked_ && app_window == ordered_.front() && name == "get_app_data";
+  first_data_asked_ = first_data_asked_ || first_data;
+  auto reply = [this, target, app_target, id, first_data](bridge::Answer answer) {
+    auto delivered = [this, first_data] {
+      if (first_data)
+        first_page_step();
+    };
+    if (app_target && answer && answer->size() >= large_answer_bytes) {
+      if (auto ticket = answers_.put(std::move(*answer))) {
+        const QString address = qstr(context::app_origin) + qstr(AnswerTickets::path_prefix) + *ticket;
+        (void)now_or_posted([app_target, id, address, delivered] {
+          if (app_target)
+            app_target->answer_at(id, address);
+          delivered();
+        });
+        (void)post_after(answer_wait, [this, ticket = *ticket] { answers_.drop(ticket); });
+        return;
+      }
+      // Without a ticket the channel carries the answer.
+    }
+    auto deliver = [target, id, answer = std::move(answer), delivered] {
+      delivered();
       if (!target)
         return;
       if (answer)
@@ -432,6 +467,7 @@ std::expected<bool, std::string> QtShell::tray_shown() const {
 }
 
 void QtShell::exit(int code) {
+  ending_ = true;
   if (on_main_thread()) {
     QCoreApplication::exit(code);
     return;

@@ -4,6 +4,7 @@
 #include "core/app/shell.h"
 #include "core/bridge/call.h"
 #include "core/context/generated_context.h"
+#include "shell/answer_tickets.h"
 #include "shell/main_thread_waits.h"
 
 #include <QObject>
@@ -58,6 +59,8 @@ public:
   app::Status build_tray(app::TrayDefinition definition) override;
   std::expected<bool, std::string> tray_shown() const override;
   void exit(int code) override;
+  // True from the moment the program was asked to end: a later start must not hand over to it.
+  bool ending() const { return ending_; }
 
   // Paths the user picked in an open or save dialog during this run: the only files pages may read or write.
   void allow_path(const QString& path);
@@ -68,6 +71,9 @@ public:
 
 private:
   QUrl page_url(std::size_t index) const;
+  // One of the two things the hidden pages wait for: the first page loaded, its first data answer sent to it.
+  void first_page_step();
+  void load_hidden_pages();
   // A call from the page of `label`; `app_window` is null for console windows (no shell command reaches them).
   void handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
                    const QString& id, const QString& name, const QString& args);
@@ -83,12 +89,17 @@ private:
   bridge::Dispatcher* dispatcher_ = nullptr;
   std::thread::id main_thread_;
   std::atomic<bool> loop_running_{true};
+  std::atomic<bool> ending_{false};
   mutable MainThreadWaits waits_; // threads waiting for the main thread; the loop's end ends them
+  AnswerTickets answers_;         // large answers waiting for their pages
   QWebEngineProfile* profile_ = nullptr;
   SchemeHandler* scheme_handler_ = nullptr;
   mutable std::mutex windows_mutex_;
   std::map<std::string, AppWindow*, std::less<>> windows_;
   std::vector<AppWindow*> ordered_;
+  int first_page_steps_ = 2; // main thread only, like the two flags below
+  bool first_data_asked_ = false;
+  bool hidden_pages_loading_ = false;
   // Console windows by label (under `windows_mutex_`, freed at a close request) and, on the main thread only, the
   // living ones by serial number.
   std::map<std::string, std::uint64_t, std::less<>> console_labels_;

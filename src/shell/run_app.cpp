@@ -113,8 +113,10 @@ int run_app(int, char** argv) {
   std::optional<QtShell> shell;
   std::unique_ptr<SingleInstance> instance;
   auto role = SingleInstance::claim(folder, instance, [&shell] {
-    if (shell)
-      app::on_second_instance(*shell);
+    if (!shell || shell->ending())
+      return false;
+    app::on_second_instance(*shell);
+    return true;
   });
   if (!role) {
     std::cerr << "failed to run the application: " << role.error() << '\n';

@@ -1,9 +1,11 @@
 #pragma once
 // One running program per user: the first start holds a lock file in the user's data folder and listens on a
-// local socket; a later start connects, says so and ends.
+// local socket; a later start asks it to show itself, waits for its answer and ends. A running one that is ending
+// does not answer: the later start then waits for it to free the lock and runs in its place.
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -15,16 +17,25 @@ class SingleInstance : public QObject {
 public:
   enum class Role { primary, handed_over };
 
-  // `folder` is the user's data folder; `on_second_start` runs on the main thread in the primary.
+  // How long a later start keeps trying: the running one may still be starting, or be ending and waiting for
+  // its last save; on a loaded machine either takes its time.
+  static constexpr std::chrono::milliseconds default_patience{20'000};
+
+  // `folder` is the user's data folder; `on_second_start` runs on the main thread in the primary and returns
+  // false when this program is ending (the later start then takes over once it has ended).
   static std::expected<Role, std::string> claim(const QString& folder, std::unique_ptr<SingleInstance>& primary,
-                                                std::function<void()> on_second_start);
+                                                std::function<bool()> on_second_start,
+                                                std::chrono::milliseconds patience = default_patience);
 
 private:
   SingleInstance(const QString& lock_path, QString server_name);
+  std::expected<void, std::string> listen(std::function<bool()> on_second_start);
+  bool hand_over(std::chrono::steady_clock::time_point deadline) const;
+
   QLockFile lock_;
   QString server_name_;
   QLocalServer server_;
-  std::function<void()> on_second_start_;
+  std::function<bool()> on_second_start_;
 };
 
 } // namespace quorvella::shell

@@ -50,6 +50,28 @@
     }
   }
 
+  // A large answer waits in the program under a one-time address on this origin: read it as UTF-8 and parse it
+  // once. (The engine refuses fetch() on the application scheme; XMLHttpRequest works.)
+  function onReplyAt(id, address) {
+    var call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    var request = new XMLHttpRequest();
+    request.open('GET', address);
+    request.onload = function () {
+      if (request.status !== 200) return call.reject('读取程序的应答失败（' + request.status + '）');
+      try {
+        call.resolve(JSON.parse(request.responseText));
+      } catch (e) {
+        call.reject(String(e));
+      }
+    };
+    request.onerror = function () {
+      call.reject('读取程序的应答失败');
+    };
+    request.send();
+  }
+
   function onEvent(name, payloadJson) {
     var set = listeners.get(name);
     if (!set || set.size === 0) return;
@@ -67,6 +89,7 @@
     bridge = channel.objects.ipc;
     bridge.reply.connect(onReply);
     if (bridge.appEvent) bridge.appEvent.connect(onEvent);
+    if (bridge.replyAt) bridge.replyAt.connect(onReplyAt);
     queued.splice(0).forEach(function (call) {
       bridge.invoke(call[0], call[1], call[2]);
     });

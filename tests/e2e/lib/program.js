@@ -21,6 +21,9 @@ export function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
 }
 
+// Thrown by a probe when waiting longer cannot help.
+class ProgramEnded extends Error {}
+
 export async function until(what, probe, timeoutMs = 15000, everyMs = 100) {
   const deadline = Date.now() + timeoutMs;
   let last;
@@ -29,6 +32,7 @@ export async function until(what, probe, timeoutMs = 15000, everyMs = 100) {
       last = await probe();
       if (last) return last;
     } catch (e) {
+      if (e instanceof ProgramEnded) throw e;
       last = e;
     }
     await sleep(everyMs);
@@ -36,7 +40,12 @@ export async function until(what, probe, timeoutMs = 15000, everyMs = 100) {
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
 }
 
-function freePort() {
+// A DevTools client of the web engine listening on `port`.
+export function connectDevTools(port) {
+  return puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+}
+
+export function freePort() {
   return new Promise((resolvePort, reject) => {
     const server = createServer();
     server.once('error', reject);
@@ -66,7 +75,7 @@ export function firstLine(child, what, timeoutMs = 10000) {
   });
 }
 
-async function startXvfb() {
+export async function startXvfb() {
   const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
@@ -74,7 +83,7 @@ async function startXvfb() {
   return { xvfb, display };
 }
 
-function environment(home, display, port) {
+export function environment(home, display, port) {
   const env = {
     ...process.env,
     HOME: home,
@@ -131,6 +140,11 @@ export class Program {
     await until(
       'six pages on the DevTools endpoint',
       async () => {
+        // A program that ended (a hand-over, a refused start) is reported with its own words, not as a timeout.
+        if (this.child.exitCode !== null || this.child.signalCode !== null) {
+          const how = this.child.exitCode ?? this.child.signalCode;
+          throw new ProgramEnded(`the program ended (${how}) while starting: ${this.output}`);
+        }
         const res = await fetch(`http://127.0.0.1:${this.port}/json`);
         // Attach only once every page is on its own document: the hidden pages load after the widget's.
         const targets = (await res.json()).filter((t) => t.type === 'page' && t.url.startsWith('quorvella://'));
@@ -139,7 +153,7 @@ export class Program {
       30000,
       200,
     );
-    this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${this.port}`, defaultViewport: null });
+    this.browser = await connectDevTools(this.port);
     return this;
   }
 

@@ -62,3 +62,52 @@ export function appStore({ stations = [], snapshots = [], settings = {}, ...rest
     ...rest,
   };
 }
+
+// A large store for the measurements: `stationCount` disabled stations on a closed loopback port (the program never
+// refreshes them), each with a full snapshot of six model rows and `pointsPerStation` history points within the
+// last 24 hours (so the default 25-hour range shows them all).
+export function largeStore(stationCount, pointsPerStation, settings = {}) {
+  const at = now();
+  const stations = [];
+  const snapshots = [];
+  const balanceHistory = [];
+  for (let i = 0; i < stationCount; ++i) {
+    const id = `perf-${String(i).padStart(3, '0')}`;
+    stations.push(
+      station(id, {
+        name: `Relay ${i}`,
+        enabled: false,
+        stationType: i % 3 === 0 ? 'sub2api' : 'newapi',
+        lowBalanceThreshold: 5,
+      }),
+    );
+    const models = Array.from({ length: 6 }, (_, m) => ({
+      modelName: `model-${m}`,
+      tokenUsed: 1000 * m,
+      count: m,
+      quota: m,
+      quotaUsd: m + 0.5,
+      ratio: 1,
+      lastUsedAt: at - 60,
+    }));
+    snapshots.push(
+      snapshot(id, 10 + i, {
+        username: `user${i}`,
+        historicalConsumption: i,
+        requestCount: 1000 + i,
+        averageResponseMs: 850,
+        currency: i % 2 ? 'USD' : 'CNY',
+        models,
+      }),
+    );
+    for (let p = 0; p < pointsPerStation; ++p) {
+      balanceHistory.push({
+        stationId: id,
+        currency: 'USD',
+        balance: 10 + Math.sin(p / 40) * 3,
+        fetchedAt: at - 86000 + p * 28,
+      });
+    }
+  }
+  return appStore({ stations, snapshots, balanceHistory, settings });
+}

@@ -67,7 +67,15 @@ describe('a station console', { timeout: 180000 }, () => {
         <a id="cross" href="${outside.origin}/">outside</a>`),
       ],
     });
-    // Switched off, so the background refresh leaves the station's site alone.
+    // Switched off, so the background refresh leaves the station's site alone. Its history makes every answer of
+    // the whole data large enough to travel over the application scheme.
+    const at = Math.floor(Date.now() / 1000);
+    const balanceHistory = Array.from({ length: 3000 }, (_, i) => ({
+      stationId: 's1',
+      currency: 'USD',
+      balance: 1 + i / 7,
+      fetchedAt: at - 3000 + i,
+    }));
     program = new Program({
       store: appStore({
         stations: [
@@ -79,6 +87,7 @@ describe('a station console', { timeout: 180000 }, () => {
             newApiUser: '7',
           }),
         ],
+        balanceHistory,
       }),
     });
     await program.start();
@@ -217,6 +226,46 @@ describe('a station console', { timeout: 180000 }, () => {
     // A round trip through the console's channel after the event went out: nothing arrived before it.
     await inBridgeWorld("window.__QUORVELLA_IPC__.invoke('get_app_data').catch(() => null)");
     assert.deepEqual(await inBridgeWorld('window.__events'), []);
+  });
+
+  it('cannot read a large answer of an application page, which that page reads once', async () => {
+    // The main page's next answer is held back before its read, and its address given to the console page.
+    const address = await main.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const { open, send } = XMLHttpRequest.prototype;
+          XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+            this.__address = url;
+            return open.call(this, method, url, ...rest);
+          };
+          XMLHttpRequest.prototype.send = function () {
+            Object.assign(XMLHttpRequest.prototype, { open, send });
+            window.__readHeld = () => send.call(this);
+            resolve(this.__address);
+          };
+          window.__answer = window.__QUORVELLA_IPC__.invoke('get_app_data');
+        }),
+    );
+    assert.match(address, /^quorvella:\/\/localhost\/answers\/[0-9a-f]{32}$/);
+    const read = (url) =>
+      new Promise((resolve) => {
+        const request = new XMLHttpRequest();
+        request.open('GET', url);
+        request.onload = () => resolve(`read ${request.status}`);
+        request.onerror = () => resolve('refused');
+        request.send();
+      });
+    assert.equal(await consolePage.evaluate(read, address), 'refused');
+    assert.equal(await inBridgeWorld(`(${read})(${JSON.stringify(address)})`), 'refused');
+    // The refusals did not use the ticket up: the page that holds it reads its answer whole, and only once.
+    const answer = await main.evaluate(
+      () => (
+        window.__readHeld(),
+        window.__answer.then((a) => ({ stations: a.stations.length, points: a.balanceHistory.length }))
+      ),
+    );
+    assert.deepEqual(answer, { stations: 1, points: 3000 });
+    assert.equal(await main.evaluate(read, address), 'refused');
   });
 
   it('sends new-tab and cross-origin links to the confirmation; window.open opens nothing', async () => {

@@ -49,7 +49,8 @@ describe('the pop-ups', { timeout: 180000 }, () => {
   it('shows the security notice and holds the reminder back until the notice is acknowledged', async () => {
     await until('the security notice', () => visible(titles.notice));
     const notice = await program.page('/windows/security-notice.html');
-    assert.match(await notice.evaluate(() => document.body.innerText), /数据安全提示/);
+    // The window shows before its page has drawn its text.
+    await until('the notice text', () => notice.evaluate(() => document.body.innerText.includes('数据安全提示')));
     await screenshotSettled(notice, 'security-notice');
     // The reminder reached the program while the notice is up (and the picture took its time); it waits for the
     // notice, and comes as soon as the notice is acknowledged.

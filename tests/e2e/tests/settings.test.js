@@ -266,7 +266,15 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
       [...document.querySelectorAll('button')].find((b) => b.firstChild?.textContent === '去评价').click(),
     );
     await main.waitForFunction(() => document.body.textContent.includes('提交当前中转站评价'));
-    await main.click('button[aria-label="顶级（4 星）"]');
+    // A click while the view is still settling can miss: it is repeated until the draft holds four stars.
+    await until('four stars chosen', async () => {
+      await main.click('button[aria-label="顶级（4 星）"]');
+      return main.evaluate(() => {
+        const filled = (stars) =>
+          document.querySelector(`button[aria-label$="（${stars} 星）"] svg`).classList.contains('fill-current');
+        return filled(4) && !filled(5);
+      });
+    });
     await main.type('textarea', '  稳定，响应快  ');
     await clickText(main, 'button', '提交评价');
     const request = await fakes.waitForRequest('service', '/public/review-submit');

@@ -1,6 +1,8 @@
 import { applyForceMotion } from '../styles';
 import { renderPage } from '../lib/render-page';
 import { WidgetApp } from '../pages/widget/WidgetApp';
+import { startFirstLoad } from '../pages/widget/first-load';
 
+startFirstLoad();
 applyForceMotion();
 renderPage('widget-root', WidgetApp);

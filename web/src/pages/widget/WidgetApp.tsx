@@ -3,6 +3,7 @@ import { bridgeErrorMessage, dragRegion, invoke, listen } from '../../lib/bridge
 import { usePageClass } from '../../lib/page-class';
 import { isInsideButton } from '../../lib/popup-window';
 import { checkForUpdate, decideUpdateWindow, settleIgnoredVersion } from '../../shared/update-popup';
+import { takeFirstLoad } from './first-load';
 import {
   CAPSULE_SLOTS,
   summarize,
@@ -40,9 +41,10 @@ export function WidgetApp() {
     }
     loading.current = true;
     const settingsSeen = settingsEvents.current;
-    invoke<WidgetAppData>('get_app_data')
+    (takeFirstLoad() ?? invoke<WidgetAppData>('get_app_data'))
       .then((answer) => {
-        setData(answer);
+        // Only what it reads is kept: the rest of the answer (the history above all) is garbage at once.
+        setData({ stations: answer.stations, snapshots: answer.snapshots, settings: answer.settings });
         if (settingsSeen === settingsEvents.current) {
           setOpacity(answer.settings.opacity);
           setAutoHide(answer.settings.widgetAutoHideEnabled);

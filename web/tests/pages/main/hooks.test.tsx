@@ -109,6 +109,27 @@ describe('useAppData', () => {
     expect(loads()).toBe(2);
   });
 
+  it('asks for one load after the running one for all the stations-changed that came meanwhile', async () => {
+    const answers: ReturnType<typeof deferred<AppData>>[] = [];
+    ipc.answers.set('get_app_data', () => {
+      const next = deferred<AppData>();
+      answers.push(next);
+      return next.promise;
+    });
+    const { result } = renderHook(() => useAppData());
+    await flush();
+    for (let i = 0; i < 12; ++i) ipc.emit('stations-changed', null);
+    expect(answers).toHaveLength(1);
+    answers[0].resolve(dataWith('first'));
+    await flush();
+    expect(answers).toHaveLength(2);
+    expect(result.current.data.stations.map((s) => s.id)).toEqual(['first']);
+    answers[1].resolve(dataWith('after-the-events'));
+    await flush();
+    expect(answers).toHaveLength(2);
+    expect(result.current.data.stations.map((s) => s.id)).toEqual(['after-the-events']);
+  });
+
   it('applies snapshot and history events on top of the data', async () => {
     ipc.answers.set('get_app_data', () => ({ ...dataWith('a', 'b'), snapshots: [snapshot('a'), snapshot('b')] }));
     const { result } = renderHook(() => useAppData());

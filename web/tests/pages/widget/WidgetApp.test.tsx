@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WidgetApp } from '../../../src/pages/widget/WidgetApp';
+import { startFirstLoad } from '../../../src/pages/widget/first-load';
 import type { WidgetAppData, WidgetSnapshot } from '../../../src/pages/widget/summary';
 import { FakeIpc } from '../../fake-ipc';
 
@@ -111,6 +112,17 @@ describe('WidgetApp start', () => {
       { width: 210, height: 194 },
     ]);
     expect(snaps()).toEqual([false, false]);
+  });
+
+  it("adopts the load that the page's entry started before the first render as its first load", async () => {
+    startFirstLoad();
+    const loads = () => ipc.calls.filter((c) => c.cmd === 'get_app_data').length;
+    expect(loads()).toBe(1);
+    await start(appData(2));
+    expect(loads()).toBe(1);
+    expect(screen.getByText('2 个中转站')).toBeTruthy();
+    act(() => ipc.emit('stations-changed', null));
+    expect(loads()).toBe(2);
   });
 
   it('runs one update check at load', async () => {

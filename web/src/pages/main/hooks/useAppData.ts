@@ -82,25 +82,46 @@ export function useAppData() {
 
   const mounted = useRef(false);
   const retryTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  // One load at a time, since each answer carries the whole data with its history: a refresh round sends
+  // "stations-changed" once per station, and the events that come while a load runs ask for one more load after
+  // it, which sees them all.
+  const loading = useRef(false);
+  const loadAgain = useRef(false);
 
-  const load = useCallback(() => {
-    const ticket = ++tickets.current.issued;
-    Promise.all([invoke<AppData>('get_app_data'), invoke<PersistenceNotice | null>('get_persistence_notice')]).then(
-      ([answer, notice]) => {
-        if (!mounted.current || ticket < tickets.current.applied) return;
-        tickets.current.applied = ticket;
-        landWhole(answer);
-        setPersistenceNotice(notice ?? null);
-        setInitialLoaded(true);
-      },
-      (error: unknown) => {
-        console.error('[useAppData] get_app_data failed, will retry:', error);
-        if (!mounted.current) return;
-        clearTimeout(retryTimer.current);
-        retryTimer.current = setTimeout(load, retryDelayMs);
-      },
-    );
-  }, [landWhole]);
+  const load = useCallback(
+    function run() {
+      if (loading.current) {
+        loadAgain.current = true;
+        return;
+      }
+      loading.current = true;
+      const ticket = ++tickets.current.issued;
+      Promise.all([invoke<AppData>('get_app_data'), invoke<PersistenceNotice | null>('get_persistence_notice')])
+        .then(
+          ([answer, notice]) => {
+            if (!mounted.current || ticket < tickets.current.applied) return;
+            tickets.current.applied = ticket;
+            landWhole(answer);
+            setPersistenceNotice(notice ?? null);
+            setInitialLoaded(true);
+          },
+          (error: unknown) => {
+            console.error('[useAppData] get_app_data failed, will retry:', error);
+            if (!mounted.current) return;
+            clearTimeout(retryTimer.current);
+            retryTimer.current = setTimeout(run, retryDelayMs);
+          },
+        )
+        .finally(() => {
+          loading.current = false;
+          if (loadAgain.current && mounted.current) {
+            loadAgain.current = false;
+            run();
+          }
+        });
+    },
+    [landWhole],
+  );
 
   const addNewPoints = useCallback(() => {
     pointsTimer.current = undefined;
