@@ -1,11 +1,11 @@
 // A refresh pass over N = 50 NewAPI stations with concurrency c = 10, each reply of the loopback fake coming after
-// L = 50 ms. The pass cannot beat the network bound ceil(N / c) x 3 requests x L plus the N saves it must make (one
-// per merge, one after another under the data lock, each deriving its key), so the benchmark measures one save alone
-// on the same document, five times before each pass, and reports:
+// L = 50 ms. The pass cannot beat the network bound ceil(N / c) x 3 requests x L; on top of it come the saves of the
+// merges (one after another under the data lock; results that come in together share one). The benchmark also times
+// one save alone on the same document, five times before each pass, and reports:
 //   pass_ms        median wall time of one pass
 //   network_ms     ceil(N / c) x 3 x L
-//   saves_ms       N x the median time of one save alone
-//   ratio          pass_ms / (network_ms + saves_ms)   (goal: at most 1.1)
+//   save_ms        median time of one save alone
+//   vs_network     pass_ms / network_ms   (goal: at most 1.5)
 //   idle_cpu_pct   process CPU time over 2 s of wall time after a pass, with the runtime and the fake idle
 #include "core/app/app_state.h"
 #include "core/refresh/refresh_stations.h"
@@ -141,12 +141,11 @@ void BM_RefreshPass(benchmark::State& state) {
 
   const double network_ms = static_cast<double>((kStations + kConcurrency - 1) / kConcurrency * kRequestsPerFetch) *
                             std::chrono::duration<double, std::milli>(kLatency).count();
-  const double saves_ms = kStations * median(saves);
   const double pass_ms = median(passes);
   state.counters["pass_ms"] = pass_ms;
   state.counters["network_ms"] = network_ms;
-  state.counters["saves_ms"] = saves_ms;
-  state.counters["ratio"] = pass_ms / (network_ms + saves_ms);
+  state.counters["save_ms"] = median(saves);
+  state.counters["vs_network"] = pass_ms / network_ms;
   state.counters["idle_cpu_pct"] = idle_cpu_pct;
 }
 BENCHMARK(BM_RefreshPass)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -32,7 +32,6 @@ export default {
       animation: {
         'fade-up': `fade-up 0.55s ${entrance}`,
         'pop-in': `pop-in 0.42s ${entrance}`,
-        'float-soft': 'float-soft 4.8s ease-in-out infinite',
         'main-entrance': `main-entrance 0.62s ${entrance}`,
         'page-in-left': `page-in-left 0.42s ${entrance}`,
         'page-in-right': `page-in-right 0.42s ${entrance}`,

@@ -151,24 +151,24 @@ async function popups(program) {
   await press(alert, '知道了');
 }
 
-// Holds the widget's float at `ms` into its cycle; null lets it run on.
-const floatAt = (page, ms) =>
-  page.evaluate((t) => {
-    const float = document
-      .querySelector('[data-widget-surface]')
-      .getAnimations()
-      .find((a) => a.animationName === 'float-soft');
-    if (t === null) return float.play();
-    float.pause();
-    float.currentTime = t;
-  }, ms);
+// Holds the widget's float at `offset` px (0 at rest, -4 at its top) over the steps the page takes; null lets it
+// run on.
+const floatAt = (page, offset) =>
+  page.evaluate((y) => {
+    document.getElementById('float-held')?.remove();
+    if (y === null) return;
+    const held = document.createElement('style');
+    held.id = 'float-held';
+    held.textContent = `[data-widget-surface] { transform: translateY(${y}px) !important; }`;
+    document.head.append(held);
+  }, offset);
 
 async function widget(program) {
   const page = await program.page('/windows/widget.html');
   await until('the widget figures', () =>
     page.evaluate(() => document.querySelectorAll('[data-row="station"]').length > 0),
   );
-  await floatAt(page, 2400);
+  await floatAt(page, -4);
   await picture(page, 'widget-panel-float-top', 3);
   await floatAt(page, 0);
   await picture(page, 'widget-panel', 3);
@@ -178,7 +178,7 @@ async function widget(program) {
   // Pictures at both ends of the float: at rest and 4 px up, where the window's top edge cuts what is too close.
   await floatAt(page, 0);
   await picture(page, 'widget-capsule', 3);
-  await floatAt(page, 2400);
+  await floatAt(page, -4);
   await picture(page, 'widget-capsule-float-top', 3);
   await floatAt(page, null);
   await press(page, '展开悬浮窗');

@@ -2,6 +2,7 @@
 // A HeadlessShell that many tasks may call at once: every call goes through one lock.
 #include "support/headless_shell.h"
 
+#include <functional>
 #include <mutex>
 
 namespace quorvella::testing {
@@ -58,8 +59,12 @@ public:
     return locked([&] { return inner_.set_position(label, x, y); });
   }
   app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override {
+    if (on_event)
+      on_event(event, payload_json);
     return locked([&] { return inner_.emit_to_app_windows(event, std::move(payload_json)); });
   }
+  // Runs on the sender's thread before each event is journaled, to look at the world as the event leaves.
+  std::function<void(std::string_view event, const std::string& payload_json)> on_event;
   app::Status post(std::function<void()> work) override {
     return locked([&] { return inner_.post(std::move(work)); });
   }

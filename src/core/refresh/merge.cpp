@@ -32,47 +32,58 @@ void write_back(Station& stored, const Station& from) {
 
 } // namespace
 
-std::expected<std::optional<LowBalanceAlert>, std::string>
-apply_refresh_result(const RefreshContext& env, app::DataSlot::Guard& data, const std::filesystem::path& store_path,
-                     const Station& started_from, const RefreshResult& result, bool always_announce) {
+std::optional<MergedResult> merge_refresh_result(const RefreshContext& env, AppData& data, const Station& started_from,
+                                                 const RefreshResult& result) {
   const BalanceSnapshot& snapshot = result.snapshot;
-  Station* stored = find_station(data->stations, result.station.id);
+  Station* stored = find_station(data.stations, result.station.id);
   if (!stored)
     return std::nullopt; // deleted while it was refreshed: it leaves nothing behind
 
   if (unchanged_since(*stored, started_from))
     write_back(*stored, result.station);
-  store::remove_station_snapshot(data->snapshots, snapshot.stationId);
+  store::remove_station_snapshot(data.snapshots, snapshot.stationId);
   if (const std::string* name = reported_station_name(snapshot))
     stored->name = *name;
 
-  std::optional<LowBalanceAlert> alert;
-  if (data->settings.lowBalancePopupEnabled)
-    alert = check_low_balance(*stored, snapshot);
-  data->snapshots.push_back(snapshot);
+  MergedResult merged{snapshot, std::nullopt, std::nullopt};
+  if (data.settings.lowBalancePopupEnabled)
+    merged.alert = check_low_balance(*stored, snapshot);
+  data.snapshots.push_back(snapshot);
 
-  std::optional<BalanceHistoryPoint> point;
   if (snapshot.status == "success" && std::isfinite(snapshot.currentBalance)) {
-    point = BalanceHistoryPoint{snapshot.stationId, snapshot.currency, snapshot.currentBalance, snapshot.fetchedAt};
-    data->balanceHistory.push_back(*point);
-    store::prune_balance_history(data->balanceHistory, store::history_cutoff(env.runtime.clock()),
+    merged.point =
+        BalanceHistoryPoint{snapshot.stationId, snapshot.currency, snapshot.currentBalance, snapshot.fetchedAt};
+    data.balanceHistory.push_back(*merged.point);
+    store::prune_balance_history(data.balanceHistory, store::history_cutoff(env.runtime.clock()),
                                  store::kHistoryMaxPointsPerStation);
   }
+  return merged;
+}
 
+std::optional<LowBalanceAlert> announce_merged_result(const RefreshContext& env, const app::DataSlot::Guard& data,
+                                                      const MergedResult& merged, bool always_announce) {
+  // A failure to send is no failure of the merge.
+  if (merged.snapshot.apiStationName || always_announce)
+    (void)env.shell.emit_to_app_windows("stations-changed", "null");
+  (void)env.shell.emit_to_app_windows("snapshot-updated",
+                                      serialize_balance_snapshot(merged.snapshot, json::Form::answer));
+  if (merged.point)
+    (void)env.shell.emit_to_app_windows("balance-history-updated",
+                                        serialize_balance_history_point(*merged.point, json::Form::answer));
+  if (merged.alert && data.is_alerted(merged.alert->stationId))
+    return std::nullopt;
+  return merged.alert;
+}
+
+std::expected<std::optional<LowBalanceAlert>, std::string>
+apply_refresh_result(const RefreshContext& env, app::DataSlot::Guard& data, const std::filesystem::path& store_path,
+                     const Station& started_from, const RefreshResult& result, bool always_announce) {
+  auto merged = merge_refresh_result(env, *data, started_from, result);
+  if (!merged)
+    return std::nullopt;
   if (auto saved = data.save(env.store, store_path); !saved)
     return std::unexpected(saved.error());
-
-  // A failure to send is no failure of the merge.
-  if (snapshot.apiStationName || always_announce)
-    (void)env.shell.emit_to_app_windows("stations-changed", "null");
-  (void)env.shell.emit_to_app_windows("snapshot-updated", serialize_balance_snapshot(snapshot, json::Form::answer));
-  if (point)
-    (void)env.shell.emit_to_app_windows("balance-history-updated",
-                                        serialize_balance_history_point(*point, json::Form::answer));
-
-  if (alert && data.is_alerted(alert->stationId))
-    alert.reset();
-  return alert;
+  return announce_merged_result(env, data, *merged, always_announce);
 }
 
 } // namespace quorvella::refresh

@@ -3,6 +3,7 @@
 #include "core/app/window_routines.h"
 #include "core/refresh/low_balance.h"
 #include "core/refresh/merge.h"
+#include "core/store/normalize.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,7 +11,7 @@
 namespace quorvella::refresh {
 
 std::size_t refresh_chunk_size(const AppSettings& settings) {
-  return static_cast<std::size_t>(std::clamp<std::uint64_t>(settings.refreshConcurrency, 1, 10));
+  return static_cast<std::size_t>(store::clamp_concurrency(settings.refreshConcurrency));
 }
 
 std::expected<void, std::string> raise_low_balance_alerts(const RefreshContext& env, app::AppState& state,
@@ -43,18 +44,38 @@ std::expected<void, std::string> refresh_stations(const RefreshContext& env, app
                             [&provider = env.provider, &runtime = env.runtime, station = stations[i], settings] {
                               return refresh_station_with_retry(provider, runtime, station, settings);
                             }));
-    for (std::size_t i = begin; i < end; ++i) {
-      auto result = tasks[i - begin].join();
-      if (!result)
-        return std::unexpected(result.error()); // the chunk's other tasks run to their end unheeded
+    for (std::size_t next = begin; next < end;) {
+      // The next result in start order, and with it every later one of the chunk that has already come in (while
+      // the previous save ran, say): they merge in order and share one save.
+      const std::size_t first = next;
+      std::vector<std::expected<RefreshResult, std::string>> arrived;
+      arrived.push_back(tasks[next++ - begin].join());
+      while (arrived.back() && next < end && tasks[next - begin].finished())
+        arrived.push_back(tasks[next++ - begin].join());
+
+      std::optional<std::string> task_failure;
       auto data = state.app_data->lock();
-      auto merged = apply_refresh_result(env, data, state.store_path, stations[i], *result, always_announce);
-      if (!merged) {
-        if (!save_error)
-          save_error = merged.error();
-      } else if (*merged) {
-        alerts.push_back(std::move(**merged));
+      std::vector<MergedResult> merged;
+      for (std::size_t k = 0; k < arrived.size(); ++k) {
+        if (!arrived[k]) {
+          task_failure = arrived[k].error();
+          break;
+        }
+        if (auto one = merge_refresh_result(env, *data, stations[first + k], *arrived[k]))
+          merged.push_back(std::move(*one));
       }
+      if (!merged.empty()) {
+        if (auto saved = data.save(env.store, state.store_path); !saved) {
+          if (!save_error)
+            save_error = saved.error();
+        } else {
+          for (const auto& one : merged)
+            if (auto alert = announce_merged_result(env, data, one, always_announce))
+              alerts.push_back(std::move(*alert));
+        }
+      }
+      if (task_failure)
+        return std::unexpected(*task_failure); // the results before it stand; the chunk's others run on unheeded
     }
   }
   auto shown = raise_low_balance_alerts(env, state, std::move(alerts));

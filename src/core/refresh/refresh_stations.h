@@ -1,7 +1,9 @@
 #pragma once
 // Refreshing a list of stations: one task per station in chunks of clamp(refreshConcurrency, 1, 10), results merged
 // one by one in the order the tasks started, the next chunk only after the previous one is merged, and at the end
-// one alert window for the new low-balance alerts of the whole list.
+// one alert window for the new low-balance alerts of the whole list. Results that have come in by the time the one
+// before them is merged are merged with it and share its save, so a chunk whose replies arrive together writes the
+// store once, not once per station; each result's events still follow the save that holds it, in merge order.
 #include "core/app/app_state.h"
 #include "core/refresh/refresh_context.h"
 

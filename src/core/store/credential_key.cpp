@@ -6,6 +6,8 @@
 #include "core/text/unicode.h"
 
 #include <algorithm>
+#include <mutex>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace quorvella::store {
@@ -21,12 +23,31 @@ constexpr int kIterations = 100'000;
 } // namespace
 
 CredentialKey derive_credential_key(std::string_view password, const Salt& salt) {
+  // The derivation is slow on purpose (100,000 rounds), and its inputs stay the same while the program runs: the
+  // last result is kept, in memory only, for the same machine identifier and salt. Other inputs (a new salt after
+  // the old file was removed, another identifier) are derived anew and replace it.
+  struct Last {
+    std::string password;
+    Salt salt{};
+    CredentialKey key{};
+  };
+  static std::mutex mutex;
+  static std::optional<Last> last;
+  {
+    std::lock_guard lock(mutex);
+    if (last && last->password == password && last->salt == salt)
+      return last->key;
+  }
   std::string full_salt(salt.begin(), salt.end());
   full_salt += kKeyLabel;
   CredentialKey key{};
   PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                     reinterpret_cast<const unsigned char*>(full_salt.data()), static_cast<int>(full_salt.size()),
                     kIterations, EVP_sha256(), static_cast<int>(key.size()), key.data());
+  std::lock_guard lock(mutex);
+  if (last)
+    OPENSSL_cleanse(last->key.data(), last->key.size());
+  last = Last{std::string(password), salt, key};
   return key;
 }
 

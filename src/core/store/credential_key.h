@@ -1,6 +1,7 @@
 #pragma once
 // The credential key: PBKDF2-HMAC-SHA-256 over the machine identifier and the salt file beside the
-// store. It is derived anew for each save or load and never kept.
+// store. Both are read again for each save or load; the key is kept in memory (never on disk) for as long as
+// they stay the same.
 #include "core/store/store_context.h"
 
 #include <array>
@@ -17,6 +18,7 @@ using Salt = std::array<unsigned char, 16>;
 
 inline constexpr std::string_view kSaltFileName = ".quorvella.salt";
 
+// The last derived key is reused for the same password and salt.
 CredentialKey derive_credential_key(std::string_view password, const Salt& salt);
 
 // The trimmed machine identifier; blank is refused.

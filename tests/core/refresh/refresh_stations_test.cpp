@@ -3,6 +3,7 @@
 #include "core/refresh/refresh_stations.h"
 #include "engine_fixture.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <stdexcept>
 
@@ -93,6 +94,74 @@ TEST_F(RefreshStations, MergesInStartOrderAndStartsAChunkOnlyAfterThePreviousMer
   for (const auto& [id, at_least] : earlier_chunks)
     EXPECT_GE(merged_at_start[id], at_least) << id;
   EXPECT_EQ(merged_at_start["s3"], 0u) << "the third of the first chunk starts before any merge";
+}
+
+// Replies that come in together (here the first station's comes last) are merged in start order and may share one
+// save. However they are grouped, an event leaves only once the store on disk holds its result, and a failed save
+// announces none of the results it held.
+TEST_F(RefreshStations, ResultsThatComeInTogetherAreOnDiskBeforeTheirEvents) {
+  struct Case {
+    const char* name;
+    int failing_write; // 0: none
+  };
+  const Case cases[] = {{"every save succeeds", 0}, {"the first save fails", 1}};
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.name);
+    use_stations({make_station("s1"), make_station("s2"), make_station("s3"), make_station("s4")});
+    set_concurrency(4);
+    shell.clear_journal();
+    // A balance of its own for each station and case, so that nothing an earlier case left on disk matches.
+    auto balance_of = [n](const std::string& id) { return 100.0 * static_cast<double>(n + 1) + (id.back() - '0'); };
+    std::mutex m;
+    std::condition_variable cv;
+    int others_done = 0;
+    provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+      std::unique_lock lock(m);
+      if (s.id == "s1") {
+        EXPECT_TRUE(cv.wait_for(lock, 10s, [&] { return others_done == 3; }));
+      } else {
+        ++others_done;
+        cv.notify_all();
+      }
+      return ScriptedProvider::success_snapshot(s.id, balance_of(s.id), kNow);
+    };
+    std::vector<std::string> announced, announced_before_saved;
+    shell.on_event = [&](std::string_view event, const std::string& payload) {
+      if (event != "snapshot-updated")
+        return;
+      const auto at = payload.find("\"stationId\":\"") + 13;
+      const std::string id = payload.substr(at, payload.find('"', at) - at);
+      announced.push_back(id);
+      const auto disk = stored();
+      if (!disk || std::ranges::none_of(disk->snapshots, [&](const BalanceSnapshot& snap) {
+            return snap.stationId == id && snap.currentBalance == balance_of(id);
+          }))
+        announced_before_saved.push_back(id);
+    };
+    if (c.failing_write)
+      files.fail_call(testing::FileOp::open_for_writing, c.failing_write);
+
+    auto result = refresh();
+    shell.on_event = nullptr;
+    EXPECT_EQ(result.has_value(), c.failing_write == 0);
+    EXPECT_TRUE(announced_before_saved.empty()) << ::testing::PrintToString(announced_before_saved);
+    EXPECT_EQ(snapshot_order(), (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
+    for (const auto& snap : state->app_data->lock()->snapshots)
+      EXPECT_EQ(snap.currentBalance, balance_of(snap.stationId)) << snap.stationId;
+    if (c.failing_write) {
+      // Whatever came after the failed save is announced, in order; the first station never is.
+      const std::vector<std::string> later{"s2", "s3", "s4"};
+      ASSERT_LE(announced.size(), later.size());
+      EXPECT_TRUE(std::equal(announced.begin(), announced.end(), later.end() - announced.size()))
+          << ::testing::PrintToString(announced);
+    } else {
+      EXPECT_EQ(announced, (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
+      auto disk = stored();
+      ASSERT_TRUE(disk);
+      EXPECT_EQ(disk->snapshots.size(), 4u);
+    }
+  }
 }
 
 TEST_F(RefreshStations, AnEmptyListDoesNothing) {

@@ -21,15 +21,38 @@ const CredentialKey& known_key() {
   return key;
 }
 
-TEST(CredentialKey, DerivationMatchesPbkdf2WithTheFixedLabel) {
-  const CredentialKey& key = known_key();
-  std::string hex;
+std::string hex(const CredentialKey& key) {
+  std::string out;
   for (unsigned char b : key)
-    hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
-  EXPECT_EQ(hex, "89b3ae39f8f7053a67306644ba289ac8bc8b23bd6503d6d886bcd30bf2ce753e");
-  Salt other = counting_salt();
-  other[15] ^= 1;
-  EXPECT_NE(derive_credential_key("4f9a1c2e-7b3d-4e8f-a6c5-0d1e2f3a4b5c", other), key);
+    out += "0123456789abcdef"[b >> 4], out += "0123456789abcdef"[b & 15];
+  return out;
+}
+
+TEST(CredentialKey, DerivationMatchesPbkdf2WithTheFixedLabel) {
+  EXPECT_EQ(hex(known_key()), "89b3ae39f8f7053a67306644ba289ac8bc8b23bd6503d6d886bcd30bf2ce753e");
+}
+
+// The last key is kept between calls; it must never answer for another machine identifier or salt, whatever order
+// the inputs come in.
+TEST(CredentialKey, AKeptKeyNeverAnswersForOtherInputs) {
+  Salt other_salt = counting_salt();
+  other_salt[15] ^= 1;
+  struct Case {
+    std::string password;
+    Salt salt;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"4f9a1c2e-7b3d-4e8f-a6c5-0d1e2f3a4b5c", counting_salt(),
+       "89b3ae39f8f7053a67306644ba289ac8bc8b23bd6503d6d886bcd30bf2ce753e"},
+      {"4f9a1c2e-7b3d-4e8f-a6c5-0d1e2f3a4b5c", other_salt,
+       "9a0f4f69a7678241c7b5b17f9c411f2a44139b291c292d6e20efb9fb1287b3d1"},
+      {"another-machine", counting_salt(), "dc2c9dd7cce039b6ed75fb318dd583563e4249c4dec03bd04ea871a16016deac"},
+  };
+  for (const std::size_t i : {0, 0, 1, 0, 2, 2, 1, 0}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(hex(derive_credential_key(cases[i].password, cases[i].salt)), cases[i].key);
+  }
 }
 
 TEST(CredentialText, DeciphersKnownAnswers) {

@@ -92,17 +92,14 @@ describe('the widget', { timeout: 180000 }, () => {
     await screenshotSettled(widget, 'widget-capsule');
     // At the top of its float the surface stands 4 px above the window: the wordmark's glyphs stay inside.
     const wordmarkTop = await widget.evaluate(() => {
-      const float = document
-        .querySelector('[data-widget-surface]')
-        .getAnimations()
-        .find((a) => a.animationName === 'float-soft');
-      float.pause();
-      float.currentTime = 2400;
+      const surface = document.querySelector('[data-widget-surface]');
+      const step = surface.style.transform;
+      surface.style.transform = 'translateY(-4px)';
       const mark = [...document.querySelectorAll('div')].find((d) => d.textContent === 'Quorvella');
       const glyphs = document.createRange();
       glyphs.selectNodeContents(mark);
       const top = glyphs.getBoundingClientRect().top;
-      float.play();
+      surface.style.transform = step;
       return top;
     });
     assert.ok(wordmarkTop >= 0, `the wordmark's top at ${wordmarkTop} px`);

@@ -13,6 +13,7 @@ import {
   type WidgetAppData,
   type WidgetSettings,
 } from './summary';
+import { useFloatSoft } from './useFloatSoft';
 import { useWidgetDocking } from './useWidgetDocking';
 import { WidgetCapsule } from './WidgetCapsule';
 import { WidgetPanel } from './WidgetPanel';
@@ -41,7 +42,7 @@ export function WidgetApp() {
     }
     loading.current = true;
     const settingsSeen = settingsEvents.current;
-    (takeFirstLoad() ?? invoke<WidgetAppData>('get_app_data'))
+    (takeFirstLoad() ?? invoke('get_app_data'))
       .then((answer) => {
         // Only what it reads is kept: the rest of the answer (the history above all) is garbage at once.
         setData({ stations: answer.stations, snapshots: answer.snapshots, settings: answer.settings });
@@ -92,6 +93,7 @@ export function WidgetApp() {
   const stationCount = data?.stations.length ?? 0;
   const size = widgetWindowSize(expanded, stationCount);
   const docking = useWidgetDocking(autoHide, size);
+  const surface = useFloatSoft<HTMLDivElement>();
 
   const openMainWindow = () => {
     invoke('show_main_window').catch(logFailure('打开主面板失败:'));
@@ -110,6 +112,7 @@ export function WidgetApp() {
     >
       <div
         {...dragRegion}
+        ref={surface}
         data-widget-surface=""
         className="flex h-full w-full animate-float-soft flex-col overflow-hidden rounded-[18px]"
         style={{ background: surfaceBackground(opacity) }}
