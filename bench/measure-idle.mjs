@@ -1,16 +1,19 @@
 // Measures the CPU time the running program uses while the widget is shown with its figures and nothing refreshes:
 // the program and every web-engine process under it, over a window of wall time (default 60 s), as a share of one
-// core; the busiest threads are listed. Run through scripts/measure-idle [seconds].
+// core; the busiest threads are listed. Run through scripts/measure-idle [seconds] [waiting].
 //
 // Three stations in two currencies, one of them failed, with their figures in the store; they are disabled, so no
-// refresh ever runs and nothing but the widget's own drawing can use the CPU. The DevTools connection is closed
-// before the window opens, as a user's program has none.
+// refresh ever runs and nothing but the widget's own drawing can use the CPU. With "waiting", the third station was
+// never refreshed instead of failed, so the widget's counter shows "同步中" with its pulsing dot. The DevTools
+// connection is closed before the window opens, as a user's program has none.
 import { readFileSync, readdirSync } from 'node:fs';
 import { Program, sleep, until } from '../tests/e2e/lib/program.js';
 import { processTree } from '../tests/e2e/lib/processes.js';
 import { appStore, snapshot, station } from '../tests/e2e/lib/store.js';
 
 const seconds = Number(process.argv[2] ?? 60);
+const waiting = process.argv[3] === 'waiting';
+if (process.argv[3] !== undefined && !waiting) throw new Error(`unknown case ${process.argv[3]}: only "waiting"`);
 const settleSeconds = 10;
 const ticksPerSecond = 100; // USER_HZ on Linux
 
@@ -55,7 +58,7 @@ const stations = [
 const snapshots = [
   snapshot('idle-usd', 123456789.12),
   snapshot('idle-cny', 98765.43, { currency: 'CNY' }),
-  snapshot('idle-failed', 0, { status: 'failed' }),
+  ...(waiting ? [] : [snapshot('idle-failed', 0, { status: 'failed' })]),
 ];
 const program = new Program({ store: appStore({ stations, snapshots, settings: { widgetEnabled: true } }) });
 try {
@@ -83,7 +86,8 @@ try {
   const total = rows.reduce((sum, r) => sum + r.ticks, 0);
   const share = (ticks) => ((ticks / ticksPerSecond / wall) * 100).toFixed(2);
   console.log(
-    `idle CPU over ${wall.toFixed(1)} s, widget shown, nothing refreshing: ${share(total)} % of one core ` +
+    `idle CPU over ${wall.toFixed(1)} s, widget shown${waiting ? ' with a station waiting' : ''}, nothing refreshing: ` +
+      `${share(total)} % of one core ` +
       `for the whole process tree (${new Set(rows.map((r) => r.key.split('/')[0])).size} processes; goal at most 2 %)`,
   );
   for (const r of rows.sort((x, y) => y.ticks - x.ticks).slice(0, 8))

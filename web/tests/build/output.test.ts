@@ -102,7 +102,7 @@ describe('production build', () => {
   // one of a view it shows only in one state, and none of the main page's own.
   const widgetSheetCases = [
     { utility: 'shadow-lg', held: true, where: 'the page error view, reached through render-page' },
-    { utility: 'animate-pulse', held: true, where: "the widget's counter while a station waits" },
+    { utility: 'text-red-400', held: true, where: "a failed station's mark in the panel" },
     { utility: 'animate-main-entrance', held: false, where: "the main page's entrance" },
   ];
   for (const { utility, held, where } of widgetSheetCases) {

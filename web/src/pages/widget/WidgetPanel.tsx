@@ -4,6 +4,7 @@ import { ChevronUpIcon } from './chevrons';
 import { StationValue, StatusDot } from './station-status';
 import { formatRequests, PANEL_STATIONS, shortName, type CurrencyGroup, type StationSummary } from './summary';
 import { useFittedFontSize } from './useFittedFontSize';
+import { usePulse } from './usePulse';
 import { WidgetOdometer } from './WidgetOdometer';
 
 export interface WidgetPanelProps {
@@ -44,10 +45,15 @@ function TotalCell({ label, value, symbol, wide }: { label: string; value: numbe
   );
 }
 
+function PulsingDot({ className }: { className: string }) {
+  return <span ref={usePulse<HTMLSpanElement>()} className={className} />;
+}
+
 function Counter({ dot, pulse, text, textClass }: { dot: string; pulse?: boolean; text: string; textClass: string }) {
+  const dotClass = `h-1 w-1 rounded-full ${dot}`;
   return (
     <div className="flex shrink-0 items-center gap-1">
-      <span className={`h-1 w-1 rounded-full ${dot} ${pulse ? 'animate-pulse' : ''}`} />
+      {pulse ? <PulsingDot className={dotClass} /> : <span className={dotClass} />}
       <span className={`text-[10px] font-bold ${textClass}`}>{text}</span>
     </div>
   );

@@ -363,6 +363,17 @@ describe('WidgetApp views', () => {
     expect(screen.getAllByText('--').length).toBeGreaterThanOrEqual(2);
   });
 
+  it("pulses the sync counter's dot through every opacity step of a cycle", async () => {
+    await start(appData(2));
+    const dot = screen.getByText('同步中').previousElementSibling as HTMLElement;
+    const drawn = new Set<string>();
+    for (let ms = 0; ms < 2000; ms += 50) {
+      drawn.add(dot.style.opacity);
+      await wait(50);
+    }
+    expect([...drawn].sort()).toEqual(['0.5', '0.625', '0.75', '0.875', '1']);
+  });
+
   it('shows totals by currency, six of seven stations, and the failed and low counters', async () => {
     const data = appData(7, {
       snapshots: [
