@@ -29,10 +29,12 @@ std::vector<InjectedScript> bridge_scripts(std::string_view label, InjectedScrip
   if (client.empty())
     return {};
   std::string bootstrap(embedded_script("bootstrap.js"));
-  // The pages ask the maker's service themselves (the version check), so they learn its origin from the shell.
+  // The pages ask the maker's service themselves (the version check) and store the DeepSeek platform's origin as
+  // a DeepSeek station's address, so they learn both origins of this build from the shell.
   const std::pair<std::string_view, std::string> placeholders[] = {
       {"__QUORVELLA_LABEL__", quoted(label)},
       {"__QUORVELLA_SERVICE_ORIGIN__", quoted(origins::outside_origins().service)},
+      {"__QUORVELLA_DEEPSEEK_PLATFORM_ORIGIN__", quoted(origins::outside_origins().deepseek_platform)},
   };
   for (const auto& [placeholder, value] : placeholders)
     if (auto at = bootstrap.find(placeholder); at != std::string::npos)

@@ -39,7 +39,7 @@ app::Status HeadlessShell::record(std::string key, std::string args) const {
 }
 
 void HeadlessShell::run_posted() {
-  while (!posted.empty()) {
+  while (!main_thread_busy && !posted.empty()) {
     auto work = std::move(posted.front());
     posted.pop_front();
     work();

@@ -27,6 +27,8 @@ public:
   // mapped text.
   std::map<std::string, std::string, std::less<>> faults;
   std::deque<std::function<void()>> posted;
+  // The main thread is busy elsewhere (loading pages, say): `run_posted` leaves the posted work waiting.
+  bool main_thread_busy = false;
   std::optional<app::TrayDefinition> tray;
   bool tray_host = true; // a built tray icon is on screen
   std::optional<int> exit_code;
@@ -43,7 +45,7 @@ public:
   // The six application windows, only the widget visible.
   static HeadlessShell with_app_windows();
 
-  // Runs the posted work, including work posted while running, in order.
+  // Runs the posted work, including work posted while running, in order; nothing while the main thread is busy.
   void run_posted();
 
   bool has_window(std::string_view label) const override;

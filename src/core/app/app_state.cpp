@@ -2,6 +2,19 @@
 
 namespace quorvella::app {
 
+void ConsoleNames::set(std::string label, std::string name) {
+  std::lock_guard lock(mutex_);
+  names_.insert_or_assign(std::move(label), std::move(name));
+}
+
+std::optional<std::string> ConsoleNames::get(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  auto it = names_.find(label);
+  if (it == names_.end())
+    return std::nullopt;
+  return it->second;
+}
+
 std::expected<void, std::string> DataSlot::Guard::save(const store::StoreContext& context,
                                                        const std::filesystem::path& store) {
   {

@@ -3,9 +3,9 @@
 // - The live data (`app_data`) is reached only through a `DataSlot::Guard`, which holds the data lock. The store
 //   session and the set of stations that already raised a low-balance alert live inside the data slot and are
 //   reached only through that guard: the alerted set is the one lock taken inside the data lock.
-// - Every other slot is a `ValueSlot`: its content is only copied out or replaced whole, each in one short lock
-//   section that runs no code of the caller's. Nobody can hold such a slot while doing anything else, so no path
-//   takes the data lock (or any other lock) while holding one.
+// - Every other slot is a `ValueSlot` (or the console names, kept the same way by entry): its content is only
+//   copied out or replaced whole, each in one short lock section that runs no code of the caller's. Nobody can hold
+//   such a slot while doing anything else, so no path takes the data lock (or any other lock) while holding one.
 // - Saves of the store go through the guard, so they never overlap and the exit routine can wait for one.
 #include "core/model/app_data.h"
 #include "core/model/command_inputs.h"
@@ -19,11 +19,13 @@
 #include <condition_variable>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quorvella::app {
@@ -55,6 +57,18 @@ public:
 private:
   mutable std::mutex mutex_;
   T value_;
+};
+
+// The name each console window's station had when the window opened, by window label: the window's links are
+// confirmed under that name, even after the station was renamed or deleted.
+class ConsoleNames {
+public:
+  void set(std::string label, std::string name);
+  std::optional<std::string> get(std::string_view label) const;
+
+private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string, std::less<>> names_;
 };
 
 class DataSlot {
@@ -112,6 +126,7 @@ struct AppState {
   ValueSlot<std::optional<UpdateWindowPayload>> update_window_payload;
   ValueSlot<std::optional<LowBalanceAlertPayload>> low_balance_alert;
   ValueSlot<std::optional<ForceReminderPayload>> force_reminder_payload;
+  ConsoleNames console_names;
 };
 
 // The state as the setup hook builds it: the loaded data and notice, everything else empty.

@@ -14,9 +14,15 @@ using DeferredHandler = void (*)(CommandContext& env, const bridge::CommandCall&
                                  std::function<void(bridge::Answer)> reply);
 
 struct CommandRow {
+  CommandRow(std::string_view name, Command command)
+      : name(name), run(std::move(command.run)), signature(std::move(command.signature)) {}
+  CommandRow(std::string_view name, DeferredHandler deferred, Signature signature)
+      : name(name), deferred(deferred), signature(std::move(signature)) {}
+
   std::string_view name;
   Handler run;                        // unset when the row answers later
   DeferredHandler deferred = nullptr; // set instead of `run`
+  Signature signature;                // what the pages' types of the command are written from
 };
 
 // Every command of the program, one row each.

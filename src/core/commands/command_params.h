@@ -4,6 +4,7 @@
 #include "core/bridge/call.h"
 #include "core/commands/command_args.h"
 #include "core/commands/command_context.h"
+#include "core/json/shape.h"
 
 #include <expected>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct ParamSource {
 // A JSON argument that must be present and read as T.
 template <class T> struct Arg {
   using type = T;
+  using value = T;
+  static constexpr bool optional = false;
   std::string_view key;
   std::expected<T, std::string> read(const ParamSource& s) const { return required_arg<T>(s.args, s.command, key); }
 };
@@ -33,6 +37,8 @@ template <class T> struct Arg {
 // A JSON argument that may be missing or null.
 template <class T> struct OptionalArg {
   using type = std::optional<T>;
+  using value = T;
+  static constexpr bool optional = true;
   std::string_view key;
   std::expected<type, std::string> read(const ParamSource& s) const { return optional_arg<T>(s.args, s.command, key); }
 };
@@ -49,6 +55,29 @@ template <class T> Arg<T> arg(std::string_view key) {
 }
 inline OptionalArg<bool> optional_flag(std::string_view key) {
   return {key};
+}
+
+// What the pages see of a command: its JSON arguments in reading order and the shape of its answer.
+struct ArgShape {
+  std::string_view key;
+  const json::Shape* shape;
+  bool optional; // may be missing or null
+};
+struct Signature {
+  std::vector<ArgShape> args;
+  const json::Shape* answer;
+};
+
+// The signature of a command that answers `Answer` (std::nullptr_t: null) and reads `params`.
+template <class Answer, class... Params> Signature signature(const Params&... params) {
+  Signature out{{}, &json::shape_of<Answer>()};
+  (
+      [&] {
+        if constexpr (!std::is_same_v<Params, State>)
+          out.args.push_back({params.key, &json::shape_of<typename Params::value>(), Params::optional});
+      }(),
+      ...);
+  return out;
 }
 
 namespace detail {
@@ -73,9 +102,15 @@ read_params(const ParamSource& s, const First& first, const Rest&... rest) {
 
 using Handler = std::function<bridge::Answer(CommandContext& env, std::string_view command, const json::Value& args)>;
 
-// A handler that reads `params` in order and hands them to `body(env, params...)`.
-template <class Body, class... Params> Handler command(Body body, Params... params) {
-  return [body, params...](CommandContext& env, std::string_view name, const json::Value& args) -> bridge::Answer {
+struct Command {
+  Handler run;
+  Signature signature;
+};
+
+// A handler that reads `params` in order and hands them to `body(env, params...)`, whose answer holds `Answer`.
+template <class Answer, class Body, class... Params> Command command(Body body, Params... params) {
+  Handler run = [body, params...](CommandContext& env, std::string_view name,
+                                  const json::Value& args) -> bridge::Answer {
     if constexpr (sizeof...(Params) == 0) {
       (void)name;
       (void)args;
@@ -87,6 +122,7 @@ template <class Body, class... Params> Handler command(Body body, Params... para
       return std::apply([&](auto&&... v) { return body(env, std::forward<decltype(v)>(v)...); }, std::move(*values));
     }
   };
+  return {std::move(run), signature<Answer>(params...)};
 }
 
 } // namespace quorvella::commands

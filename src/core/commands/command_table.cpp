@@ -14,6 +14,8 @@
 #include "core/commands/window_commands.h"
 #include "core/refresh/refresh_commands.h"
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace quorvella::commands {
@@ -42,45 +44,48 @@ bridge::Answer detect_station_type(CommandContext& env, std::string base_url) {
 std::vector<CommandRow> make_table() {
   using Text = std::string;
   using Texts = std::vector<std::string>;
+  using Null = std::nullptr_t; // the answer of a command that answers null
   return {
-      {"add_station", command(add_station, arg<Station>("station"), state)},
-      {"refresh_all", command(refresh_all, state)},
-      {"get_app_data", command(get_app_data)},
-      {"open_station_console", command(open_station_console, arg<Text>("id"), state)},
-      {"confirm_open_external_url", nullptr, confirm_open_external_url},
-      {"login_newapi", command(login_newapi, arg<NewApiLoginInput>("input"))},
-      {"detect_station_type", command(detect_station_type, arg<Text>("baseUrl"))},
-      {"snap_to_edge", command(snap_to_edge, optional_flag("autoHide"))},
-      {"save_settings", command(save_settings, arg<AppSettings>("settings"), state)},
-      {"update_station", command(update_station, arg<Station>("station"), state)},
-      {"delete_station", command(delete_station, arg<Text>("id"), state)},
-      {"import_app_data", command(import_app_data, arg<AppDataImport>("input"), state)},
-      {"refresh_station", command(refresh_station, arg<Text>("id"), state)},
-      {"reorder_stations", command(reorder_stations, arg<Texts>("stationIds"), state)},
-      {"show_main_window", command(show_main_window)},
-      {"hide_main_window", command(hide_main_window)},
-      {"request_app_exit", command(request_app_exit)},
-      {"get_machine_uuid", command(get_machine_uuid)},
-      {"set_always_on_top", command(set_always_on_top, arg<bool>("value"))},
-      {"show_update_window", command(show_update_window, arg<UpdateWindowPayload>("payload"))},
-      {"hide_update_window", command(hide_update_window, state, optional_flag("allowRequired"))},
-      {"get_persistence_notice", command(get_persistence_notice)},
-      {"update_android_widgets", command(mobile_only<json::Value>, arg<json::Value>("payload"))},
-      {"get_update_window_payload", command(get_update_window_payload, state)},
+      {"add_station", command<AppData>(add_station, arg<Station>("station"), state)},
+      {"refresh_all", command<AppData>(refresh_all, state)},
+      {"get_app_data", command<AppData>(get_app_data)},
+      {"open_station_console", command<Null>(open_station_console, arg<Text>("id"), state)},
+      {"confirm_open_external_url", confirm_open_external_url,
+       signature<Null>(arg<Text>("url"), arg<Text>("stationName"), arg<Text>("reason"))},
+      {"login_newapi", command<NewApiLoginAnswer>(login_newapi, arg<NewApiLoginInput>("input"))},
+      {"detect_station_type", command<cloud::StationTypeDetection>(detect_station_type, arg<Text>("baseUrl"))},
+      {"snap_to_edge", command<Null>(snap_to_edge, optional_flag("autoHide"))},
+      {"save_settings", command<AppData>(save_settings, arg<AppSettings>("settings"), state)},
+      {"update_station", command<AppData>(update_station, arg<Station>("station"), state)},
+      {"delete_station", command<AppData>(delete_station, arg<Text>("id"), state)},
+      {"import_app_data", command<AppData>(import_app_data, arg<AppDataImport>("input"), state)},
+      {"refresh_station", command<AppData>(refresh_station, arg<Text>("id"), state)},
+      {"reorder_stations", command<AppData>(reorder_stations, arg<Texts>("stationIds"), state)},
+      {"show_main_window", command<Null>(show_main_window)},
+      {"hide_main_window", command<Null>(hide_main_window)},
+      {"request_app_exit", command<Null>(request_app_exit)},
+      {"get_machine_uuid", command<Text>(get_machine_uuid)},
+      {"set_always_on_top", command<Null>(set_always_on_top, arg<bool>("value"))},
+      {"show_update_window", command<Null>(show_update_window, arg<UpdateWindowPayload>("payload"))},
+      {"hide_update_window", command<Null>(hide_update_window, state, optional_flag("allowRequired"))},
+      {"get_persistence_notice", command<std::optional<PersistenceNotice>>(get_persistence_notice)},
+      {"update_android_widgets", command<Null>(mobile_only<json::Value>, arg<json::Value>("payload"))},
+      {"get_update_window_payload", command<std::optional<UpdateWindowPayload>>(get_update_window_payload, state)},
       {"save_station_review_record",
-       command(save_station_review_record, arg<SaveStationReviewRecordInput>("input"), state)},
-      {"get_force_reminder_payload", command(get_force_reminder_payload, state)},
-      {"hide_force_reminder_window", command(hide_force_reminder_window, state)},
-      {"acknowledge_force_reminder", command(acknowledge_force_reminder, state)},
-      {"hide_security_notice_window", command(hide_security_notice_window)},
-      {"acknowledge_security_notice", command(acknowledge_security_notice, state)},
-      {"get_low_balance_alert_payload", command(get_low_balance_alert_payload, state)},
-      {"hide_low_balance_alert_window", command(hide_low_balance_alert_window, state)},
-      {"set_android_background_refresh", command(mobile_only<bool>, arg<bool>("enabled"))},
+       command<AppData>(save_station_review_record, arg<SaveStationReviewRecordInput>("input"), state)},
+      {"get_force_reminder_payload", command<std::optional<ForceReminderPayload>>(get_force_reminder_payload, state)},
+      {"hide_force_reminder_window", command<Null>(hide_force_reminder_window, state)},
+      {"acknowledge_force_reminder", command<Null>(acknowledge_force_reminder, state)},
+      {"hide_security_notice_window", command<Null>(hide_security_notice_window)},
+      {"acknowledge_security_notice", command<Null>(acknowledge_security_notice, state)},
+      {"get_low_balance_alert_payload",
+       command<std::optional<LowBalanceAlertPayload>>(get_low_balance_alert_payload, state)},
+      {"hide_low_balance_alert_window", command<Null>(hide_low_balance_alert_window, state)},
+      {"set_android_background_refresh", command<Null>(mobile_only<bool>, arg<bool>("enabled"))},
       {"push_android_low_balance_notification",
-       command(mobile_only<Text, Text>, arg<Text>("title"), arg<Text>("body"))},
+       command<Null>(mobile_only<Text, Text>, arg<Text>("title"), arg<Text>("body"))},
       {"update_android_persistent_notification",
-       command(mobile_only<Text, Text>, arg<Text>("title"), arg<Text>("summary"))},
+       command<Null>(mobile_only<Text, Text>, arg<Text>("title"), arg<Text>("summary"))},
   };
 }
 

@@ -1,25 +1,20 @@
 #include "core/console/external_link.h"
 
-#include "core/console/launch.h"
 #include "core/context/window_labels.h"
 #include "core/text/fill.h"
 #include "core/url/station_address.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace quorvella::console {
 namespace {
 
-// The name a console window's own station goes by, or the refusal when the station is gone.
-std::expected<std::string, std::string> console_station_name(const app::AppState* state, std::string_view id) {
-  if (!state)
+// The name a console window's station had when the window opened; a console this run never opened is refused.
+std::expected<std::string, std::string> console_station_name(const app::AppState* state, std::string_view label) {
+  auto name = state ? state->console_names.get(label) : std::nullopt;
+  if (!name)
     return std::unexpected(std::string("未找到中转站"));
-  auto data = state->app_data->lock();
-  auto it = std::ranges::find(data->stations, id, &Station::id);
-  if (it == data->stations.end())
-    return std::unexpected(std::string("未找到中转站"));
-  return console_display_name(*it, url::station_origin(it->baseUrl));
+  return std::move(*name);
 }
 
 } // namespace
@@ -52,7 +47,7 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, Pe
     return reply(std::unexpected(target.error()));
   std::string name = request.station_name;
   if (window_label.starts_with(context::labels::console_prefix)) {
-    auto stored = console_station_name(state, window_label.substr(context::labels::console_prefix.size()));
+    auto stored = console_station_name(state, window_label);
     if (!stored)
       return reply(std::unexpected(stored.error()));
     name = std::move(*stored);

@@ -2,7 +2,7 @@
 // `confirm_open_external_url`: a link that a console page's guard stopped is opened in the system's browser only
 // after the user agreed in a warning dialog. The dialog waits for the user on the main thread, not on a worker; a
 // window has at most one such question open (a page cannot stack dialogs); and the name shown for a console window
-// is that of its own stored station, whatever the page says.
+// is the one its station had when the window opened, whatever the page says, also after the station was deleted.
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
 #include "core/bridge/call.h"

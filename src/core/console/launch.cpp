@@ -94,7 +94,8 @@ std::expected<ConsolePlan, std::string> newapi_plan(const ConsoleContext& env, a
       refreshed.baseUrl, input::normalize_cookie_input(refreshed.cookie), refreshed.newApiUser, json::to_json(*user),
       json::to_json(*status), status_text(*status, "quota_display_type", "USD", false),
       status_text(*status, "quota_per_unit", "500000", true), status_text(*status, "system_name", "", false));
-  plan.guard = build_console_link_guard_script(origin, console_display_name(refreshed, origin));
+  plan.station_name = console_display_name(refreshed, origin);
+  plan.guard = build_console_link_guard_script(origin, plan.station_name);
   if (auto saved = write_back(env, state, refreshed.id,
                               [&](Station& stored) {
                                 stored.cookie = refreshed.cookie;
@@ -143,7 +144,8 @@ std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleContext& env, 
   const std::string origin = url::station_origin(refreshed.baseUrl);
   ConsolePlan plan;
   plan.session = build_sub2api_console_script(refreshed.baseUrl, token, user_json, refresh_token, expires_at_ms);
-  plan.guard = build_console_link_guard_script(origin, console_display_name(refreshed, origin));
+  plan.station_name = console_display_name(refreshed, origin);
+  plan.guard = build_console_link_guard_script(origin, plan.station_name);
   plan.url = origin + "/login";
   return plan;
 }
@@ -165,7 +167,8 @@ std::expected<ConsolePlan, std::string> deepseek_plan(const ConsoleContext& env,
     return std::unexpected(saved.error());
   ConsolePlan plan;
   plan.session = build_deepseek_console_script(platform, refreshed.cookie);
-  plan.guard = build_console_link_guard_script(origin, console_display_name(refreshed, origin));
+  plan.station_name = console_display_name(refreshed, origin);
+  plan.guard = build_console_link_guard_script(origin, plan.station_name);
   plan.url = origin + "/sign_in";
   return plan;
 }
@@ -194,6 +197,8 @@ Status launch_station_console(const ConsoleContext& env, app::AppState& state, s
     return std::unexpected(plan.error());
   plan->label = std::string(context::labels::console_prefix) + refreshed->id;
   plan->title = title_for(*kind, refreshed->name);
+  // Before the window exists, so its first link finds the name.
+  state.console_names.set(plan->label, plan->station_name);
   if (auto opened = open_console_window(env.shell, *plan); !opened)
     return opened;
   return app::main_window_minimize(env.shell);

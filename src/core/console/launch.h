@@ -27,6 +27,7 @@ inline constexpr int console_min_height = 640;
 // What a console window is opened with.
 struct ConsolePlan {
   std::string label;
+  std::string station_name; // shown for the station in the window's link confirmations
   std::string title;
   std::string url;
   SessionScript session;

@@ -32,6 +32,17 @@ struct AppSettings {
   friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 
+// The bounds every imported setting is brought into (a station's own refresh interval has the same least
+// value, the concurrency is clamped at every load and save too); the settings page offers the same.
+namespace settings_limits {
+inline constexpr std::uint64_t least_refresh_interval_secs = 15;
+inline constexpr std::uint64_t least_concurrency = 1;
+inline constexpr std::uint64_t most_concurrency = 10;
+inline constexpr std::uint64_t least_stats_range_hours = 1;
+inline constexpr double least_opacity = 0.58;
+inline constexpr double most_opacity = 1.0;
+} // namespace settings_limits
+
 struct AppData {
   std::vector<Station> stations;
   AppSettings settings;

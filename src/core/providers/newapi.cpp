@@ -1,6 +1,7 @@
 #include "core/providers/newapi.h"
 
 #include "core/json/value.h"
+#include "core/model/currency.h"
 #include "core/net/session_cookie.h"
 #include "core/providers/model_rows.h"
 #include "core/providers/newapi_request.h"
@@ -26,16 +27,6 @@ double quota_per_unit_of(const StatusData& status) {
     return default_quota_per_unit;
   }
   return std::max(*status.quota_per_unit, 1.0);
-}
-
-std::string currency_code(std::string_view trimmed) {
-  if (trimmed == "CNY" || trimmed == "RMB")
-    return "¥";
-  if (trimmed == "USD")
-    return "$";
-  if (trimmed == "EUR")
-    return "€";
-  return std::string(trimmed);
 }
 
 std::string newapi_user_name(const UserData& user) {
@@ -170,10 +161,10 @@ std::string newapi_currency(const StatusData& status) {
   if (status.custom_currency_symbol) {
     const std::string_view symbol = text::trim(*status.custom_currency_symbol);
     if (!symbol.empty() && symbol != "¤")
-      return currency_code(symbol);
+      return currency_symbol(symbol);
   }
   if (status.quota_display_type)
-    return currency_code(text::trim(*status.quota_display_type));
+    return currency_symbol(text::trim(*status.quota_display_type));
   return "$";
 }
 

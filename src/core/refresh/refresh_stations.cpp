@@ -3,6 +3,7 @@
 #include "core/app/window_routines.h"
 #include "core/refresh/low_balance.h"
 #include "core/refresh/merge.h"
+#include "core/store/normalize.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,7 +11,7 @@
 namespace quorvella::refresh {
 
 std::size_t refresh_chunk_size(const AppSettings& settings) {
-  return static_cast<std::size_t>(std::clamp<std::uint64_t>(settings.refreshConcurrency, 1, 10));
+  return static_cast<std::size_t>(store::clamp_concurrency(settings.refreshConcurrency));
 }
 
 std::expected<void, std::string> raise_low_balance_alerts(const RefreshContext& env, app::AppState& state,

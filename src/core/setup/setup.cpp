@@ -5,7 +5,6 @@
 #include "core/context/window_labels.h"
 #include "core/refresh/refresh_loop.h"
 #include "core/setup/startup_checks.h"
-#include "core/store/normalize.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
 #include "core/text/fill.h"
@@ -27,10 +26,8 @@ app::Status setup_app(SetupContext& c) {
   if (loaded->notice)
     c.err << loaded->notice->message << '\n';
 
-  auto& history = loaded->data.balanceHistory;
-  const auto before = history.size();
-  store::prune_balance_history(history, store::history_cutoff(c.store.clock), store::kHistoryMaxPointsPerStation);
-  if (history.size() != before || loaded->save_now)
+  // The load has pruned the history; what it dropped leaves the disk with this save.
+  if (loaded->history_pruned || loaded->save_now)
     (void)store::save_app_data(c.store, store_path, loaded->data, loaded->session); // runs on with the data in memory
 
   const bool widget_enabled = loaded->data.settings.widgetEnabled;

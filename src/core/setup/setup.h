@@ -1,7 +1,7 @@
 #pragma once
-// The setup hook: runs once on the main thread after the windows exist. Loads the store, prunes the history,
-// applies the window settings, registers the shared state, starts the refresh loop, builds the tray and starts
-// the start-up checks.
+// The setup hook: runs once on the main thread after the windows exist. Loads the store (which prunes the history)
+// and saves it when that pruned anything or it was restored, applies the window settings, registers the shared state,
+// starts the refresh loop, builds the tray and starts the start-up checks.
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
 #include "core/cloud/service_context.h"

@@ -7,6 +7,8 @@
 #include "core/text/unicode.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace quorvella::setup {
 
@@ -51,14 +53,17 @@ bool already_read(app::AppState& state, const ForceReminderPayload& reminder) {
   return std::ranges::find(data->readForceReminderUpdatedAts, stamp) != data->readForceReminderUpdatedAts.end();
 }
 
-// Until the notice is gone, looking a bounded number of times; the reminder then shows beside it.
-void wait_while_notice_visible(const StartupContext& c) {
+// Until the notice is gone, looking a bounded number of times; the reminder then shows beside it. A notice whose
+// show still waits on the main thread counts as on screen: the window cannot say so yet.
+void wait_while_notice_visible(const StartupContext& c, const std::atomic<bool>& notice_show_done) {
   for (int look = 0; look < notice_looks; ++look) {
-    if (!c.shell.has_window(labels::security_notice))
-      return;
-    const auto visible = c.shell.is_visible(labels::security_notice);
-    if (!visible || !*visible)
-      return;
+    if (notice_show_done) {
+      if (!c.shell.has_window(labels::security_notice))
+        return;
+      const auto visible = c.shell.is_visible(labels::security_notice);
+      if (!visible || !*visible)
+        return;
+    }
     c.runtime.sleep_for(notice_look_every);
   }
 }
@@ -83,16 +88,22 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
   if (!update)
     c.runtime.write_error_line("启动时检查强制更新失败: " + update.error());
 
+  // Posted work runs in order, so the notice's show is done once a mark posted after it has run.
+  auto notice_show_done = std::make_shared<std::atomic<bool>>(true);
   if (!acknowledged) {
     notice_deadline.wait();
-    (void)app::queue_show_security_notice_window(c.shell);
+    notice_show_done->store(false);
+    const bool queued = app::queue_show_security_notice_window(c.shell) &&
+                        c.shell.post([notice_show_done] { notice_show_done->store(true); });
+    if (!queued)
+      notice_show_done->store(true); // the event loop has ended: no show is coming
   }
   reminder_deadline.wait();
 
   auto reminder = cloud::fetch_force_reminder(c.service);
   if (!reminder || already_read(*c.state, *reminder))
     return;
-  wait_while_notice_visible(c);
+  wait_while_notice_visible(c, *notice_show_done);
   // Stored before the window's job is posted, so a page that asks when its window shows finds it.
   c.state->force_reminder_payload.set(cloud::clone_force_reminder_payload(*reminder));
   (void)app::queue_show_force_reminder_window(c.shell, cloud::serialize_force_reminder_payload(*reminder));

@@ -13,8 +13,6 @@
 namespace quorvella::store {
 namespace {
 
-constexpr std::uint64_t kLeastRefreshIntervalSecs = 15;
-
 void drop_history_before(std::vector<BalanceHistoryPoint>& history, std::int64_t cutoff) {
   std::erase_if(history, [&](const BalanceHistoryPoint& p) { return p.fetchedAt < cutoff; });
 }
@@ -26,11 +24,12 @@ void tidy_read_reminder_marks(std::vector<std::string>& marks) {
 }
 
 AppSettings import_settings(AppSettings s) {
-  s.globalRefreshIntervalSec = std::max(s.globalRefreshIntervalSec, kLeastRefreshIntervalSecs);
+  s.globalRefreshIntervalSec = std::max(s.globalRefreshIntervalSec, settings_limits::least_refresh_interval_secs);
   s.refreshConcurrency = clamp_concurrency(s.refreshConcurrency);
-  s.statsRangeHours = std::max<std::uint64_t>(s.statsRangeHours, 1);
+  s.statsRangeHours = std::max(s.statsRangeHours, settings_limits::least_stats_range_hours);
   // NaN compares false both ways, so it ends at the lower bound rather than slipping through.
-  s.opacity = std::min(1.0, std::max(0.58, std::isnan(s.opacity) ? 0.58 : s.opacity));
+  constexpr double least = settings_limits::least_opacity;
+  s.opacity = std::min(settings_limits::most_opacity, std::max(least, std::isnan(s.opacity) ? least : s.opacity));
   if (text::is_blank(s.defaultTime))
     s.defaultTime = "hour";
   return s;
@@ -46,7 +45,7 @@ std::expected<void, std::string> import_station(Station& s, std::int64_t now) {
   s.authMode = text::trim(s.authMode) == "manual" ? "manual" : "login";
   s.loginUsername = text::trim_copy(s.loginUsername);
   s.loginPassword = text::trim_copy(s.loginPassword);
-  s.refreshIntervalSec = std::max(s.refreshIntervalSec, kLeastRefreshIntervalSecs);
+  s.refreshIntervalSec = std::max(s.refreshIntervalSec, settings_limits::least_refresh_interval_secs);
   if (!std::isfinite(s.lowBalanceThreshold))
     s.lowBalanceThreshold = 0;
   if (!std::isfinite(s.changeThreshold))
@@ -94,7 +93,7 @@ void keep_newest_read_marks(std::vector<std::string>& marks) {
 }
 
 std::uint64_t clamp_concurrency(std::uint64_t value) {
-  return std::clamp<std::uint64_t>(value, 1, 10);
+  return std::clamp(value, settings_limits::least_concurrency, settings_limits::most_concurrency);
 }
 
 AppData normalize_app_data(AppData data, const time::Clock& clock) {

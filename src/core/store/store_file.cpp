@@ -70,25 +70,20 @@ std::expected<std::optional<fs::path>, system::FileError> keep_store_copy(const 
   return *kept;
 }
 
-// Backups move up one place (the oldest is replaced) and the current store is copied to backup 1.
-// Renames replace their target atomically, so no backup is deleted before its successor exists, and
-// the copy is written aside first, so backup 1 is never a torn file.
-std::expected<void, system::FileError> rotate_backups(const StoreContext& context, const fs::path& store) {
-  for (int n = kBackups - 1; n >= 1; --n) {
-    const fs::path from = backup_path(store, n);
-    // A backup whose presence cannot be told is left alone, as if absent.
-    if (auto present = context.files.exists(from); present && *present) {
-      if (auto moved = context.files.rename(from, backup_path(store, n + 1)); !moved)
-        return moved;
-    }
-  }
-  const fs::path copy = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
-  auto copied = context.files.copy_file(store, copy, system::CreateMode::exclusive);
-  if (copied)
-    copied = context.files.rename(copy, backup_path(store, 1));
-  if (!copied)
-    (void)context.files.remove(copy);
-  return copied;
+// Once the new store is in place the backups move up one place (the oldest is replaced) and the old store's
+// copy becomes backup 1. Renames replace their target atomically, so no backup is deleted before its successor
+// exists. A step that fails stops the rotation there, every backup still a whole file: a backup whose presence
+// cannot be told is not moved, nor is the one below it moved onto its place.
+void rotate_backups(const StoreContext& context, const fs::path& store, const fs::path& old_store) {
+  auto move_up = [&](const fs::path& from, const fs::path& to) {
+    auto present = context.files.exists(from);
+    return present && (!*present || context.files.rename(from, to));
+  };
+  bool moved = true;
+  for (int n = kBackups - 1; n >= 1 && moved; --n)
+    moved = move_up(backup_path(store, n), backup_path(store, n + 1));
+  if (!moved || !context.files.rename(old_store, backup_path(store, 1)))
+    (void)context.files.remove(old_store);
 }
 
 // The document goes to the file piece by piece as it is serialised, so the save never holds its whole
@@ -109,33 +104,58 @@ std::expected<void, system::FileError> write_temporary(const StoreContext& conte
   return (*file)->sync_and_close();
 }
 
+// The files a save writes beside the store before it is replaced; whatever of them is left when the save fails is
+// removed, so a failed save leaves the folder as it found it.
+struct SaveFiles {
+  fs::path tmp;                     // the new store
+  std::optional<fs::path> old_copy; // the old store, for backup 1
+
+  void remove(const StoreContext& context) const {
+    (void)context.files.remove(tmp);
+    if (old_copy)
+      (void)context.files.remove(*old_copy);
+  }
+};
+
+// The backups change only after the new store is in place: a save that fails (a full disk, a folder turned
+// read-only) leaves the store and every backup as they were, however often it is tried.
 std::expected<void, system::FileError> write_and_replace(const StoreContext& context, const fs::path& store,
-                                                         const fs::path& tmp, const AppData& sealed, bool back_up) {
+                                                         SaveFiles& files, const AppData& sealed, bool back_up) {
   const fs::path dir = store.parent_path();
-  if (auto written = write_temporary(context, tmp, sealed); !written)
+  if (auto written = write_temporary(context, files.tmp, sealed); !written)
     return written;
-  if (auto synced = context.files.sync_directory(dir); !synced)
-    return synced;
   // A store whose presence cannot be told is not replaced blind: it might be the only copy of the data.
   auto present = context.files.exists(store);
   if (!present)
     return std::unexpected(present.error());
   if (*present && back_up) {
-    if (auto rotated = rotate_backups(context, store); !rotated)
-      return rotated;
+    // Copied aside first, so backup 1 is never a torn file.
+    files.old_copy = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
+    if (auto copied = context.files.copy_file(store, *files.old_copy, system::CreateMode::exclusive); !copied)
+      return copied;
   }
-  if (auto renamed = context.files.rename(tmp, store); !renamed)
+  if (auto synced = context.files.sync_directory(dir); !synced)
+    return synced;
+  if (auto renamed = context.files.rename(files.tmp, store); !renamed)
     return renamed;
-  // From here on the new store is what every load reads, so the save has succeeded. A folder that
-  // cannot be synced leaves only the rename's survival of a crash to the system; the next save's
-  // sync (before it touches anything) makes it durable, and backup 1 holds the old store meanwhile.
+  // From here on the new store is what every load reads, so the save has succeeded. A rotation cut short leaves
+  // whole backups. A folder that cannot be synced leaves only the rename's survival of a crash to the system; the
+  // next save's sync (before it replaces anything) makes it durable.
+  if (files.old_copy)
+    rotate_backups(context, store, *files.old_copy);
   (void)context.files.sync_directory(dir);
   return {};
 }
 
+// A document as read and normalised, and whether normalising dropped history points that the file still holds.
+struct ReadDocument {
+  AppData data;
+  bool history_pruned = false;
+};
+
 // Parse, decipher and normalise the bytes of one store file.
-std::expected<AppData, StoreReadError> read_store_bytes(const StoreContext& context, const fs::path& path,
-                                                        std::string_view bytes) {
+std::expected<ReadDocument, StoreReadError> read_store_bytes(const StoreContext& context, const fs::path& path,
+                                                             std::string_view bytes) {
   auto doc = quorvella::deserialize_app_data(bytes);
   if (!doc)
     return std::unexpected(
@@ -143,7 +163,11 @@ std::expected<AppData, StoreReadError> read_store_bytes(const StoreContext& cont
   if (auto plain = decrypt_station_credentials(doc->stations, context, path.parent_path()); !plain)
     return std::unexpected(
         StoreReadError{StoreReadError::Kind::credentials, describe_credential_decrypt_error(plain.error())});
-  return normalize_app_data(std::move(*doc), context.clock);
+  const std::size_t points = doc->balanceHistory.size();
+  ReadDocument read{normalize_app_data(std::move(*doc), context.clock)};
+  // Pruning only ever drops points.
+  read.history_pruned = read.data.balanceHistory.size() != points;
+  return read;
 }
 
 // The store as it is, with every station disabled and its credentials and snapshots gone: usable, and
@@ -180,7 +204,8 @@ std::expected<LoadedAppData, std::string> recover_from_backups(const StoreContex
     return std::unexpected(text::fill("保留损坏配置文件失败: {}；原始原因: {}", {copied.error().message, main_error}));
   const std::string kept = *copied ? path_display_text(**copied) : unknown_path_text();
 
-  LoadedAppData out{default_app_data(), std::nullopt, false, {}};
+  LoadedAppData out;
+  out.data = default_app_data();
   out.session.replace_damaged_store = copied->has_value();
   std::optional<std::string> backup_error;
   for (int n = 1; n <= kBackups; ++n) {
@@ -212,11 +237,15 @@ std::expected<AppData, StoreReadError> read_store_file(const StoreContext& conte
   auto bytes = context.files.read_file(path);
   if (!bytes)
     return std::unexpected(StoreReadError{StoreReadError::Kind::io, bytes.error().message});
-  return read_store_bytes(context, path, *bytes);
+  auto read = read_store_bytes(context, path, *bytes);
+  if (!read)
+    return std::unexpected(std::move(read.error()));
+  return std::move(read->data);
 }
 
 std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& context, const fs::path& store) {
-  LoadedAppData out{default_app_data(), std::nullopt, false, {}};
+  LoadedAppData out;
+  out.data = default_app_data();
   // A store that cannot be seen or read is still the user's data: it is kept before any save replaces it.
   auto present = context.files.exists(store);
   if (!present) {
@@ -235,7 +264,8 @@ std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& cont
   }
   auto doc = read_store_bytes(context, store, *bytes);
   if (doc) {
-    out.data = std::move(*doc);
+    out.data = std::move(doc->data);
+    out.history_pruned = doc->history_pruned;
     return out;
   }
   if (doc.error().kind == StoreReadError::Kind::parse)
@@ -265,10 +295,10 @@ std::expected<void, std::string> save_app_data(const StoreContext& context, cons
     session.keep_store_before_save = false;
   }
 
-  const fs::path tmp = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
+  SaveFiles files{sibling_store_path(store, "tmp-" + crypto::uuid_v4()), std::nullopt};
   // A damaged store is not worth a backup place: it would push a good backup towards the end.
-  if (auto replaced = write_and_replace(context, store, tmp, sealed, !session.replace_damaged_store); !replaced) {
-    (void)context.files.remove(tmp);
+  if (auto replaced = write_and_replace(context, store, files, sealed, !session.replace_damaged_store); !replaced) {
+    files.remove(context);
     return io_failure(replaced.error());
   }
   session.replace_damaged_store = false;

@@ -33,6 +33,9 @@ struct LoadedAppData {
   AppData data;
   std::optional<PersistenceNotice> notice;
   bool save_now = false; // restored from a backup: write it back at once
+  // The store was read whole, but its history lost points to the seven-day and per-station limits that the file
+  // still holds: the start-up saves it, so they leave the disk too.
+  bool history_pruned = false;
   StoreSession session;
 };
 
@@ -44,8 +47,9 @@ std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& cont
                                                         const std::filesystem::path& store);
 
 // Writes the whole document; at every step the old or the new store is on disk whole. Succeeds once the
-// new store is in place, the one every later load reads. The caller's document is never changed. Saves of one store
-// must not overlap (callers hold the data lock).
+// new store is in place, the one every later load reads, and only then rotates the backups: a failed save leaves
+// the store and its backups as they were. The caller's document is never changed. Saves of one store must not
+// overlap (callers hold the data lock).
 std::expected<void, std::string> save_app_data(const StoreContext& context, const std::filesystem::path& store,
                                                const AppData& data, StoreSession& session);
 

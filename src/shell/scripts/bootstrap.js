@@ -6,6 +6,7 @@
   if (window.__QUORVELLA_IPC__) return;
   var label = __QUORVELLA_LABEL__;
   var serviceOrigin = __QUORVELLA_SERVICE_ORIGIN__;
+  var deepseekPlatformOrigin = __QUORVELLA_DEEPSEEK_PLATFORM_ORIGIN__;
   var nextId = 1;
   var pending = new Map();
   var listeners = new Map();
@@ -96,7 +97,13 @@
   });
 
   Object.defineProperty(window, '__QUORVELLA_IPC__', {
-    value: Object.freeze({ label: label, serviceOrigin: serviceOrigin, invoke: invoke, listen: listen }),
+    value: Object.freeze({
+      label: label,
+      serviceOrigin: serviceOrigin,
+      deepseekPlatformOrigin: deepseekPlatformOrigin,
+      invoke: invoke,
+      listen: listen,
+    }),
     writable: false,
     configurable: false,
     enumerable: false,

@@ -12,17 +12,10 @@ using Journal = std::vector<std::string>;
 
 class ExternalLink : public ::testing::Test {
 protected:
+  // The consoles of stations 7 and 8 opened under these names; the stations themselves are not in the data.
   ExternalLink() {
-    AppData data;
-    Station s;
-    s.id = "7";
-    s.name = "我的站";
-    s.baseUrl = "https://relay.example";
-    Station blank = s;
-    blank.id = "8";
-    blank.name = " ";
-    data.stations = {s, blank};
-    state = app::make_app_state("/nonexistent/quorvella.json", std::move(data), std::nullopt, {});
+    state->console_names.set("console-7", "我的站");
+    state->console_names.set("console-8", "另一个站");
   }
 
   // The answer, once it has come.
@@ -36,7 +29,7 @@ protected:
   }
 
   HeadlessShell shell = HeadlessShell::with_app_windows();
-  std::shared_ptr<app::AppState> state;
+  std::shared_ptr<app::AppState> state = app::make_app_state("/nonexistent/quorvella.json", {}, std::nullopt, {});
   PendingConfirmations pending;
   std::vector<std::optional<bridge::Answer>> answers;
 };
@@ -61,7 +54,7 @@ TEST_F(ExternalLink, RefusedAddressesGetTheCheckTextAndNoDialog) {
   EXPECT_TRUE(shell.journal.empty());
 }
 
-TEST_F(ExternalLink, TheDialogShowsTheStoredStationTheLabelAndTheNormalisedAddress) {
+TEST_F(ExternalLink, TheDialogShowsTheConsolesStationTheLabelAndTheNormalisedAddress) {
   EXPECT_FALSE(ask("console-7", "  HTTPS://Other.Example/a b?q=1  ", "伪造的名字", "target_blank"));
   ASSERT_EQ(shell.open_dialogs.size(), 1u);
   const auto& d = shell.open_dialogs[0].dialog;
@@ -80,8 +73,8 @@ TEST_F(ExternalLink, NamesFollowTheCallingWindow) {
     const char* name;
     const char* title;
   } cases[] = {
-      {"console-8", "x", "https://relay.example · 外部链接确认"}, // a blank stored name: the station's origin
-      {"main", "页面的站", "页面的站 · 外部链接确认"},            // the application's own pages say it themselves
+      {"console-7", "x", "我的站 · 外部链接确认"},     // the name the console opened with
+      {"main", "页面的站", "页面的站 · 外部链接确认"}, // the application's own pages say it themselves
       {"main", "", " · 外部链接确认"},
   };
   for (const auto& c : cases) {
@@ -90,6 +83,7 @@ TEST_F(ExternalLink, NamesFollowTheCallingWindow) {
     EXPECT_EQ(shell.open_dialogs.back().dialog.title, c.title);
     shell.answer_dialog(false);
   }
+  // A console this run never opened.
   auto gone = ask("console-9", "https://a.example/");
   ASSERT_TRUE(gone && !*gone);
   EXPECT_EQ(gone->error(), "未找到中转站");

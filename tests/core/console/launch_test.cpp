@@ -1,3 +1,4 @@
+#include "core/console/external_link.h"
 #include "core/console/launch.h"
 #include "core/json/record.h"
 #include "core/store/store_file.h"
@@ -281,6 +282,42 @@ TEST_F(Console, AStationDeletedMeanwhileIsNotWrittenButTheDataIsSavedAndTheWindo
   ASSERT_EQ(data->stations.size(), 1u);
   EXPECT_EQ(data->stations[0].id, "other");
   EXPECT_EQ(shell.journal, (Journal{"build console-n1", "minimize main"}));
+}
+
+// A console keeps the name its station had when it opened (a blank name: the station's origin): after the station
+// was renamed or deleted, the window's links still go through the confirmation under that name.
+TEST_F(Console, ItsLinksAreConfirmedUnderTheNameTheStationHadWhenItOpened) {
+  testing::FakeNewApiStation fake;
+  Station s = signed_in(fake);
+  Station blank = s;
+  blank.id = "n2";
+  blank.name = " ";
+  put({s, blank});
+  ASSERT_TRUE(open("n1"));
+  ASSERT_TRUE(open("n2"));
+  {
+    auto data = state->app_data->lock();
+    data->stations[0].name = "改过的名字";
+    std::erase_if(data->stations, [](const Station& st) { return st.id == "n2"; });
+  }
+  const struct {
+    const char* label;
+    std::string title;
+  } cases[] = {{"console-n1", "Relay · 外部链接确认"}, {"console-n2", fake.origin() + " · 外部链接确认"}};
+  PendingConfirmations pending;
+  for (const auto& c : cases) {
+    std::optional<bridge::Answer> answer;
+    confirm_open_external_url(shell, state.get(), pending, c.label,
+                              {"https://other.example/x", "页面给的名字", "cross_origin"},
+                              [&answer](bridge::Answer a) { answer = std::move(a); });
+    ASSERT_FALSE(answer) << c.label << ": " << (answer && !*answer ? answer->error() : "");
+    ASSERT_EQ(shell.open_dialogs.size(), 1u) << c.label;
+    EXPECT_EQ(shell.open_dialogs[0].dialog.title, c.title) << c.label;
+    shell.answer_dialog(true);
+    ASSERT_TRUE(answer && *answer) << c.label;
+    EXPECT_EQ(**answer, "null") << c.label;
+    EXPECT_EQ(shell.journal.back(), "open-url https://other.example/x") << c.label;
+  }
 }
 
 TEST_F(Console, FailuresAfterTheWriteBackKeepTheSavedCredentials) {

@@ -114,20 +114,69 @@ TEST_F(SetupApp, ShowsAndFocusesMainWithoutTheShownEventWhenTheWidgetIsOff) {
   EXPECT_EQ(shell.journal(), (Journal{"on-top main false", "hide widget", "show main", "focus main", "tray menu-bar"}));
 }
 
-TEST_F(SetupApp, KeepsOnlyTheLastWeekOfHistoryAndLeavesAnIntactStoreAlone) {
+struct HistoryCase {
+  const char* name;
+  std::vector<BalanceHistoryPoint> stored;
+  std::vector<BalanceHistoryPoint> kept; // empty: all that was stored
+};
+
+std::vector<BalanceHistoryPoint> joined(std::vector<BalanceHistoryPoint> points,
+                                        const std::vector<BalanceHistoryPoint>& more) {
+  points.insert(points.end(), more.begin(), more.end());
+  return points;
+}
+
+std::vector<BalanceHistoryPoint> at_the_cap() {
+  std::vector<BalanceHistoryPoint> points;
+  for (int i = 0; i < 3'000; ++i)
+    points.push_back({"s1", "USD", static_cast<double>(i), now - 3'000 + i});
+  return points;
+}
+
+void PrintTo(const HistoryCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SetupHistory : public SetupApp, public ::testing::WithParamInterface<HistoryCase> {};
+
+// Points beyond the history's limits leave the disk at start-up, even when no station is enabled and nothing
+// else would ever save; a store within them is not written.
+TEST_P(SetupHistory, AStoreBeyondTheLimitsIsRewrittenAndAnIntactOneLeftAlone) {
+  const HistoryCase& c = GetParam();
   AppData data = default_app_data();
-  data.balanceHistory = {{"s1", "USD", 1.0, now - 604'801}, {"s1", "USD", 2.0, now - 10}};
+  data.balanceHistory = c.stored;
   write_store(data);
   const std::string before = read_file(store_path());
   std::filesystem::last_write_time(store_path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   const auto stamp = std::filesystem::last_write_time(store_path());
   ASSERT_TRUE(run());
-  auto state = registry.get();
-  EXPECT_EQ(state->app_data->lock()->balanceHistory, (std::vector<BalanceHistoryPoint>{{"s1", "USD", 2.0, now - 10}}));
-  EXPECT_EQ(std::filesystem::last_write_time(store_path()), stamp);
-  EXPECT_EQ(read_file(store_path()), before);
+  const auto kept = c.kept.empty() ? c.stored : c.kept;
+  EXPECT_EQ(registry.get()->app_data->lock()->balanceHistory, kept);
+  if (c.kept.empty()) {
+    EXPECT_EQ(std::filesystem::last_write_time(store_path()), stamp);
+    EXPECT_EQ(read_file(store_path()), before);
+  } else {
+    // Read back without the load's pruning: the dropped points are gone from the file itself.
+    auto on_disk = deserialize_app_data(read_file(store_path()));
+    ASSERT_TRUE(on_disk) << on_disk.error();
+    EXPECT_EQ(on_disk->balanceHistory, kept);
+    EXPECT_TRUE(store::read_store_file(store(), store_path()));
+    EXPECT_EQ(read_file(store::backup_path(store_path(), 1)), before);
+  }
   EXPECT_EQ(err.str(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Prune, SetupHistory,
+    ::testing::Values(HistoryCase{"OlderThanSevenDays",
+                                  {{"s1", "USD", 1.0, now - 604'801}, {"s1", "USD", 2.0, now - 10}},
+                                  {{"s1", "USD", 2.0, now - 10}}},
+                      HistoryCase{
+                          "OneOverTheCapOfAStation",
+                          joined({{"s1", "USD", -1.0, now - 3'001}, {"s2", "CNY", 5.0, now - 3'001}}, at_the_cap()),
+                          joined({{"s2", "CNY", 5.0, now - 3'001}}, at_the_cap())},
+                      HistoryCase{"WithinTheLimits", joined({{"s2", "USD", 1.0, now - 604'800}}, at_the_cap()), {}}),
+    [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SetupApp, AStoreRestoredFromABackupIsReportedKeptAsNoticeAndSaved) {
   AppData data = default_app_data();

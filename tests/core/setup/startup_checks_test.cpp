@@ -73,6 +73,19 @@ protected:
     }
   }
 
+  // The user closes the notice at `at_ms`, during a sleep; until `busy_until_ms` the main thread is busy elsewhere
+  // (loading the pages) and runs no posted job.
+  void user_closes_notice_at(long long at_ms, long long busy_until_ms = 0) {
+    sleeper.while_asleep = [this, at_ms, busy_until_ms] {
+      shell.main_thread_busy = elapsed_ms() < busy_until_ms;
+      run_main_thread();
+      if (elapsed_ms() >= at_ms && shell.windows["security-notice"]) {
+        (void)shell.window_op("security-notice", WindowOp::hide);
+        run_main_thread();
+      }
+    };
+  }
+
   void run(bool acknowledged, std::optional<cloud::ServiceContext> context = std::nullopt) {
     run_startup_checks({shell, state, context.value_or(service.context(platform)), runtime}, acknowledged);
     run_main_thread();
@@ -123,14 +136,8 @@ TEST_F(StartupChecks, ARequiredUpdateIsStoredShownAndEndsTheTask) {
 TEST_F(StartupChecks, ShowsTheNoticeAt800msAndAsksForTheReminderAt1200ms) {
   reminder = FakeReply::json(reminder_reply("always", R"("r1")"));
   shell.windows["security-notice"] = false;
-  // The user closes the notice at 3 s, during a sleep; the reminder is shown when that sleep ends.
-  sleeper.while_asleep = [this] {
-    run_main_thread();
-    if (elapsed_ms() >= 3'000 && shell.windows["security-notice"]) {
-      (void)shell.window_op("security-notice", WindowOp::hide);
-      run_main_thread();
-    }
-  };
+  // The reminder is shown when the sleep in which the user closes the notice ends.
+  user_closes_notice_at(3'000);
   run(false);
   EXPECT_EQ(events(), (std::vector<std::string>{
                           "0ms GET /public/version",
@@ -146,6 +153,30 @@ TEST_F(StartupChecks, ShowsTheNoticeAt800msAndAsksForTheReminderAt1200ms) {
   ASSERT_TRUE(state->force_reminder_payload.get());
   EXPECT_EQ(cloud::serialize_force_reminder_payload(*state->force_reminder_payload.get()), payload);
   EXPECT_FALSE(state->update_window_payload.get());
+}
+
+// The version reply takes 1.5 s, so the notice is asked for and the reminder fetched right after it, while the main
+// thread is still busy (loading the pages) until 2 s: the notice's show waits in its queue, and the reminder waits
+// for it instead of taking the notice's place on screen.
+TEST_F(StartupChecks, TheReminderWaitsForANoticeWhoseShowIsStillQueued) {
+  service.server().route("GET", FakeService::version_path, [this](const testing::RecordedRequest&) {
+    clock.advance(std::chrono::milliseconds(1'500));
+    note("GET /public/version");
+    return version_reply;
+  });
+  reminder = FakeReply::json(reminder_reply("always", "null"));
+  shell.main_thread_busy = true;
+  user_closes_notice_at(3'000, 2'000);
+  run(false);
+  EXPECT_EQ(events(), (std::vector<std::string>{
+                          "1500ms GET /public/version",
+                          "1500ms GET /public/force-reminder",
+                          "2300ms show security-notice",
+                          "3100ms hide security-notice",
+                          "3100ms event force-reminder-data",
+                          "3100ms show force-reminder",
+                      }));
+  EXPECT_EQ(pauses(), (std::vector<long long>{400, 400, 400, 400}));
 }
 
 TEST_F(StartupChecks, TheReminderWaitsAtMostTwentyLooksBesideAnOpenNotice) {

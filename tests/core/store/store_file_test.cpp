@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -70,6 +71,13 @@ public:
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // The folder as it is now, to come back to before each try of a test.
+  void remember_folder() const { fs::copy(dir, tmp.path() / "start"); }
+  void restore_folder() const {
+    fs::remove_all(dir);
+    fs::copy(tmp.path() / "start", dir);
   }
 
   testing::TempDir tmp;
@@ -158,12 +166,7 @@ TEST_F(StoreFileTest, MissingBackupOneShiftsTheRest) {
 TEST_F(StoreFileTest, AFailureOrStopAtAnyStepLeavesAWholeStore) {
   for (std::uint64_t n = 1; n <= 4; ++n)
     ASSERT_TRUE(save(version(n)));
-  const fs::path start_state = tmp.path() / "start";
-  fs::copy(dir, start_state);
-  auto prepare = [&] {
-    fs::remove_all(dir);
-    fs::copy(start_state, dir);
-  };
+  remember_folder();
   const int before = files.calls();
   ASSERT_TRUE(save(version(5)));
   const int steps = files.calls() - before;
@@ -171,7 +174,7 @@ TEST_F(StoreFileTest, AFailureOrStopAtAnyStepLeavesAWholeStore) {
 
   for (bool stop : {false, true}) {
     for (int step = 1; step <= steps; ++step) {
-      prepare();
+      restore_folder();
       const int nth = files.calls() + step;
       stop ? files.fail_from(nth) : files.fail_only(nth);
       auto saved = save(version(5));
@@ -193,6 +196,70 @@ TEST_F(StoreFileTest, AFailureOrStopAtAnyStepLeavesAWholeStore) {
       auto loaded = load_app_data(context, store);
       ASSERT_TRUE(loaded) << where;
       EXPECT_FALSE(loaded->notice) << where << ": " << loaded->notice->message;
+    }
+  }
+}
+
+// A save that fails at any one of its steps, three times in a row (a disk that stays full), or at every step from
+// one on (a folder turned read-only, or the program stopped there), leaves the store and all three backups byte for
+// byte as they were. Only a save whose new store is in place moves the backups, so once the fault is gone the next
+// save still finds every older version.
+TEST_F(StoreFileTest, FailedSavesLeaveTheStoreAndEveryBackupAsTheyWere) {
+  for (std::uint64_t n = 1; n <= 4; ++n)
+    ASSERT_TRUE(save(version(n)));
+  remember_folder();
+  // The bytes of every file, or of the store and its backups only.
+  auto contents = [&](bool everything) {
+    std::map<std::string, std::string> out;
+    for (const auto& name : folder())
+      if (everything || name == "quorvella.json" || name.starts_with("quorvella.json.bak"))
+        out[name] = read(dir / name);
+    return out;
+  };
+  const auto before = contents(true);
+  const auto store_and_backups = contents(false);
+  ASSERT_EQ(store_and_backups.size(), 4u);
+  const int first = files.calls();
+  ASSERT_TRUE(save(version(5)));
+  const int steps = files.calls() - first;
+
+  for (bool read_only : {false, true}) {
+    for (int step = 1; step <= steps; ++step) {
+      restore_folder();
+      const std::string where = (read_only ? "read-only from step " : "failure at step ") + std::to_string(step);
+      std::optional<std::uint64_t> saved;
+      for (std::uint64_t attempt = 1; attempt <= 3; ++attempt) {
+        if (!read_only)
+          files.fail_only(files.calls() + step, ENOSPC);
+        else if (attempt == 1)
+          files.fail_from(files.calls() + step, EROFS);
+        if (save(version(10 + attempt))) {
+          saved = 10 + attempt;
+          break;
+        }
+        EXPECT_EQ(contents(false), store_and_backups) << where << ", attempt " << attempt;
+        // A fault that only fails, without a stop, also leaves no file of the save behind.
+        if (!read_only) {
+          EXPECT_EQ(contents(true), before) << where << ", attempt " << attempt;
+        }
+      }
+      files.clear_faults();
+      if (saved) {
+        // Failing only once the new store was in place, the save succeeded at its first try.
+        EXPECT_EQ(*saved, 11u) << where;
+        EXPECT_EQ(version_at(store), 11u) << where;
+        for (int b = 1; b <= 3; ++b) {
+          if (fs::exists(backup_path(store, b))) {
+            EXPECT_NE(version_at(backup_path(store, b)), 0u) << where << " backup " << b;
+          }
+        }
+        continue;
+      }
+      ASSERT_TRUE(save(version(20))) << where;
+      EXPECT_EQ(version_at(store), 20u) << where;
+      EXPECT_EQ(version_at(backup_path(store, 1)), 4u) << where;
+      EXPECT_EQ(version_at(backup_path(store, 2)), 3u) << where;
+      EXPECT_EQ(version_at(backup_path(store, 3)), 2u) << where;
     }
   }
 }
@@ -280,6 +347,10 @@ public:
       ASSERT_TRUE(save(version(n)));
   }
   void damage(const fs::path& path) { write(path, "{"); }
+  static AppData with_week_old_point(AppData doc) {
+    doc.balanceHistory.insert(doc.balanceHistory.begin(), {"s1", "USD", 9.0, kNow - 604'801});
+    return doc;
+  }
 };
 
 struct LoadCase {
@@ -289,6 +360,7 @@ struct LoadCase {
   std::string level;         // empty: no notice
   std::string message_start; // the notice begins with it (after filling in paths)
   bool save_now;
+  bool history_pruned = false;
 };
 
 TEST_F(StoreLoadTest, Outcomes) {
@@ -311,6 +383,12 @@ TEST_F(StoreLoadTest, Outcomes) {
          t.save_versions({1, 2});
        },
        2, "", "", false},
+      {"store read, history beyond its limits",
+       [](StoreLoadTest& t) {
+         t.save_versions({1});
+         ASSERT_TRUE(t.save(t.with_week_old_point(version(2))));
+       },
+       2, "", "", false, true},
       {"store unreadable",
        [](StoreLoadTest& t) {
          t.save_versions({1});
@@ -382,6 +460,14 @@ TEST_F(StoreLoadTest, Outcomes) {
        },
        2, "error", "本地凭据无法解密：当前机器的指纹与加密时不一致，可能是更换了机器或重装了系统。" + credential_tail,
        false},
+      // The notice says the file was not changed, so nothing asks for a save.
+      {"credentials of another machine, history beyond its limits",
+       [](StoreLoadTest& t) {
+         ASSERT_TRUE(t.save(t.with_week_old_point(version(2))));
+         t.platform.set_machine_id(std::string("another-machine"));
+       },
+       2, "error", "本地凭据无法解密：当前机器的指纹与加密时不一致，可能是更换了机器或重装了系统。" + credential_tail,
+       false},
       {"credentials without salt",
        [](StoreLoadTest& t) {
          t.save_versions({1});
@@ -418,6 +504,7 @@ TEST_F(StoreLoadTest, Outcomes) {
     ASSERT_TRUE(loaded) << c.name << ": " << loaded.error();
     EXPECT_EQ(loaded->data.settings.globalRefreshIntervalSec, c.version) << c.name;
     EXPECT_EQ(loaded->save_now, c.save_now) << c.name;
+    EXPECT_EQ(loaded->history_pruned, c.history_pruned) << c.name;
     if (c.level.empty()) {
       EXPECT_FALSE(loaded->notice) << c.name << ": " << loaded->notice->message;
     } else {
@@ -508,12 +595,7 @@ TEST_F(StoreLoadTest, ARestoreSurvivesAStopBeforeTheFirstSave) {
 TEST_F(StoreLoadTest, AFailedFirstSaveAfterARestoreLosesNothing) {
   save_versions({1, 2, 3});
   damage(store);
-  const fs::path start_state = tmp.path() / "start";
-  fs::copy(dir, start_state);
-  auto prepare = [&] {
-    fs::remove_all(dir);
-    fs::copy(start_state, dir);
-  };
+  remember_folder();
   const std::string b1 = read(backup_path(store, 1)), b2 = read(backup_path(store, 2));
   auto loaded = load_app_data(context, store);
   ASSERT_TRUE(loaded);
@@ -524,7 +606,7 @@ TEST_F(StoreLoadTest, AFailedFirstSaveAfterARestoreLosesNothing) {
 
   for (bool stop : {false, true}) {
     for (int step = 1; step <= steps; ++step) {
-      prepare();
+      restore_folder();
       const std::string where = (stop ? "stop at step " : "failure at step ") + std::to_string(step);
       auto restored = load_app_data(context, store);
       ASSERT_TRUE(restored && restored->session.replace_damaged_store) << where;

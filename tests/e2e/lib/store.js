@@ -5,20 +5,11 @@ import { join } from 'node:path';
 
 const now = () => Math.floor(Date.now() / 1000);
 
+// The program's defaults (written from its tables), except start at login: off, so that a program under test
+// writes no autostart entry at its start unless a test turns the setting on.
 export const defaultSettings = {
-  globalRefreshIntervalSec: 180,
-  alwaysOnTop: true,
+  ...JSON.parse(readFileSync(join(import.meta.dirname, '../../../web/src/generated/settings-defaults.json'), 'utf8')),
   autoLaunchEnabled: false,
-  widgetEnabled: true,
-  widgetAutoHideEnabled: false,
-  lowBalancePopupEnabled: false,
-  opacity: 0.82,
-  statsRangeHours: 25,
-  defaultTime: 'hour',
-  refreshConcurrency: 3,
-  androidBackgroundRefreshEnabled: true,
-  androidLowBalanceNotificationEnabled: true,
-  androidForceReminderNotificationEnabled: true,
 };
 
 export function station(id, fields = {}) {

@@ -289,6 +289,42 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
     });
   });
 
+  it('keeps a tile and a card hovered and lifted under a pointer resting right above its lower edge', async () => {
+    await resize(sizes[0]);
+    await overviewShown();
+    await main.mouse.move(1, 1);
+    await settled('the overview');
+    const seen = {};
+    for (const [name, selector] of [
+      ['tile', '.stagger-children > *'],
+      ['card', '[data-station-id]'],
+    ]) {
+      const handle = await main.$(selector);
+      const box = await handle.boundingBox();
+      // A quarter pixel above the lower edge: a tall card's lift uncovers less than 2 px below it.
+      const pointer = { x: box.x + box.width / 2, y: box.y + box.height - 0.25 };
+      await main.mouse.move(pointer.x, pointer.y);
+      await until(`the ${name} lifted`, () => handle.evaluate((e, t) => getComputedStyle(e).transform === t, lifted));
+      // A resting hand still moves the pointer by a hair now and then, and each move finds what is under it: a box
+      // lifted off the pointer loses the hover there, drops back under it and lifts again.
+      const states = new Set();
+      for (let i = 0; i < 20; ++i) {
+        await main.mouse.move(pointer.x, pointer.y);
+        states.add(
+          await handle.evaluate(
+            (e) =>
+              new Promise((r) =>
+                requestAnimationFrame(() => r(`${e.matches(':hover')} ${getComputedStyle(e).transform}`)),
+              ),
+          ),
+        );
+      }
+      seen[name] = [...states];
+      await main.mouse.move(1, 1);
+    }
+    assert.deepEqual(seen, { tile: [`true ${lifted}`], card: [`true ${lifted}`] });
+  });
+
   it('keeps the header and the views when the history shortens under a hovered trend point', async () => {
     await resize(sizes[0]);
     await overviewShown();

@@ -140,8 +140,10 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
           const label = input.previousElementSibling;
           return {
             top: Math.round(input.getBoundingClientRect().top),
-            oneLine: label.getBoundingClientRect().height === parseFloat(getComputedStyle(label).lineHeight),
-            whole: input.scrollWidth <= input.clientWidth,
+            // A line box may stand a little taller than the line height where a fallback font sets the Chinese
+            // glyphs, so a second line shows as a height near twice the line height.
+            oneLine: label.getBoundingClientRect().height < 1.5 * parseFloat(getComputedStyle(label).lineHeight),
+            whole: input.scrollWidth <= input.clientWidth && label.scrollWidth <= label.clientWidth,
           };
         }),
       );

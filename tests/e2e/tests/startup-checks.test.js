@@ -1,7 +1,7 @@
 // The start-up checks of quorvella-loopback against the fake maker's service: a required update opens the update
 // window at start, whose page reads the payload from the program; a reminder of mode "once" is shown, acknowledged
-// from its page (the read report reaching the service) and not shown at the next start. One user (HOME and store)
-// across the three starts.
+// from its page (the read report reaching the service) and not shown at the next start; a reminder fetched while the
+// notice is still being shown waits behind it. One user (HOME and store) across the four starts.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { Program, until } from '../lib/program.js';
@@ -114,5 +114,40 @@ describe('the start-up checks against the fake service', { timeout: 180000 }, ()
     assert.equal(await invoke(page, 'get_force_reminder_payload'), null);
     assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
     assert.equal((await program.visibleWindows())[titles.reminder], undefined);
+  });
+
+  it('keeps a reminder behind the open notice when the version reply is slow', async () => {
+    // The notice is asked for and the reminder fetched right after the reply, at 1.5 s, while the main thread may not
+    // have shown the notice yet: the reminder still waits its twenty looks (8 s) beside the notice left open.
+    await program.end();
+    await fakes.reset('service');
+    await fakes.service.set({
+      reminder: { ok: true, data: { enabled: true, mode: 'always', type: 'info', content: '排在提示之后' } },
+    });
+    await fakes.route('service', 'GET', '/public/version', {
+      delayHeadersMs: 1500,
+      json: {
+        data: {
+          latestVersion: '0.3.24',
+          minSupportedVersion: '0.3.0',
+          releaseUrl: 'https://releases.quorvella.invalid',
+        },
+      },
+    });
+    program.editStore((data) => ({ ...data, securityNoticeAcknowledged: false }));
+    await program.launch();
+    const windows = await until(
+      'the reminder on screen',
+      async () => {
+        const w = await program.visibleWindows();
+        return w[titles.reminder] && w;
+      },
+      40000,
+      200,
+    );
+    assert.ok(windows[titles.notice], 'the notice is still open beside the reminder');
+    // The version reply (1.5 s) and the eight seconds of waiting behind the notice: never less after the launch.
+    const shownAfter = Date.now() - program.startedAt;
+    assert.ok(shownAfter >= 9500, `the reminder came ${shownAfter} ms after the launch, on top of the notice`);
   });
 });

@@ -1,13 +1,14 @@
-// The widget's panel as a user sees it at the window's own size, with a demanding store (totals over 20 million in
-// three currencies, twelve stations of long names): every total and every listed balance shown whole. The picture
-// goes to build/e2e-screenshots/.
+// The widget's panel and capsule as a user sees them at the windows' own sizes, with a demanding store (totals over
+// 20 million in three currencies, twelve stations of long names, balances up to 9,999,999.99): every total and every
+// balance shown whole. The pictures go to build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { demandingStore } from '../lib/demanding-store.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
+import { press } from '../lib/views.js';
 
-describe('the widget panel with a demanding store', { timeout: 120000 }, () => {
+describe('the widget with a demanding store', { timeout: 120000 }, () => {
   const program = new Program({
     store: demandingStore({ settings: { widgetEnabled: true } }),
   });
@@ -19,17 +20,20 @@ describe('the widget panel with a demanding store', { timeout: 120000 }, () => {
   });
   after(() => program.stop());
 
-  it('shows every total and every listed balance whole', async () => {
-    await until('the panel with its stations', () =>
-      widget.evaluate(() => innerWidth === 210 && document.querySelectorAll('[data-row="station"]').length === 6),
-    );
-    await until('the entrance animations ended', () =>
+  const settled = () =>
+    until('the entrance animations ended', () =>
       widget.evaluate(() =>
         document
           .getAnimations()
           .every((a) => a.playState === 'finished' || a.effect?.getTiming().iterations === Infinity),
       ),
     );
+
+  it('shows every total and every listed balance whole', async () => {
+    await until('the panel with its stations', () =>
+      widget.evaluate(() => innerWidth === 210 && document.querySelectorAll('[data-row="station"]').length === 6),
+    );
+    await settled();
     const seen = await widget.evaluate(() => {
       const whole = (e) => e.scrollWidth <= e.clientWidth;
       const totals = [...document.querySelectorAll('[data-total] .widget-odometer')].map((e) => ({
@@ -53,5 +57,33 @@ describe('the widget panel with a demanding store', { timeout: 120000 }, () => {
       ],
       rows: seen.rows.map((r) => ({ ...r, whole: true })),
     });
+  });
+
+  it('shows every balance of the capsule whole', async () => {
+    await press(widget, '收起为胶囊');
+    await until('the capsule with its stations', () =>
+      widget.evaluate(() => innerWidth === 148 && document.querySelectorAll('[data-slot="station"]').length === 4),
+    );
+    await settled();
+    const slots = await widget.evaluate(() =>
+      [...document.querySelectorAll('[data-slot="station"]')].map((slot) => {
+        const value = slot.lastElementChild.firstElementChild;
+        return {
+          value: value.getAttribute('aria-label') ?? value.textContent,
+          whole:
+            value.scrollWidth <= value.clientWidth &&
+            value.getBoundingClientRect().right <= slot.getBoundingClientRect().right + 0.5,
+        };
+      }),
+    );
+    await saveScreenshot(widget, 'widget-demanding-capsule');
+    assert.ok(
+      slots.some((s) => s.value === '$9,999,999.99'),
+      JSON.stringify(slots),
+    );
+    assert.deepEqual(
+      slots,
+      slots.map((s) => ({ ...s, whole: true })),
+    );
   });
 });

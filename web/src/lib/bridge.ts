@@ -1,5 +1,6 @@
 // The pages' only way to the program and the window shell. The shell defines window.__QUORVELLA_IPC__ before any
 // page script runs; nothing else in the pages may touch it.
+import type { Commands } from '../generated/bridge';
 
 export interface QuorvellaIpc {
   label: string;
@@ -7,6 +8,8 @@ export interface QuorvellaIpc {
   platform?: unknown;
   /** The maker's service origin of this build (scheme and host, no trailing slash). */
   serviceOrigin?: unknown;
+  /** The DeepSeek platform's origin of this build, where DeepSeek accounts sign in. */
+  deepseekPlatformOrigin?: unknown;
   invoke(cmd: string, args?: object): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): () => void;
 }
@@ -68,8 +71,29 @@ export function serviceOrigin(): string {
   return typeof origin === 'string' ? origin : '';
 }
 
+/** The DeepSeek platform's origin of this build as the shell gives it, or the empty text. */
+export function deepseekPlatformOrigin(): string {
+  const origin = window.__QUORVELLA_IPC__?.deepseekPlatformOrigin;
+  return typeof origin === 'string' ? origin : '';
+}
+
+export type CommandName = keyof Commands;
+export type CommandArgs<K extends CommandName> = Commands[K]['args'];
+export type CommandAnswer<K extends CommandName> = Commands[K]['answer'];
+
+/**
+ * Runs a program command by its name, with the arguments the program reads for it (none for most); resolves
+ * with its typed answer, rejects with its message text.
+ */
+export function invoke<K extends CommandName>(
+  cmd: K,
+  ...args: Record<string, never> extends CommandArgs<K> ? [args?: CommandArgs<K>] : [args: CommandArgs<K>]
+): Promise<CommandAnswer<K>> {
+  return call<CommandAnswer<K>>(cmd, args[0]);
+}
+
 /** Runs a program or shell command; resolves with its JSON answer, rejects with its message text. */
-export function invoke<T = unknown>(cmd: string, args?: object): Promise<T> {
+function call<T = unknown>(cmd: string, args?: object): Promise<T> {
   try {
     const ipc = transport();
     const answer = args === undefined ? ipc.invoke(cmd) : ipc.invoke(cmd, args);
@@ -102,14 +126,12 @@ export function listen<T = unknown>(event: string, handler: (event: BridgeEvent<
 
 /** Operations on the window that shows this page. */
 export const currentWindow = {
-  startDragging: (): Promise<void> => invoke('plugin:window|start_dragging'),
-  minimize: (): Promise<void> => invoke('plugin:window|minimize'),
+  startDragging: (): Promise<void> => call('plugin:window|start_dragging'),
+  minimize: (): Promise<void> => call('plugin:window|minimize'),
   setSize: (size: LogicalSize): Promise<void> =>
-    invoke('plugin:window|set_size', { width: size.width, height: size.height }),
-  setMinSize: (size: LogicalSize | null): Promise<void> =>
-    invoke('plugin:window|set_min_size', { size: sizeArg(size) }),
-  setMaxSize: (size: LogicalSize | null): Promise<void> =>
-    invoke('plugin:window|set_max_size', { size: sizeArg(size) }),
+    call('plugin:window|set_size', { width: size.width, height: size.height }),
+  setMinSize: (size: LogicalSize | null): Promise<void> => call('plugin:window|set_min_size', { size: sizeArg(size) }),
+  setMaxSize: (size: LogicalSize | null): Promise<void> => call('plugin:window|set_max_size', { size: sizeArg(size) }),
   onMoved: (handler: (event: BridgeEvent<WindowPosition>) => void): Promise<UnlistenFn> =>
     listen<WindowPosition>('window-moved', handler),
 };
@@ -119,12 +141,12 @@ function sizeArg(size: LogicalSize | null): LogicalSize | null {
 }
 
 export function getAppVersion(): Promise<string> {
-  return invoke<string>('plugin:app|version');
+  return call<string>('plugin:app|version');
 }
 
 /** Opens a link in the system's browser. */
 export function openUrl(url: string): Promise<void> {
-  return invoke('plugin:opener|open_url', { url });
+  return call('plugin:opener|open_url', { url });
 }
 
 export interface OpenDialogOptions {
@@ -147,27 +169,27 @@ export interface MessageDialogOptions {
 
 /** Asks the user for a file to read; null when the dialog was cancelled. */
 export function openFileDialog(options: OpenDialogOptions = {}): Promise<string | null> {
-  return invoke<string | null>('plugin:dialog|open', options);
+  return call<string | null>('plugin:dialog|open', options);
 }
 
 /** Asks the user for a file to write; null when the dialog was cancelled. */
 export function saveFileDialog(options: SaveDialogOptions = {}): Promise<string | null> {
-  return invoke<string | null>('plugin:dialog|save', options);
+  return call<string | null>('plugin:dialog|save', options);
 }
 
 /** Shows a message box; resolves true when the user pressed OK. */
 export function messageDialog(message: string, options: MessageDialogOptions = {}): Promise<boolean> {
-  return invoke<boolean>('plugin:dialog|message', { message, ...options });
+  return call<boolean>('plugin:dialog|message', { message, ...options });
 }
 
 /** Reads a file the user picked in a dialog during this run. */
 export function readTextFile(path: string): Promise<string> {
-  return invoke<string>('plugin:fs|read_text_file', { path });
+  return call<string>('plugin:fs|read_text_file', { path });
 }
 
 /** Writes a file the user picked in a dialog during this run, replacing its contents. */
 export function writeTextFile(path: string, contents: string): Promise<void> {
-  return invoke('plugin:fs|write_text_file', { path, contents });
+  return call('plugin:fs|write_text_file', { path, contents });
 }
 
 /** The shell's drag-region marking: spread on an element whose presses (outside its controls) move the window. */

@@ -25,16 +25,8 @@ export interface UpdateCheckResult {
   errorMessage?: string;
 }
 
-export interface UpdateWindowPayload {
-  mode: string;
-  currentVersion: string;
-  latestVersion: string;
-  minSupportedVersion: string;
-  notes: string[];
-  primaryUpdateLink: string;
-  fallbackUpdateLink?: string | null;
-  errorMessage?: string | null;
-}
+import type { UpdateWindowPayload } from '../generated/bridge';
+export type { UpdateWindowPayload };
 
 export interface LinkOptions {
   allowHttpLoopback?: boolean;
@@ -265,7 +257,7 @@ export async function checkForUpdate(): Promise<UpdateCheckResult> {
     return { status: 'error', currentVersion: '', errorMessage: `读取当前版本失败：${bridgeErrorMessage(error)}` };
   }
   try {
-    const machineUuid = await invoke<string>('get_machine_uuid').then(
+    const machineUuid = await invoke('get_machine_uuid').then(
       (id) => (typeof id === 'string' ? id : ''),
       () => '',
     );
@@ -312,17 +304,17 @@ export function buildUpdateWindowPayload(result: UpdateCheckResult): UpdateWindo
 /** The payload the program holds for the update window; null also when it can't be asked. */
 export async function getUpdateWindowPayload(): Promise<UpdateWindowPayload | null> {
   try {
-    return (await invoke<UpdateWindowPayload | null>('get_update_window_payload')) ?? null;
+    return (await invoke('get_update_window_payload')) ?? null;
   } catch {
     return null;
   }
 }
 
-export function showUpdateWindow(payload: UpdateWindowPayload): Promise<void> {
+export function showUpdateWindow(payload: UpdateWindowPayload): Promise<null> {
   return invoke('show_update_window', { payload });
 }
 
-export function hideUpdateWindow(allowRequired = false): Promise<void> {
+export function hideUpdateWindow(allowRequired = false): Promise<null> {
   return invoke('hide_update_window', { allowRequired });
 }
 

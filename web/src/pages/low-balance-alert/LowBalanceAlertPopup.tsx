@@ -37,7 +37,7 @@ export function alertView(payload: LowBalanceAlertPayload | null) {
   return { items, shown, remainder, title };
 }
 
-const getLowBalanceAlertPayload = () => invoke<LowBalanceAlertPayload | null>('get_low_balance_alert_payload');
+const getLowBalanceAlertPayload = () => invoke('get_low_balance_alert_payload');
 
 const logFailure = (what: string) => (error: unknown) =>
   console.error('[LowBalanceAlertPopup]', what, bridgeErrorMessage(error));

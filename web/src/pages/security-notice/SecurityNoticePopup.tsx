@@ -13,8 +13,8 @@ const lines = [
 ];
 
 /** Records that the user has read the notice; the program then hides the window. */
-export function acknowledgeSecurityNotice(): Promise<void> {
-  return invoke<void>('acknowledge_security_notice').catch((error: unknown) => {
+export function acknowledgeSecurityNotice(): Promise<unknown> {
+  return invoke('acknowledge_security_notice').catch((error: unknown) => {
     console.error('[SecurityNoticePopup]', '确认数据安全提示失败:', bridgeErrorMessage(error));
   });
 }

@@ -42,7 +42,7 @@ export function WidgetApp() {
     }
     loading.current = true;
     const settingsSeen = settingsEvents.current;
-    (takeFirstLoad() ?? invoke<WidgetAppData>('get_app_data'))
+    (takeFirstLoad() ?? invoke('get_app_data'))
       .then((answer) => {
         // Only what it reads is kept: the rest of the answer (the history above all) is garbage at once.
         setData({ stations: answer.stations, snapshots: answer.snapshots, settings: answer.settings });

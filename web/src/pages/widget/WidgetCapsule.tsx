@@ -3,6 +3,7 @@ import { WalletCardsIcon } from '../../icons/wallet-icons';
 import { ChevronDownIcon } from './chevrons';
 import { StationValue, StatusDot } from './station-status';
 import { shortName, type StationSummary } from './summary';
+import { useFittedFontSize } from './useFittedFontSize';
 
 export interface WidgetCapsuleProps {
   /** Four slots in order; null for a slot without a station. */
@@ -10,6 +11,34 @@ export interface WidgetCapsuleProps {
   stationCount: number;
   onOpenMainWindow: () => void;
   onExpand: () => void;
+}
+
+const valueFontSize = 10;
+
+// A balance too wide for its slot at full size is drawn smaller, whole: the slot keeps its height, the figure sits
+// on its bottom line.
+function CapsuleSlot({ station }: { station: StationSummary }) {
+  const value = useFittedFontSize<HTMLDivElement>(
+    valueFontSize,
+    `${station.status}${station.symbol}${station.balance}`,
+  );
+  return (
+    <div data-slot="station" className="min-w-0 px-1 py-0.5">
+      <div className="flex min-w-0 items-center gap-0.5">
+        <StatusDot station={station} size={4} />
+        <span className="truncate text-[8px] font-extrabold leading-none text-gray-500">
+          {shortName(station.name, 4)}
+        </span>
+      </div>
+      <div ref={value} className="mt-0.5 flex h-[10px] min-w-0 items-end text-[10px]">
+        <StationValue
+          station={station}
+          form="capsule"
+          className="truncate font-black leading-none tracking-[-0.05em]"
+        />
+      </div>
+    </div>
+  );
 }
 
 const buttonClass =
@@ -42,21 +71,7 @@ export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpa
       <div className="stagger-children grid min-h-0 flex-1 grid-cols-2 content-start gap-0.5 px-1.5 pb-1">
         {stations.map((station, index) =>
           station ? (
-            <div key={station.id} data-slot="station" className="min-w-0 px-1 py-0.5">
-              <div className="flex min-w-0 items-center gap-0.5">
-                <StatusDot station={station} size={4} />
-                <span className="truncate text-[8px] font-extrabold leading-none text-gray-500">
-                  {shortName(station.name, 4)}
-                </span>
-              </div>
-              <div className="mt-0.5 flex min-w-0">
-                <StationValue
-                  station={station}
-                  form="capsule"
-                  className="truncate text-[10px] font-black leading-none tracking-[-0.05em]"
-                />
-              </div>
-            </div>
+            <CapsuleSlot key={station.id} station={station} />
           ) : (
             <div key={`empty-${index}`} data-slot="empty" className="flex h-[18px] flex-col justify-center px-1 py-0.5">
               <span className="text-[8px] font-extrabold leading-none text-gray-300">待添加</span>

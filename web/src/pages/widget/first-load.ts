@@ -6,9 +6,10 @@ import type { WidgetAppData } from './summary';
 let started: Promise<WidgetAppData> | null = null;
 
 export function startFirstLoad(): void {
-  started = invoke<WidgetAppData>('get_app_data');
+  const load: Promise<WidgetAppData> = invoke('get_app_data');
   // Its handler is attached once the page has mounted; a refusal before that is not an unhandled one.
-  started.catch(() => {});
+  load.catch(() => {});
+  started = load;
 }
 
 /** The load the entry started, once; null after that or when none was started. */

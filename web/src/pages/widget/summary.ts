@@ -1,23 +1,13 @@
 // The widget's figures: balances summed by currency, each station's state, and the window sizes they need.
+import type { AppSettings, BalanceSnapshot, Station } from '../../generated/bridge';
+import { currencySymbol, formatCount, stationState } from '../../shared/station-figures';
 
-export interface WidgetStation {
-  id: string;
-  name: string;
-  lowBalanceThreshold: number;
-}
-
-export interface WidgetSnapshot {
-  stationId: string;
-  status: string;
-  currency: string | null;
-  currentBalance: number;
-  requestCount: number;
-}
-
-export interface WidgetSettings {
-  opacity: number;
-  widgetAutoHideEnabled: boolean;
-}
+export type WidgetStation = Pick<Station, 'id' | 'name' | 'lowBalanceThreshold'>;
+export type WidgetSnapshot = Pick<
+  BalanceSnapshot,
+  'stationId' | 'status' | 'currency' | 'currentBalance' | 'requestCount'
+>;
+export type WidgetSettings = Pick<AppSettings, 'opacity' | 'widgetAutoHideEnabled'>;
 
 /** The part of `AppData` the widget reads. */
 export interface WidgetAppData {
@@ -60,16 +50,6 @@ const GRID_ROW_HEIGHT = 17;
 const GRID_ROW_GAP = 2;
 const SUMMARY_PANEL_EXTRA = 31;
 
-/** The widget's symbol for a currency text; unknown codes stay as they are, in their own case. */
-export function currencySymbol(currency: string | null | undefined): string {
-  if (!currency) return '$';
-  const code = currency.trim();
-  if (code === '' || code === '¤' || code === 'USD') return '$';
-  if (code === 'CNY' || code === 'RMB') return '¥';
-  if (code === 'EUR') return '€';
-  return code;
-}
-
 const symbolRanks: Record<string, number> = { '¥': 0, $: 1, '€': 2 };
 
 export function symbolRank(symbol: string): number {
@@ -98,10 +78,11 @@ export function summarize(data: WidgetAppData | null): WidgetSummary {
   const groups = new Map<string, number>();
   for (const station of data.stations) {
     const snapshot = latest.get(station.id);
-    const status: StationState = snapshot === undefined ? 'pending' : snapshot.status === 'success' ? 'ok' : 'failed';
+    const state = stationState(station, snapshot);
+    const status: StationState = state === 'low' ? 'ok' : state;
     const balance = status === 'ok' ? snapshot!.currentBalance : 0;
     const symbol = currencySymbol(snapshot?.currency);
-    const low = status === 'ok' && balance <= station.lowBalanceThreshold;
+    const low = state === 'low';
     summary.stationSummaries.push({ id: station.id, name: station.name, balance, symbol, status, low });
     groups.set(symbol, (groups.get(symbol) ?? 0) + balance);
     if (status === 'ok') summary.requests += snapshot!.requestCount;
@@ -140,6 +121,4 @@ export function surfaceBackground(opacity: number): string {
 }
 
 /** A request total in whole numbers with en-US digit grouping. */
-export function formatRequests(requests: number): string {
-  return Math.round(requests).toLocaleString('en-US');
-}
+export const formatRequests = formatCount;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
+import { currencySymbol } from '../../../src/shared/station-figures';
 import {
-  currencySymbol,
   expandedWindowHeight,
   formatRequests,
   shortName,

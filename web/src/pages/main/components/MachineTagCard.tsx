@@ -18,7 +18,7 @@ export function MachineTagCard() {
 
   useEffect(() => {
     let shown = true;
-    invoke<string>('get_machine_uuid')
+    invoke('get_machine_uuid')
       .then((id) => machineTag(typeof id === 'string' ? id : ''))
       .then(
         (result) => {

@@ -109,40 +109,42 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
   const { station, snapshot, isDragging, isDropTarget } = props;
   const state = stationState(station, snapshot);
   const tint = isDropTarget ? 'border-primary-400 bg-primary-50 ring-2 ring-primary-500/10' : cardTint[state];
-  // Off screen a card is neither laid out nor painted (its content is about 220 px high), so a long list costs about
-  // what its visible part costs.
+  // Off screen a card's body is neither laid out nor painted (about 194 px high), so a long list costs about what its
+  // visible part costs. The body, not the card, is contained: the card's hover strip lies outside it.
   return (
     <article
       data-station-id={station.id}
       onPointerDown={(event) => props.onCardPointerDown(station.id, event)}
       onClick={() => props.onOpen(station.id)}
       style={{ touchAction: isDragging ? 'none' : 'pan-y' }}
-      className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-3 [content-visibility:auto] [contain-intrinsic-size:auto_220px] ${tint} ${
+      className={`animate-fade-up card-hover-lift relative cursor-grab rounded-2xl border p-3 ${tint} ${
         // The pressed card is under the pointer: its drawn-back scale must win over the hover lift.
         isDragging ? '!scale-[0.99] opacity-60' : ''
       }`}
     >
-      <StationCardBody
-        station={station}
-        snapshot={snapshot}
-        corner={
-          <div className="flex items-center gap-1">
-            <KindBadge station={station} />
-            <button
-              type="button"
-              aria-label="刷新"
-              title="刷新"
-              onClick={(event) => {
-                event.stopPropagation();
-                props.onRefresh(station.id);
-              }}
-              className="interactive-bounce flex h-6 w-6 items-center justify-center rounded-lg text-gray-400 hover:bg-gray-100"
-            >
-              <RefreshIcon size={14} className={props.loading ? 'animate-spin-slow' : ''} />
-            </button>
-          </div>
-        }
-      />
+      <div className="[content-visibility:auto] [contain-intrinsic-size:auto_194px]">
+        <StationCardBody
+          station={station}
+          snapshot={snapshot}
+          corner={
+            <div className="flex items-center gap-1">
+              <KindBadge station={station} />
+              <button
+                type="button"
+                aria-label="刷新"
+                title="刷新"
+                onClick={(event) => {
+                  event.stopPropagation();
+                  props.onRefresh(station.id);
+                }}
+                className="interactive-bounce flex h-6 w-6 items-center justify-center rounded-lg text-gray-400 hover:bg-gray-100"
+              >
+                <RefreshIcon size={14} className={props.loading ? 'animate-spin-slow' : ''} />
+              </button>
+            </div>
+          }
+        />
+      </div>
       {isDragging && (
         <button
           type="button"

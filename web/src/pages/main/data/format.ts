@@ -1,23 +1,9 @@
-// Display rules of the main page, shared by the overview, the detail view and the review view.
-
-export function currencySymbol(currency: string | null | undefined): string {
-  if (!currency) return '$';
-  const text = currency.trim();
-  if (text === '' || text === '¤' || text === 'USD') return '$';
-  if (text === 'CNY' || text === 'RMB') return '¥';
-  if (text === 'EUR') return '€';
-  return text;
-}
+// Display rules of the main page, shared by the overview, the detail view and the review view; those the widget
+// shows too live in shared/station-figures.
+export { currencySymbol, formatCount } from '../../../shared/station-figures';
 
 export function formatMoney(amount: number, symbol = '$'): string {
   return `${symbol}${amount.toFixed(2)}`;
-}
-
-const countFormat = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
-
-/** Halves go up (towards +∞), with en-US digit grouping. */
-export function formatCount(value: number): string {
-  return countFormat.format(Math.floor(value + 0.5));
 }
 
 export function formatFixed3(value: number): string {

@@ -4,9 +4,6 @@ import { nowSeconds, type Station } from './types';
 export type FormTab = 'relay' | 'provider';
 export type DetectedType = 'idle' | 'newapi' | 'sub2api' | 'unsupported' | 'unknown';
 
-// The origin at which the program signs in to DeepSeek accounts.
-export const deepseekPlatformOrigin = 'https://platform.deepseek.com';
-
 export const invalidAddressMessage = '请输入合法的站点地址，仅支持 http 或 https 域名。';
 
 export function createStationDraft(): Station {

@@ -77,7 +77,7 @@ async function clientVersion(): Promise<string> {
 
 async function machineUuid(): Promise<string> {
   try {
-    const id = await invoke<string>('get_machine_uuid');
+    const id = await invoke('get_machine_uuid');
     return typeof id === 'string' ? id.trim() : '';
   } catch {
     return '';

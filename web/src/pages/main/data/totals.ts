@@ -1,4 +1,5 @@
 import { currencySymbol } from './format';
+import type { StationState } from '../../../shared/station-figures';
 import type { BalanceSnapshot, SnapshotMap, Station } from './types';
 
 export interface OverviewTotals {
@@ -26,14 +27,7 @@ export function computeTotals(stations: readonly Station[], snapshots: SnapshotM
   return totals;
 }
 
-export type StationState = 'pending' | 'ok' | 'low' | 'failed';
-
-export function stationState(station: Station, snapshot: BalanceSnapshot | undefined): StationState {
-  if (!snapshot) return 'pending';
-  if (snapshot.status === 'failed') return 'failed';
-  if (snapshot.status === 'success') return snapshot.currentBalance <= station.lowBalanceThreshold ? 'low' : 'ok';
-  return 'ok';
-}
+export { stationState, type StationState } from '../../../shared/station-figures';
 
 export const stateText: Record<StationState, string> = {
   pending: '待刷新',

@@ -96,7 +96,7 @@ export function useAppData() {
       }
       loading.current = true;
       const ticket = ++tickets.current.issued;
-      Promise.all([invoke<AppData>('get_app_data'), invoke<PersistenceNotice | null>('get_persistence_notice')])
+      Promise.all([invoke('get_app_data'), invoke('get_persistence_notice')])
         .then(
           ([answer, notice]) => {
             if (!mounted.current || ticket < tickets.current.applied) return;

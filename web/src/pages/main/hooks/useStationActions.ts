@@ -46,29 +46,29 @@ export function useStationActions({
   const totals = useMemo(() => computeTotals(data.stations, snapshots), [data.stations, snapshots]);
 
   const runRefresh = useCallback(
-    async (command: string, args?: object) => {
+    async (refresh: () => Promise<AppData>) => {
       setLoading(true);
       try {
-        setData(await invoke<AppData>(command, args));
+        setData(await refresh());
       } finally {
         setLoading(false);
       }
     },
     [setData],
   );
-  const refreshAll = useCallback(() => runRefresh('refresh_all'), [runRefresh]);
-  const refreshOne = useCallback((id: string) => runRefresh('refresh_station', { id }), [runRefresh]);
+  const refreshAll = useCallback(() => runRefresh(() => invoke('refresh_all')), [runRefresh]);
+  const refreshOne = useCallback((id: string) => runRefresh(() => invoke('refresh_station', { id })), [runRefresh]);
 
   const removeStation = useCallback(
     async (id: string) => {
-      setData(await invoke<AppData>('delete_station', { id }));
+      setData(await invoke('delete_station', { id }));
       onStationRemoved();
     },
     [setData, onStationRemoved],
   );
 
   // After a refused change the page shows what the program kept.
-  const reload = useCallback(async () => setData(await invoke<AppData>('get_app_data')), [setData]);
+  const reload = useCallback(async () => setData(await invoke('get_app_data')), [setData]);
 
   // Saves go to the program one after another, in the order typed; until the newest has answered, the page keeps
   // showing the newest settings whatever older answers and reloads bring.
@@ -82,7 +82,7 @@ export function useStationActions({
       const save = saveQueue.current.then(async () => {
         let answer: AppData | null = null;
         try {
-          answer = await invoke<AppData>('save_settings', { settings });
+          answer = await invoke('save_settings', { settings });
         } catch (error) {
           console.error('[useStationActions] save_settings failed:', error);
         }
@@ -104,7 +104,7 @@ export function useStationActions({
       suppressStationsChangedRefresh(800);
       setData((previous) => ({ ...previous, stations: next }));
       try {
-        setData(await invoke<AppData>('reorder_stations', { stationIds: next.map((s) => s.id) }));
+        setData(await invoke('reorder_stations', { stationIds: next.map((s) => s.id) }));
       } catch (error) {
         console.error('[useStationActions] reorder_stations failed:', error);
         await reload();

@@ -1,8 +1,7 @@
 import { useCallback, useRef, useState } from 'react';
-import { bridgeErrorMessage, invoke } from '../../../lib/bridge';
+import { bridgeErrorMessage, deepseekPlatformOrigin, invoke } from '../../../lib/bridge';
 import {
   createStationDraft,
-  deepseekPlatformOrigin,
   derivedStationName,
   detectionClass,
   invalidAddressMessage,
@@ -97,7 +96,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
           : {
               ...d,
               stationType: 'deepseek',
-              baseUrl: deepseekPlatformOrigin,
+              baseUrl: deepseekPlatformOrigin(),
               authMode: 'login',
               cookie: '',
               newApiUser: '',
@@ -134,7 +133,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
     setDetectingType(true);
     let answer: DetectionAnswer | null = null;
     try {
-      answer = await invoke<DetectionAnswer>('detect_station_type', { baseUrl: origin });
+      answer = await invoke('detect_station_type', { baseUrl: origin });
     } catch {
       answer = null;
     }
@@ -164,7 +163,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
         const origin = normalizeStationOrigin(saved.baseUrl);
         if (origin === '') throw invalidAddressMessage;
         const station = { ...saved, baseUrl: origin, name: derivedStationName(saved, origin) };
-        answer = await invoke<AppData>(editing !== null ? 'update_station' : 'add_station', { station });
+        answer = await invoke(editing !== null ? 'update_station' : 'add_station', { station });
       } catch (error) {
         setFormError(bridgeErrorMessage(error));
         return;

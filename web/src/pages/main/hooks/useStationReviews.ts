@@ -56,7 +56,7 @@ export function useStationReviews({ station, localStationReviews, onLocalReviewS
     setSubmitError('');
     try {
       await submitStationReview(review);
-      const data = await invoke<AppData>('save_station_review_record', { input: { stationId: station.id, ...review } });
+      const data = await invoke('save_station_review_record', { input: { stationId: station.id, ...review } });
       latest.current.onLocalReviewSaved(data);
       setDraft(emptyReviewDraft);
       return true;

@@ -9,8 +9,10 @@ import {
   readTextFile,
   saveFileDialog,
   writeTextFile,
+  type CommandArgs,
   type MessageKind,
 } from '../../../lib/bridge';
+import type { AppData } from '../../../generated/bridge';
 import { buildConfigExportDocument, parseConfigImportDocument } from './export-document';
 import { buildQrExportPlan, type QrExportPlan } from './qr-plan';
 import { decryptConfigExport, encryptConfigExport } from './transfer-crypto';
@@ -37,7 +39,7 @@ export interface TransferData {
 
 export interface ConfigTransferOptions<D extends TransferData> {
   data: D;
-  setData: (data: D) => void;
+  setData: (data: AppData) => void;
   resetViewState: () => void;
   onRefreshAll: () => Promise<unknown>;
 }
@@ -203,7 +205,8 @@ export function useConfigTransfer<D extends TransferData>(options: ConfigTransfe
       const key = await askTransferKey(title, message, '开始解密');
       if (key === null) return false;
       const input = parseConfigImportDocument(await decryptConfigExport(fileText, key));
-      const data = await invoke<D>('import_app_data', { input });
+      // The file's content goes on as read: the program's reader checks every field and refuses with its text.
+      const data = await invoke('import_app_data', { input: input as CommandArgs<'import_app_data'>['input'] });
       latest.current.setData(data);
       latest.current.resetViewState();
       let refreshed = true;

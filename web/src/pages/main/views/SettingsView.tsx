@@ -6,6 +6,7 @@ import type { UpdateStatus } from '../../../shared/update-popup';
 import { ConfigTransferDialog } from '../components/ConfigTransferDialog';
 import { MachineTagCard } from '../components/MachineTagCard';
 import { SettingsSwitch } from '../components/SettingsSwitch';
+import { settingsLimits } from '../../../generated/bridge';
 import type { AppSettings, PersistenceNotice } from '../data/types';
 import { LayersIcon } from '../icons';
 import { DownloadIcon, QrCodeIcon, UploadIcon } from '../settings-icons';
@@ -42,7 +43,8 @@ export interface SettingsViewProps {
 /** The concurrency a typed text stands for: 1 to 10, and 1 for an empty or unreadable field. */
 export function concurrencyFromField(text: string): number {
   const value = text.trim() === '' ? NaN : Number(text);
-  return Number.isFinite(value) ? Math.min(10, Math.max(1, value)) : 1;
+  const { min, max } = settingsLimits.refreshConcurrency;
+  return Number.isFinite(value) ? Math.min(max, Math.max(min, value)) : min;
 }
 
 /** The opacity a transparency slider position stands for. */
@@ -113,20 +115,20 @@ export function SettingsView(props: SettingsViewProps) {
         <div className="grid grid-cols-[repeat(3,minmax(auto,1fr))] gap-3">
           <NumberCard
             label="刷新间隔（秒）"
-            min={15}
+            min={settingsLimits.globalRefreshIntervalSec.min}
             value={settings.globalRefreshIntervalSec}
             onChange={(text) => change({ globalRefreshIntervalSec: Number(text) })}
           />
           <NumberCard
             label="刷新并发数"
-            min={1}
-            max={10}
+            min={settingsLimits.refreshConcurrency.min}
+            max={settingsLimits.refreshConcurrency.max}
             value={settings.refreshConcurrency}
             onChange={(text) => change({ refreshConcurrency: concurrencyFromField(text) })}
           />
           <NumberCard
             label="统计范围"
-            min={1}
+            min={settingsLimits.statsRangeHours.min}
             value={settings.statsRangeHours}
             onChange={(text) => change({ statsRangeHours: Number(text) })}
           />
