@@ -66,13 +66,10 @@ export function useViewState(data: AppData, snapshots: SnapshotMap) {
   }, []);
 
   return {
-    selectedId,
-    activePanel,
     selectedStation,
     selectedSnapshot,
     selectedBalanceHistory,
     showSettings,
-    showReviews,
     currentView,
     contentKey,
     contentAnimationClass,
