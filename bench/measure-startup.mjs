@@ -4,13 +4,13 @@
 // of a React-sized page on the same engine), each run starts the floor first and the program right after it, so the
 // ratio of the two compares starts on an equally busy machine. Run through scripts/measure-startup.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { gzipSync } from 'node:zlib';
 import { treePssMiB, median } from '../tests/e2e/lib/processes.js';
 import { Program, connectDevTools, environment, freePort, sleep, startXvfb, until } from '../tests/e2e/lib/program.js';
 import { appStore, snapshot, station } from '../tests/e2e/lib/store.js';
+import { pageLoad } from './page-load.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
 const floorPath = process.env.QUORVELLA_STARTUP_FLOOR;
@@ -21,15 +21,6 @@ const store = appStore({
   snapshots: [snapshot('a', 1000.25), snapshot('b', 234.25), snapshot('c', 88, { currency: 'CNY' })],
 });
 const expectedTotals = ['¥88.00', '$1,234.50'];
-
-// The widget page's entry module, what it preloads and its style sheet, each as gzip -9 would send it.
-function widgetBundle() {
-  const dist = join(import.meta.dirname, '../web/dist');
-  const html = readFileSync(join(dist, 'windows/widget.html'), 'utf8');
-  const files = [...html.matchAll(/(?:src|href)="(\/assets\/[^"]+)"/g)].map((m) => m[1]);
-  const sizes = files.map((f) => [f, gzipSync(readFileSync(join(dist, f)), { level: 9 }).length]);
-  return { sizes, total: sizes.reduce((sum, [, n]) => sum + n, 0) };
-}
 
 // Where the widget's start went, in ms since the process was spawned: the navigation's start, DOMContentLoaded and
 // the mark of the painted figures.
@@ -121,8 +112,8 @@ for (let i = 0; i < runs; ++i) {
     await program.stop();
   }
 }
-const bundle = widgetBundle();
-for (const [file, size] of bundle.sizes) console.log(`widget bundle: ${file} ${(size / 1024).toFixed(1)} KiB gzip`);
+const bundle = pageLoad(join(import.meta.dirname, '../web/dist'), '/windows/widget.html');
+for (const { path, gzip } of bundle.files) console.log(`widget bundle: ${path} ${(gzip / 1024).toFixed(1)} KiB gzip`);
 if (floorPath) {
   const ratios = paints.map((p, i) => p / floors[i]);
   console.log(
@@ -132,6 +123,6 @@ if (floorPath) {
 }
 console.log(
   `median of ${runs}: widget painted its figures after ${median(paints).toFixed(0)} ms (goal 1000 ms); ` +
-    `ΣPSS ${median(memory).toFixed(1)} MiB (goal 250 MiB); widget bundle ${(bundle.total / 1024).toFixed(1)} KiB gzip ` +
+    `ΣPSS ${median(memory).toFixed(1)} MiB (goal 250 MiB); widget bundle ${(bundle.gzip / 1024).toFixed(1)} KiB gzip ` +
     '(goal 80 KiB)',
 );

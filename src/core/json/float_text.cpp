@@ -13,22 +13,27 @@ struct Shortest {
   int exponent = 0; // of the first digit
 };
 
+// The digits and exponent of the shortest round-trip form, taken from its scientific text ("-d.ddde+XX").
 Shortest shortest(double d) {
   char buf[40];
-  const auto end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific).ptr;
+  const char* const end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific).ptr;
   Shortest s;
   const char* p = buf;
   if (*p == '-') {
     s.negative = true;
     ++p;
   }
-  for (; p < end && *p != 'e'; ++p)
-    if (*p != '.')
-      s.digits[s.count++] = *p;
+  s.digits[s.count++] = *p++;
+  if (*p == '.') {
+    const char* e = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
+    std::memcpy(s.digits + 1, p + 1, static_cast<std::size_t>(e - p - 1));
+    s.count += static_cast<int>(e - p - 1);
+    p = e;
+  }
   ++p; // 'e'
-  const bool negative_exp = *p == '-';
+  const bool negative_exp = *p++ == '-';
   int e = 0;
-  for (++p; p < end; ++p)
+  for (; p < end; ++p)
     e = e * 10 + (*p - '0');
   s.exponent = negative_exp ? -e : e;
   return s;

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -48,34 +50,85 @@ constexpr std::array<bool, 256> kStringStop = [] {
   return t;
 }();
 
-// The bytes that matter when counting the elements of a list.
-constexpr std::array<bool, 256> kCountStop = [] {
-  std::array<bool, 256> t{};
-  for (const unsigned char c : {'"', '[', ']', '{', '}', ','})
-    t[c] = true;
-  return t;
-}();
+// Where a list ends, for counting its elements: a string ends at a quote that no backslash escapes (control bytes
+// do not matter here), and only the commas outside every bracket opened inside the list count.
+struct ListScan {
+  bool in_string = false;
+  bool escaped = false;
+  long long depth = 0;
+  std::size_t commas = 0;
 
-// The first byte at or after `q` that kCountStop marks, or `end`.
-const unsigned char* next_count_stop(const unsigned char* q, const unsigned char* end) {
+  // A bracket or comma outside strings; true at the list's own closing bracket.
+  bool structural(unsigned char c) {
+    switch (c) {
+    case '[':
+    case '{':
+      ++depth;
+      return false;
+    case ']':
+    case '}':
+      return depth-- == 0;
+    default:
+      if (depth == 0)
+        ++commas;
+      return false;
+    }
+  }
+  // Any byte; true at the list's own closing bracket.
+  bool step(unsigned char c) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      return false;
+    }
+    if (c == '"') {
+      in_string = true;
+      return false;
+    }
+    return (c == ',' || c == '[' || c == ']' || c == '{' || c == '}') && structural(c);
+  }
+};
+
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(',');
+// Bit i of each mask stands for byte i of the 64 at `q`.
+struct BlockMasks {
+  std::uint64_t quote = 0, backslash = 0, structural = 0;
+};
+
+BlockMasks block_masks(const unsigned char* q) {
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), comma = _mm_set1_epi8(',');
   // Clearing bit 0x20 folds '{' onto '[' and '}' onto ']'.
   const __m128i fold = _mm_set1_epi8(static_cast<char>(0xDF));
   const __m128i open = _mm_set1_epi8('['), close = _mm_set1_epi8(']');
-  for (; end - q >= 16; q += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  BlockMasks m;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * k));
     const __m128i folded = _mm_and_si128(v, fold);
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, comma)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)));
-    if (const int mask = _mm_movemask_epi8(hit))
-      return q + __builtin_ctz(static_cast<unsigned>(mask));
+    const __m128i structural = _mm_or_si128(_mm_cmpeq_epi8(v, comma),
+                                            _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)));
+    auto bits = [k](__m128i hit) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
+    };
+    m.quote |= bits(_mm_cmpeq_epi8(v, quote));
+    m.backslash |= bits(_mm_cmpeq_epi8(v, backslash));
+    m.structural |= bits(structural);
   }
-#endif
-  while (q < end && !kCountStop[*q])
-    ++q;
-  return q;
+  return m;
 }
+
+// Set from each quote that opens a string up to the one that closes it (not included), for a block without
+// escapes that starts outside strings: each bit is the parity of the quotes up to it.
+std::uint64_t inside_strings(std::uint64_t quotes) {
+  for (int shift = 1; shift < 64; shift *= 2)
+    quotes ^= quotes << shift;
+  return quotes;
+}
+#endif
 
 // The first quote, backslash or control byte at or after `q`, or `end`; `high` collects the bytes
 // passed over, so a caller can tell whether any of them was above 0x7F.
@@ -116,6 +169,46 @@ bool is_number_start(int c) {
 }
 bool is_literal_start(int c) {
   return c == 'n' || c == 't' || c == 'f';
+}
+
+// Eight bytes at a time, where the machine's byte order lets a word's first byte be its lowest.
+constexpr bool kWordWise = std::endian::native == std::endian::little;
+
+std::uint64_t word_at(const unsigned char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// How many of the word's bytes, from the first, are blanks.
+int leading_blanks(std::uint64_t w) {
+  const std::uint64_t other = w ^ 0x2020202020202020u;
+  return other == 0 ? 8 : std::countr_zero(other) / 8;
+}
+
+bool eight_digits(std::uint64_t w) {
+  return ((w & 0xF0F0F0F0F0F0F0F0u) | (((w + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) == 0x3333333333333333u;
+}
+
+// The value of eight decimal digits: pairs, then fours, then the whole, by multiplication.
+std::uint64_t eight_digits_value(std::uint64_t w) {
+  w -= 0x3030303030303030u;
+  w = w * 10 + (w >> 8);
+  constexpr std::uint64_t mask = 0x000000FF000000FFu;
+  constexpr std::uint64_t mul1 = 100 + (1000000ull << 32);
+  constexpr std::uint64_t mul2 = 1 + (10000ull << 32);
+  return (((w & mask) * mul1) + (((w >> 16) & mask) * mul2)) >> 32;
+}
+
+// Whether the digits of a validated number's mantissa (before any exponent) are all zeros.
+bool zero_mantissa(std::string_view t) {
+  for (const char c : t) {
+    if (c == 'e' || c == 'E')
+      break;
+    if (c >= '1' && c <= '9')
+      return false;
+  }
+  return true;
 }
 
 // The mantissa digits of a validated number text without leading and trailing zeros, and the
@@ -192,6 +285,25 @@ bool Reader::fail_at(std::string text, std::size_t point) {
   return false;
 }
 
+int Reader::skip_ws() {
+  for (;;) {
+    // The indent of the store form: long runs of blanks after a line break.
+    if constexpr (kWordWise) {
+      while (end_ - p_ >= 8) {
+        const int blanks = leading_blanks(word_at(p_));
+        p_ += blanks;
+        if (blanks < 8)
+          break;
+      }
+    }
+    if (p_ == end_)
+      return -1;
+    if (!is_ws(*p_))
+      return *p_;
+    ++p_;
+  }
+}
+
 bool Reader::enter() {
   if (--depth_left_ == 0)
     return fail_peek(kRecursionLimit);
@@ -239,7 +351,7 @@ bool Reader::read_string(std::string& out) {
   if (!parse_string(out, view))
     return false;
   if (view.data() != out.data())
-    out.assign(view);
+    out = std::string(view); // a new string of the right size, cheaper than reshaping the old one
   return true;
 }
 
@@ -373,6 +485,14 @@ bool Reader::read_f64(double& out) {
   return true;
 }
 
+void Reader::skip_digits() {
+  if constexpr (kWordWise)
+    while (end_ - p_ >= 8 && eight_digits(word_at(p_)))
+      p_ += 8;
+  while (p_ < end_ && is_digit(*p_))
+    ++p_;
+}
+
 bool Reader::parse_number(Number& n) {
   const unsigned char* start = p_;
   const bool negative = *p_ == '-';
@@ -388,26 +508,35 @@ bool Reader::parse_number(Number& n) {
     if (p_ < end_ && is_digit(*p_))
       return fail_peek(kInvalidNumber);
   } else if (is_digit(first)) {
+    // Nineteen digits always fit in 64 bits; only a twentieth can overflow, and more always do.
     magnitude = first - '0';
-    for (; p_ < end_ && is_digit(*p_); ++p_) {
-      const unsigned d = *p_ - '0';
-      if (too_long || magnitude > (UINT64_MAX - d) / 10) {
+    int count = 1;
+    if constexpr (kWordWise) {
+      for (; count <= 11 && end_ - p_ >= 8 && eight_digits(word_at(p_)); count += 8, p_ += 8)
+        magnitude = magnitude * 100'000'000 + eight_digits_value(word_at(p_));
+    }
+    for (; count < 19 && p_ < end_ && is_digit(*p_); ++count, ++p_)
+      magnitude = magnitude * 10 + (*p_ - '0');
+    if (p_ < end_ && is_digit(*p_)) {
+      const unsigned d = *p_++ - '0';
+      if (magnitude > (UINT64_MAX - d) / 10) {
         too_long = true;
       } else {
         magnitude = magnitude * 10 + d;
+      }
+      if (p_ < end_ && is_digit(*p_)) {
+        too_long = true;
+        skip_digits();
       }
     }
   } else {
     return fail_here(kInvalidNumber);
   }
   bool is_float = false;
-  bool mantissa_zero = magnitude == 0 && !too_long;
   if (p_ < end_ && *p_ == '.') {
     ++p_;
     const unsigned char* digits = p_;
-    for (; p_ < end_ && is_digit(*p_); ++p_)
-      if (*p_ != '0')
-        mantissa_zero = false;
+    skip_digits();
     if (p_ == digits)
       return fail_peek(p_ < end_ ? kInvalidNumber : kEofValue);
     is_float = true;
@@ -426,7 +555,8 @@ bool Reader::parse_number(Number& n) {
       const int d = *p_++ - '0';
       if (exp > (INT32_MAX - d) / 10) {
         // An exponent beyond a 32-bit counter: infinite unless the value is zero or shrinks.
-        if (!mantissa_zero && !negative_exp)
+        if (!negative_exp && !zero_mantissa(std::string_view(reinterpret_cast<const char*>(start),
+                                                             static_cast<std::size_t>(p_ - start))))
           return fail_here(kOutOfRange);
         while (p_ < end_ && is_digit(*p_))
           ++p_;
@@ -455,17 +585,18 @@ bool Reader::parse_number(Number& n) {
       return true;
     }
   }
-  return convert_float(start, mantissa_zero, n);
+  return convert_float(start, n);
 }
 
-bool Reader::convert_float(const unsigned char* start, bool mantissa_zero, Number& n) {
+bool Reader::convert_float(const unsigned char* start, Number& n) {
   const std::string_view t(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
   double d = 0;
   const auto result = std::from_chars(t.data(), t.data() + t.size(), d);
   if (result.ec == std::errc::result_out_of_range) {
+    // Too large, or too small (which reads as zero); a zero mantissa has no order and is never too large.
     std::string digits;
     long long order = 0;
-    if (!mantissa_zero && decimal_shape(t, digits, order) && order > 0)
+    if (decimal_shape(t, digits, order) && order > 0)
       return fail_here(kOutOfRange);
     d = t[0] == '-' ? -0.0 : 0.0;
   } else if (std::fabs(d) == DBL_MAX && exceeds_max_double(t)) {
@@ -551,7 +682,7 @@ Reader::Next Reader::next_element(bool& first) {
   return Next::item;
 }
 
-Reader::Next Reader::next_key(bool& first, std::string_view& key) {
+Reader::Next Reader::next_key(bool& first, std::string_view& key, std::string_view expected) {
   const int c = after_separator('}', first, kEofObject, kExpectedObjectEnd);
   if (c == kAtCloser)
     return Next::end;
@@ -559,13 +690,21 @@ Reader::Next Reader::next_key(bool& first, std::string_view& key) {
     return Next::failed;
   if (c == '"') {
     ++p_;
+    // Those bytes hold no escape, control byte or invalid sequence: the string reader would give them unchanged.
+    const std::size_t size = expected.size();
+    if (size != 0 && static_cast<std::size_t>(end_ - p_) > size && p_[size] == '"' &&
+        std::memcmp(p_, expected.data(), size) == 0) {
+      p_ += size + 1;
+      key = expected;
+      return Next::item;
+    }
     return parse_string(key_scratch_, key) ? Next::item : Next::failed;
   }
   fail_peek(c == '}' ? kTrailingComma : c < 0 ? kEofValue : kKeyMustBeString);
   return Next::failed;
 }
 
-bool Reader::colon() {
+bool Reader::colon_after_ws() {
   const int c = peek_ws();
   if (c == ':') {
     ++p_;
@@ -600,41 +739,29 @@ std::size_t Reader::count_elements() const {
     ++q;
   if (q == end_ || *q == ']')
     return 0;
-  std::size_t commas = 0;
-  int depth = 0;
-  for (; q < end_; ++q) {
-    q = next_count_stop(q, end_);
-    if (q == end_)
-      break;
-    switch (*q) {
-    case '"':
-      // A string ends at a quote that no backslash escapes; control bytes do not matter here.
-      for (;;) {
-        unsigned char ignored = 0;
-        q = next_string_stop(q + 1, end_, ignored);
-        if (q == end_ || *q == '"')
-          break;
-        if (*q == '\\' && ++q == end_)
-          break;
-      }
-      if (q == end_)
-        return commas + 1;
-      break;
-    case '[':
-    case '{':
-      ++depth;
-      break;
-    case ']':
-    case '}':
-      if (depth-- == 0)
-        return commas + 1;
-      break;
-    default:
-      if (depth == 0)
-        ++commas;
+  ListScan scan;
+#if defined(__SSE2__)
+  for (; end_ - q >= 64; q += 64) {
+    const BlockMasks m = block_masks(q);
+    if (m.backslash != 0 || scan.escaped) {
+      for (int i = 0; i < 64; ++i)
+        if (scan.step(q[i]))
+          return scan.commas + 1;
+      continue;
     }
+    std::uint64_t inside = inside_strings(m.quote);
+    if (scan.in_string)
+      inside = ~inside;
+    scan.in_string = (inside >> 63) != 0;
+    for (std::uint64_t hits = m.structural & ~inside; hits != 0; hits &= hits - 1)
+      if (scan.structural(q[std::countr_zero(hits)]))
+        return scan.commas + 1;
   }
-  return commas + 1;
+#endif
+  for (; q < end_; ++q)
+    if (scan.step(*q))
+      return scan.commas + 1;
+  return scan.commas + 1;
 }
 
 bool Reader::end_object() {

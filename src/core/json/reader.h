@@ -47,9 +47,17 @@ public:
   enum class Next : std::uint8_t { item, end, failed };
   // Before each element of an array: handles the comma, stops at ']' (not consumed).
   Next next_element(bool& first);
-  // Before each member of an object: handles the comma and reads the key; stops at '}' (not consumed).
-  Next next_key(bool& first, std::string_view& key);
-  bool colon();
+  // Before each member of an object: handles the comma and reads the key; stops at '}' (not consumed). A key whose
+  // bytes are exactly those of `expected` (the key the record's field order predicts: plain ASCII, no quote, no
+  // backslash) is taken as it stands, and `key` then views `expected` itself.
+  Next next_key(bool& first, std::string_view& key, std::string_view expected = {});
+  bool colon() {
+    if (p_ < end_ && *p_ == ':') {
+      ++p_;
+      return true;
+    }
+    return colon_after_ws();
+  }
   // Skips the value of an unknown key: syntax only, iterative, no depth limit.
   bool skip_value();
   bool end_list();
@@ -69,20 +77,29 @@ public:
 private:
   std::size_t index() const { return static_cast<std::size_t>(p_ - begin_); }
   std::size_t peek_index() const { return p_ < end_ ? index() + 1 : index(); }
+  // The next byte after any whitespace, or -1 at the end. A byte above the blank is never whitespace.
   int peek_ws() {
-    while (p_ < end_ && is_ws(*p_))
-      ++p_;
-    return p_ < end_ ? *p_ : -1;
+    if (p_ < end_) {
+      if (*p_ > ' ')
+        return *p_;
+      // One blank before the token, as after a colon of the store form.
+      if (*p_ == ' ' && end_ - p_ > 1 && p_[1] > ' ')
+        return *++p_;
+    }
+    return skip_ws();
   }
+  int skip_ws();
   static bool is_ws(unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
+  bool colon_after_ws();
   bool fail_at(std::string text, std::size_t point);
   bool fail_peek(std::string_view text) { return fail_at(std::string(text), peek_index()); }
   bool fail_here(std::string_view text) { return fail_at(std::string(text), index()); }
 
   bool read_number_for(std::string_view expecting, Number& n);
   bool parse_number(Number& n);
-  bool convert_float(const unsigned char* start, bool mantissa_zero, Number& n);
+  bool convert_float(const unsigned char* start, Number& n);
+  void skip_digits();
   bool parse_ident(const char* rest);
   // Reads null, true or false, whose first byte `first` is next.
   bool parse_literal(int first);

@@ -165,12 +165,13 @@ template <class R> bool read_record(Reader& r, R& out) {
   std::size_t hint = 0;
   for (;;) {
     std::string_view key;
-    const auto next = r.next_key(first, key);
+    const auto next = r.next_key(first, key, hint < n ? t.keys[hint] : std::string_view());
     if (next == Reader::Next::failed)
       return false;
     if (next == Reader::Next::end)
       break;
-    const std::size_t i = t.find(key, hint);
+    // The key the field order predicts comes back as the table's own text.
+    const std::size_t i = hint < n && key.data() == t.keys[hint].data() ? hint : t.find(key, hint);
     if (i == n) {
       if (!r.colon() || !r.skip_value())
         return false;
@@ -183,9 +184,11 @@ template <class R> bool read_record(Reader& r, R& out) {
     if (!r.colon() || !t.read[i](r, out))
       return false;
   }
-  for (std::size_t j = 0; j < n; ++j)
-    if (!(seen & (std::uint64_t{1} << j)) && !t.settle[j](out, true))
-      return r.fail_missing(t.keys[j]);
+  constexpr std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  if (seen != all)
+    for (std::size_t j = 0; j < n; ++j)
+      if (!(seen & (std::uint64_t{1} << j)) && !t.settle[j](out, true))
+        return r.fail_missing(t.keys[j]);
   return r.end_object();
 }
 

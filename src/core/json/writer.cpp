@@ -29,14 +29,34 @@ bool needs_escape(std::uint64_t w) {
          has_zero_byte(w ^ (kOnes * '\\'));
 }
 
-bool is_ascii(std::string_view s) {
+// What a text needs before it is written: a check of its UTF-8 (any byte above 0x7F), escapes.
+struct TextNeeds {
+  bool check = false;
+  bool escape = false;
+};
+
+TextNeeds text_needs(std::string_view s) {
   std::uint64_t high = 0;
+  bool escape = false;
   std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8)
-    high |= word_at(s.data() + i);
-  for (; i < s.size(); ++i)
-    high |= static_cast<unsigned char>(s[i]);
-  return (high & kHighs) == 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    const std::uint64_t w = word_at(s.data() + i);
+    high |= w;
+    escape = escape || needs_escape(w);
+  }
+  if (i < s.size()) {
+    // The last word of the text again, or a short text in a word of letters, which need nothing.
+    std::uint64_t w = kOnes * 'a';
+    if (s.size() >= 8) {
+      w = word_at(s.data() + s.size() - 8);
+    } else {
+      for (std::size_t k = 0; k < s.size(); ++k)
+        reinterpret_cast<char*>(&w)[k] = s[k];
+    }
+    high |= w;
+    escape = escape || needs_escape(w);
+  }
+  return {(high & kHighs) != 0, escape};
 }
 
 // A line break and the indent of up to 32 levels in one copy; deeper levels take more.
@@ -55,6 +75,12 @@ void Writer::grow(std::size_t n) {
 
 void Writer::newline() {
   std::size_t spaces = 2 * static_cast<std::size_t>(level_);
+  if (spaces < kIndent.size()) {
+    // The whole indent text in one copy of a fixed size; only its first part counts.
+    std::memcpy(room(kIndent.size()), kIndent.data(), kIndent.size());
+    used_ += spaces + 1;
+    return;
+  }
   const std::size_t first = std::min(spaces, kIndent.size() - 1);
   put(kIndent.substr(0, first + 1));
   for (spaces -= first; spaces > 0;) {
@@ -83,10 +109,17 @@ void Writer::f64(double d) {
 }
 
 void Writer::string(std::string_view s) {
-  if (is_ascii(s) || text::is_valid_utf8(s)) {
+  const TextNeeds needs = text_needs(s);
+  if (needs.check && !text::is_valid_utf8(s)) {
+    escaped(text::to_valid_utf8(s));
+  } else if (needs.escape) {
     escaped(s);
   } else {
-    escaped(text::to_valid_utf8(s));
+    char* at = room(s.size() + 2);
+    at[0] = '"';
+    copy_bytes(at + 1, s.data(), s.size());
+    at[s.size() + 1] = '"';
+    used_ += s.size() + 2;
   }
 }
 

@@ -17,6 +17,35 @@ namespace quorvella::json {
 
 enum class Form : std::uint8_t { store, answer };
 
+// Copies `n` bytes; up to 32 of them by a few overlapping loads and stores instead of a call, since most pieces of
+// a document (keys, indents, short texts) are that short.
+inline void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n > 32) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::uint64_t a, b, c, d;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + (n - 8), 8);
+    if (n > 16) {
+      std::memcpy(&c, from + 8, 8);
+      std::memcpy(&d, from + (n - 16), 8);
+      std::memcpy(to + 8, &c, 8);
+      std::memcpy(to + (n - 16), &d, 8);
+    }
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + (n - 8), &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + (n - 4), 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + (n - 4), &b, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      to[i] = from[i];
+  }
+}
+
 // Takes each next piece of the text, in order. It may move the bytes out of the string; the writer
 // clears it afterwards and reuses its memory.
 using Sink = std::function<void(std::string& piece)>;
@@ -53,9 +82,11 @@ public:
   }
   // A key of our own records: plain ASCII, written without escaping.
   void record_key(std::string_view key) {
-    put('"');
-    put(key);
-    put(pretty_ ? std::string_view("\": ") : std::string_view("\":"));
+    char* at = room(key.size() + 4);
+    at[0] = '"';
+    copy_bytes(at + 1, key.data(), key.size());
+    std::memcpy(at + 1 + key.size(), "\": ", 3); // the blank counts in the store form only
+    used_ += key.size() + (pretty_ ? 4 : 3);
   }
   void key(std::string_view key) {
     string(key);
@@ -91,7 +122,7 @@ private:
     ++used_;
   }
   void put(std::string_view s) {
-    std::memcpy(room(s.size()), s.data(), s.size());
+    copy_bytes(room(s.size()), s.data(), s.size());
     used_ += s.size();
   }
   void grow(std::size_t n);

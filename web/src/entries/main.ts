@@ -1,3 +1,4 @@
+import '../styles/styles.css';
 import { applyForceMotion } from '../styles';
 import { getPlatformClass } from '../lib/platform';
 import { renderPage } from '../lib/render-page';

@@ -1,3 +1,4 @@
+import '../styles/widget.css';
 import { applyForceMotion } from '../styles';
 import { renderPage } from '../lib/render-page';
 import { WidgetApp } from '../pages/widget/WidgetApp';

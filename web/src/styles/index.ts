@@ -1,6 +1,3 @@
-// The shared style sheet comes with this module: every entry imports it first.
-import './styles.css';
-
 /**
  * Keeps animations running on Windows, whose reduced-motion setting is commonly on by default; elsewhere the
  * system's setting is honoured (see the reduced-motion rule of the sheet).

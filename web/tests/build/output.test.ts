@@ -34,10 +34,17 @@ function parse(page: string): Document {
   return new DOMParser().parseFromString(readFileSync(join(outDir, 'windows', page), 'utf8'), 'text/html') as never;
 }
 
+// Both builds, as npm run build runs them: the five pages that share React, then the widget.
 beforeAll(async () => {
   outDir = mkdtempSync(join(tmpdir(), 'quorvella-web-'));
   await build({ root: webDir, logLevel: 'silent', build: { outDir } });
-}, 60_000);
+  await build({
+    root: webDir,
+    configFile: join(webDir, 'vite.widget.config.ts'),
+    logLevel: 'silent',
+    build: { outDir },
+  });
+}, 120_000);
 
 afterAll(() => {
   rmSync(outDir, { recursive: true, force: true });
@@ -73,11 +80,35 @@ describe('production build', () => {
     });
   }
 
-  it('gives every page the same one style sheet', () => {
-    const sheets = pages.map((page) =>
-      [...parse(page).querySelectorAll('link[rel="stylesheet"]')].map((l) => l.getAttribute('href')),
-    );
-    expect(sheets[0]).toHaveLength(1);
-    for (const sheet of sheets) expect(sheet).toEqual(sheets[0]);
+  const sheetOf = (page: string) =>
+    [...parse(page).querySelectorAll('link[rel="stylesheet"]')].map((l) => l.getAttribute('href'));
+
+  it('gives the five pages but the widget one shared style sheet', () => {
+    const shared = sheetOf('index.html');
+    expect(shared).toHaveLength(1);
+    for (const page of pages.filter((p) => p !== 'widget.html')) expect(sheetOf(page)).toEqual(shared);
+    expect(sheetOf('widget.html')).toHaveLength(1);
+    expect(sheetOf('widget.html')).not.toEqual(shared);
   });
+
+  it('loads the widget from one module of its own, which imports no other', () => {
+    const doc = parse('widget.html');
+    expect(doc.querySelectorAll('link[rel="modulepreload"]')).toHaveLength(0);
+    const entry = doc.querySelector('script')!.getAttribute('src')!;
+    expect(readFileSync(join(outDir, entry), 'utf8')).not.toMatch(/\b(from|import)\s*["'`]\.{0,2}\//);
+  });
+
+  // The widget's sheet follows the modules the widget loads: a utility of a module it reaches only through another,
+  // one of a view it shows only in one state, and none of the main page's own.
+  const widgetSheetCases = [
+    { utility: 'shadow-lg', held: true, where: 'the page error view, reached through render-page' },
+    { utility: 'animate-pulse', held: true, where: "the widget's counter while a station waits" },
+    { utility: 'animate-main-entrance', held: false, where: "the main page's entrance" },
+  ];
+  for (const { utility, held, where } of widgetSheetCases) {
+    it(`${held ? 'holds' : 'leaves out'} .${utility} in the widget's sheet (${where})`, () => {
+      const sheet = readFileSync(join(outDir, sheetOf('widget.html')[0]!), 'utf8');
+      expect(sheet.includes(`.${utility}{`)).toBe(held);
+    });
+  }
 });

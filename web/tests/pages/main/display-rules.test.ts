@@ -12,7 +12,7 @@ import {
 } from '../../../src/pages/main/data/format';
 import { computeTotals, stationState, stateText } from '../../../src/pages/main/data/totals';
 import { snapshotMap } from '../../../src/pages/main/data/types';
-import { transparencyOf } from '../../../src/pages/main/hooks/useViewState';
+import { transparencyOf } from '../../../src/pages/main/views/SettingsView';
 import { snapshot, station } from './fixtures';
 
 describe('display rules', () => {

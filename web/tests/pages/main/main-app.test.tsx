@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MainApp } from '../../../src/pages/main/MainApp';
 import { initialAppData, type AppData } from '../../../src/pages/main/data/types';
-import { startsWindowDrag } from '../../../src/pages/main/hooks/useMainPage';
+import { startsWindowDrag } from '../../../src/pages/main/components/AppHeader';
 import { FakeIpc } from '../../fake-ipc';
 import { snapshot, station } from './fixtures';
 

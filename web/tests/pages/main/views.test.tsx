@@ -175,6 +175,23 @@ describe('Overview', { timeout: 30_000 }, () => {
     expect(props.onReorder).toHaveBeenCalledWith('A', 'B');
   });
 
+  it('keeps a drag through a refresh, and drops its preview when the dragged station goes', () => {
+    const stations = [station('A'), station('B'), station('C')];
+    const { rerender, props } = overview(stations);
+    const preview = () => document.querySelector('.pointer-events-none.fixed');
+    document.elementsFromPoint = vi.fn(() => [card('B')]);
+    pointer('pointerdown', card('A'), 100, 100);
+    pointer('pointermove', window, 120, 100);
+    rerender(<Overview {...props} snapshots={snapshotMap([snapshot('A', { currentBalance: 42 })])} />);
+    expect(preview()?.textContent).toContain('$42.00');
+    pointer('pointermove', window, 130, 100);
+    expect(card('B').className).toContain('border-primary-400');
+    rerender(<Overview {...props} stations={stations.slice(1)} />);
+    expect(preview()).toBeNull();
+    pointer('pointerup', window, 130, 100);
+    expect(props.onReorder).toHaveBeenCalledWith('A', 'B');
+  });
+
   it('ends a drag without change on the cancel button and logs a refused reorder', async () => {
     vi.useFakeTimers();
     const onReorder = vi.fn(() => Promise.reject('down'));

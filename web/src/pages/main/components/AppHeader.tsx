@@ -1,6 +1,38 @@
 import type { ReactNode } from 'react';
-import type { HeaderProps } from '../hooks/useMainPage';
+import { currentWindow, invoke } from '../../../lib/bridge';
+import { openExternalLink } from '../../../shared/update-popup';
 import { ArrowLeftIcon, CrossIcon, GearIcon, HouseIcon, MinusIcon, PinIcon, RefreshIcon } from '../icons';
+import { useSettingsState } from '../state/data';
+import { logFailure } from '../state/log-failure';
+import { useStationControls, useStations } from '../state/stations';
+import { useShownView, useViewControls } from '../state/view';
+
+// The maker's website and the two hosts the link guard accepts for it.
+const websiteUrl = 'https://quorvella.app';
+const websiteHosts = ['quorvella.app', 'www.quorvella.app'];
+
+const noDragTags = new Set(['BUTTON', 'INPUT', 'TEXTAREA', 'LABEL']);
+
+/** Whether a press in the header moves the window: primary button, not on a control. */
+export function startsWindowDrag(button: number, target: EventTarget | null): boolean {
+  if (button !== 0) return false;
+  for (let node = target instanceof Element ? target : null; node; node = node.parentElement) {
+    if (noDragTags.has(node.tagName)) return false;
+  }
+  return true;
+}
+
+function openWebsite() {
+  openExternalLink(websiteUrl, { allowedHosts: websiteHosts }).catch(logFailure('open website'));
+}
+
+function minimize() {
+  currentWindow.minimize().catch(() => {});
+}
+
+function hideWindow() {
+  invoke('hide_main_window').catch(logFailure('hide_main_window'));
+}
 
 function HeaderButton({
   label,
@@ -28,12 +60,19 @@ function HeaderButton({
   );
 }
 
-export function AppHeader(props: HeaderProps) {
-  const { title, alwaysOnTop, loading, showSettings } = props;
+export function AppHeader() {
+  const { title, showSettings } = useShownView();
+  const { settings } = useSettingsState();
+  const { loading } = useStations();
+  const { saveSettings, refreshAll } = useStationControls();
+  const { toggleSettings } = useViewControls();
+  const alwaysOnTop = settings.alwaysOnTop;
   return (
     <header
       data-drag-region
-      onMouseDown={(event) => props.onDragWindow(event)}
+      onMouseDown={(event) => {
+        if (startsWindowDrag(event.button, event.target)) currentWindow.startDragging().catch(() => {});
+      }}
       className="animate-fade-up flex select-none items-center justify-between gap-2 px-5 pb-2 pt-4"
     >
       <div data-drag-region className="min-w-0 flex-1">
@@ -42,30 +81,37 @@ export function AppHeader(props: HeaderProps) {
       {/* The buttons stand edge to edge: with gaps between them the product name would not fit beside them at the
           window's minimum width. */}
       <div className="flex shrink-0 items-center">
-        <HeaderButton label="打开官网首页" tooltip="官网首页" onClick={props.onOpenWebsite}>
+        <HeaderButton label="打开官网首页" tooltip="官网首页" onClick={openWebsite}>
           <HouseIcon size={16} />
         </HeaderButton>
-        <HeaderButton label="最小化" onClick={props.onMinimize}>
+        <HeaderButton label="最小化" onClick={minimize}>
           <MinusIcon size={16} />
         </HeaderButton>
         <HeaderButton
           label={alwaysOnTop ? '取消置顶' : '窗口置顶'}
-          onClick={props.onToggleAlwaysOnTop}
+          onClick={() => {
+            saveSettings({ ...settings, alwaysOnTop: !alwaysOnTop }).catch(logFailure('save_settings'));
+          }}
           className={alwaysOnTop ? 'text-primary-500' : ''}
         >
           <PinIcon size={16} />
         </HeaderButton>
-        <HeaderButton label="刷新全部" onClick={props.onRefreshAll}>
+        <HeaderButton
+          label="刷新全部"
+          onClick={() => {
+            refreshAll().catch(logFailure('refresh_all'));
+          }}
+        >
           <RefreshIcon size={16} className={loading ? 'animate-spin-slow' : ''} />
         </HeaderButton>
         <HeaderButton
           label={showSettings ? '返回' : '设置'}
-          onClick={props.onToggleSettings}
+          onClick={toggleSettings}
           className={showSettings ? 'text-primary-500' : ''}
         >
           {showSettings ? <ArrowLeftIcon size={16} /> : <GearIcon size={16} />}
         </HeaderButton>
-        <HeaderButton label="关闭" onClick={props.onClose} className="hover:bg-red-50 hover:text-red-500">
+        <HeaderButton label="关闭" onClick={hideWindow} className="hover:bg-red-50 hover:text-red-500">
           <CrossIcon size={16} />
         </HeaderButton>
       </div>

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { invoke, listen, type BridgeEvent, type UnlistenFn } from '../../../lib/bridge';
 import { appendHistoryPoints } from '../data/history';
+import { keepUnchanged } from '../data/unchanged-parts';
 import {
   initialAppData,
   nowSeconds,
@@ -62,7 +63,7 @@ export function useAppData() {
   const landWhole = useCallback(
     (answer: AppData) => {
       newPoints.current = [];
-      setState(keepHeld(answer));
+      setState((previous) => keepUnchanged(previous, keepHeld(answer)));
     },
     [keepHeld],
   );

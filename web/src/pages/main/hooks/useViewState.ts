@@ -1,25 +1,12 @@
 import { useCallback, useMemo, useState } from 'react';
 import { selectStationHistory } from '../data/history';
-import { nowSeconds, type AppData, type SnapshotMap } from '../data/types';
+import { nowSeconds, type AppData, type BalanceHistoryPoint, type SnapshotMap } from '../data/types';
 import { useDetailPreparation } from './useDetailPreparation';
 
 export type ActivePanel = 'overview' | 'settings' | 'reviews';
 export type CurrentView = 'overview' | 'detail' | 'settings' | 'reviews';
 
-// Halves go up, as in the settings slider's steps.
-function roundHalfUp(value: number): number {
-  return Math.floor(value + 0.5);
-}
-
-function clampPercent(value: number): number {
-  return Math.min(100, Math.max(0, value));
-}
-
-/** The window's transparency in percent and the slider's filled share, from the stored opacity. */
-export function transparencyOf(opacity: number): { percent: number; fill: number } {
-  const percent = clampPercent(roundHalfUp((1 - opacity) * 100));
-  return { percent, fill: clampPercent(roundHalfUp((percent / 100) * 100)) };
-}
+const noHistory: BalanceHistoryPoint[] = [];
 
 export function useViewState(data: AppData, snapshots: SnapshotMap) {
   const [selectedId, setSelectedId] = useState<string | null>(null);
@@ -36,7 +23,7 @@ export function useViewState(data: AppData, snapshots: SnapshotMap) {
     () =>
       selectedStation
         ? selectStationHistory(data.balanceHistory, selectedStation.id, statsRangeHours, nowSeconds())
-        : [],
+        : noHistory,
     [data.balanceHistory, selectedStation, statsRangeHours],
   );
 
@@ -58,7 +45,6 @@ export function useViewState(data: AppData, snapshots: SnapshotMap) {
       : selectedStation
         ? selectedStation.name
         : 'Quorvella';
-  const { percent: transparencyPercent, fill: transparencyFill } = transparencyOf(data.settings.opacity);
 
   const resetSelection = useCallback(() => setSelectedId(null), []);
   const closeOverlays = useCallback(() => {
@@ -74,28 +60,26 @@ export function useViewState(data: AppData, snapshots: SnapshotMap) {
     setActivePanel('reviews');
   }, []);
   const backFromReviews = useCallback(() => setActivePanel('overview'), []);
+  const toggleSettings = useCallback(() => {
+    setSelectedId(null);
+    setActivePanel((panel) => (panel === 'settings' ? 'overview' : 'settings'));
+  }, []);
 
   return {
-    selectedId,
-    activePanel,
     selectedStation,
     selectedSnapshot,
     selectedBalanceHistory,
     showSettings,
-    showReviews,
     currentView,
     contentKey,
     contentAnimationClass,
     title,
-    transparencyPercent,
-    transparencyFill,
-    setSelectedId,
-    setActivePanel,
     resetSelection,
     closeOverlays,
     openStation,
     openStationReviews,
     backFromReviews,
+    toggleSettings,
   };
 }
 

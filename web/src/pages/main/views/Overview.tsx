@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import type { PointerEvent as ReactPointerEvent } from 'react';
-import { cardIdAt, dropGuardMs, longPressMs, matchesKeyword, onControl, pressMove, type Press } from '../data/drag';
+import { matchesKeyword } from '../data/drag';
 import { formatCount, stationTypeLabel } from '../data/format';
 import type { OverviewTotals } from '../data/totals';
 import type { SnapshotMap, Station } from '../data/types';
 import { DragPreview, figureType, StationCard } from '../components/StationCard';
 import { CrossIcon, PlusIcon, RefreshIcon, SearchIcon, WalletIcon } from '../icons';
+import { useCardDrag } from '../hooks/useCardDrag';
 import { useProgressiveCount } from '../hooks/useProgressiveCount';
 
 export interface OverviewProps {
@@ -53,12 +53,6 @@ function Tile({ label, className = '', children }: { label: string; className?: 
   );
 }
 
-interface Preview {
-  width: number;
-  x: number;
-  y: number;
-}
-
 export function Overview(props: OverviewProps) {
   const { stations, snapshots, totals, onReorder } = props;
   const [keyword, setKeyword] = useState('');
@@ -80,160 +74,7 @@ export function Overview(props: OverviewProps) {
   );
   const drawn = useProgressiveCount(shown.length, firstCards, cardsPerFrame);
 
-  // Drag state: the press lives in a ref (it changes on every move); what the page draws lives in state.
-  const press = useRef<Press | null>(null);
-  const [tracking, setTracking] = useState(false);
-  const [draggedId, setDraggedId] = useState<string | null>(null);
-  const [dropTargetId, setDropTargetId] = useState<string | null>(null);
-  const [preview, setPreview] = useState<Preview | null>(null);
-  const lastFound = useRef<string | null>(null);
-  const clickGuard = useRef(false);
-  const dragging = useRef<string | null>(null);
-  dragging.current = draggedId;
-
-  const dropPress = useCallback(() => {
-    clearTimeout(press.current?.longPressTimer);
-    press.current = null;
-  }, []);
-
-  const startDrag = useCallback((p: Press, x: number, y: number) => {
-    clickGuard.current = true;
-    if (dragging.current === null) {
-      setDraggedId(p.stationId);
-      setDropTargetId(null);
-      lastFound.current = null;
-      setPreview({ width: p.width, x, y });
-    }
-  }, []);
-
-  const endDrag = useCallback(() => {
-    dropPress();
-    setTracking(false);
-    setDraggedId(null);
-    setDropTargetId(null);
-    lastFound.current = null;
-    setPreview(null);
-    setTimeout(() => {
-      clickGuard.current = false;
-    }, 0);
-  }, [dropPress]);
-
-  const onCardPointerDown = useCallback(
-    (stationId: string, event: ReactPointerEvent<HTMLElement>) => {
-      if (event.button !== 0 || onControl(event.target)) return;
-      dropPress();
-      const card = event.currentTarget;
-      const rect = card.getBoundingClientRect();
-      const pointerType = event.pointerType || 'mouse';
-      const p: Press = {
-        stationId,
-        pointerId: event.pointerId,
-        pointerType,
-        width: rect.width,
-        height: rect.height,
-        startX: event.clientX,
-        startY: event.clientY,
-        longPressArmed: false,
-      };
-      if (pointerType === 'touch') {
-        p.longPressTimer = setTimeout(() => {
-          if (press.current !== p) return;
-          p.longPressArmed = true;
-          startDrag(p, p.startX, p.startY);
-          if (typeof card.setPointerCapture === 'function' && Number.isFinite(p.pointerId)) {
-            try {
-              card.setPointerCapture(p.pointerId);
-            } catch (error) {
-              console.warn('[StationCard] setPointerCapture failed', error);
-            }
-          }
-        }, longPressMs);
-      }
-      press.current = p;
-      setTracking(true);
-    },
-    [dropPress, startDrag],
-  );
-
-  useEffect(() => {
-    if (!tracking && draggedId === null) return;
-    const foreign = (event: PointerEvent) => press.current !== null && event.pointerId !== press.current.pointerId;
-    const onMove = (event: PointerEvent) => {
-      if (foreign(event)) return;
-      if (dragging.current !== null) {
-        if (event.cancelable) event.preventDefault();
-        setPreview((p) => (p ? { ...p, x: event.clientX, y: event.clientY } : p));
-        const found = cardIdAt(event.clientX, event.clientY);
-        if (found !== lastFound.current) {
-          lastFound.current = found;
-          setDropTargetId(found);
-        }
-        return;
-      }
-      const p = press.current;
-      if (!p) return;
-      const outcome = pressMove(p, event.clientX, event.clientY);
-      if (outcome === 'scroll') {
-        dropPress();
-        setTracking(false);
-      } else if (outcome === 'drag') {
-        startDrag(p, event.clientX, event.clientY);
-        dropPress();
-      }
-    };
-    const onUp = (event: PointerEvent) => {
-      if (foreign(event)) return;
-      clearTimeout(press.current?.longPressTimer);
-      const dragged = dragging.current;
-      if (dragged === null) {
-        dropPress();
-        setTracking(false);
-        return;
-      }
-      const target = lastFound.current ?? cardIdAt(event.clientX, event.clientY);
-      if (target === null || target === dragged) {
-        endDrag();
-        return;
-      }
-      clickGuard.current = true;
-      dropPress();
-      setTracking(false);
-      setDraggedId(null);
-      setDropTargetId(null);
-      lastFound.current = null;
-      setPreview(null);
-      Promise.resolve(onReorder(dragged, target))
-        .catch((error: unknown) => console.error('[Overview] onReorder failed', error))
-        .finally(() =>
-          setTimeout(() => {
-            clickGuard.current = false;
-          }, dropGuardMs),
-        );
-    };
-    const onCancel = (event: PointerEvent) => {
-      if (foreign(event)) return;
-      endDrag();
-    };
-    window.addEventListener('pointermove', onMove, { passive: false });
-    window.addEventListener('pointerup', onUp);
-    window.addEventListener('pointercancel', onCancel);
-    return () => {
-      window.removeEventListener('pointermove', onMove);
-      window.removeEventListener('pointerup', onUp);
-      window.removeEventListener('pointercancel', onCancel);
-    };
-  }, [tracking, draggedId, dropPress, startDrag, endDrag, onReorder]);
-
-  // The page must not scroll under the finger that drags a card.
-  useEffect(() => {
-    const onTouchMove = (event: TouchEvent) => {
-      if (dragging.current !== null && event.cancelable) event.preventDefault();
-    };
-    document.addEventListener('touchmove', onTouchMove, { passive: false });
-    return () => document.removeEventListener('touchmove', onTouchMove);
-  }, []);
-
-  useEffect(() => () => clearTimeout(press.current?.longPressTimer), []);
+  const { drag, onCardPointerDown, cancelDrag, clickOpens } = useCardDrag(onReorder);
 
   // The list scrolls only while its content is taller than the list itself.
   const list = useRef<HTMLDivElement>(null);
@@ -253,14 +94,17 @@ export function Overview(props: OverviewProps) {
     return () => observer.disconnect();
   }, [stations, snapshots, needle, drawn]);
 
-  const draggedStation = draggedId === null ? undefined : stations.find((s) => s.id === draggedId);
+  const draggedStation = drag === null ? undefined : stations.find((s) => s.id === drag.stationId);
 
   // The cards' handlers stay the same from one drawing to the next; they reach the newest actions through a ref.
   const actions = useRef(props);
   actions.current = props;
-  const openCard = useCallback((stationId: string) => {
-    if (!clickGuard.current && dragging.current === null) actions.current.onOpen(stationId);
-  }, []);
+  const openCard = useCallback(
+    (stationId: string) => {
+      if (clickOpens()) actions.current.onOpen(stationId);
+    },
+    [clickOpens],
+  );
   const refreshCard = useCallback((stationId: string) => actions.current.onRefresh(stationId), []);
 
   return (
@@ -326,12 +170,12 @@ export function Overview(props: OverviewProps) {
             station={station}
             snapshot={snapshots.get(station.id)}
             loading={props.loading}
-            isDragging={draggedId === station.id}
-            isDropTarget={draggedId !== null && dropTargetId === station.id && draggedId !== station.id}
+            isDragging={drag?.stationId === station.id}
+            isDropTarget={drag !== null && drag.targetId === station.id && drag.stationId !== station.id}
             onOpen={openCard}
             onRefresh={refreshCard}
             onCardPointerDown={onCardPointerDown}
-            onDragCancel={endDrag}
+            onDragCancel={cancelDrag}
           />
         ))}
         {shown.length === 0 && stations.length === 0 && !props.initialLoaded && (
@@ -369,13 +213,13 @@ export function Overview(props: OverviewProps) {
         )}
       </div>
 
-      {draggedStation && preview && (
+      {drag && draggedStation && (
         <DragPreview
           station={draggedStation}
           snapshot={snapshots.get(draggedStation.id)}
-          width={preview.width}
-          x={preview.x}
-          y={preview.y}
+          width={drag.width}
+          x={drag.x}
+          y={drag.y}
         />
       )}
     </div>

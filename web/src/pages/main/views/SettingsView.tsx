@@ -1,50 +1,41 @@
 // The settings panel: refresh and statistics, window and reminders, local data and transfer, and updates. It holds
-// no state: every control reports a whole new settings record.
+// no state: every control saves a whole new settings record.
 import type { CSSProperties, ReactNode } from 'react';
 import { WarningTriangleIcon } from '../../../icons/alert-icons';
-import type { UpdateStatus } from '../../../shared/update-popup';
+import { openExternalLink } from '../../../shared/update-popup';
 import { ConfigTransferDialog } from '../components/ConfigTransferDialog';
 import { MachineTagCard } from '../components/MachineTagCard';
 import { SettingsSwitch } from '../components/SettingsSwitch';
 import { settingsLimits } from '../../../generated/bridge';
-import type { AppSettings, PersistenceNotice } from '../data/types';
+import type { AppSettings } from '../data/types';
 import { LayersIcon } from '../icons';
 import { DownloadIcon, QrCodeIcon, UploadIcon } from '../settings-icons';
-import type { ConfigTransferDialogState } from '../transfer/useConfigTransfer';
-
-export interface SettingsViewProps {
-  settings: AppSettings;
-  transparencyPercent: number;
-  transparencyFill: number;
-  updateCurrentVersionText: string;
-  updateStatusText: string;
-  primaryUpdateLink: string;
-  updateStatus: UpdateStatus | undefined;
-  isLatestVersionIgnored: boolean;
-  checkingUpdates: boolean;
-  importingConfig: boolean;
-  exportingConfig: boolean;
-  configTransferDialog: ConfigTransferDialogState | null;
-  stationCount: number;
-  persistenceNotice: PersistenceNotice | null;
-  onChangeSettings: (settings: AppSettings) => void;
-  onOpenPrimaryUpdateLink: () => void;
-  onOpenFallbackUpdateLink?: () => void;
-  onRestoreUpdateReminder: () => void;
-  onCheckUpdate: () => void;
-  onImportConfig: () => void;
-  onExportConfig: () => void;
-  onExportConfigQr: () => void;
-  onConfigTransferDialogChange: (text: string) => void;
-  onConfigTransferDialogConfirm: () => void;
-  onConfigTransferDialogCancel: () => void;
-}
+import { useSettingsState } from '../state/data';
+import { logFailure } from '../state/log-failure';
+import { useStationControls, useStations } from '../state/stations';
+import { useTransfer, useTransferControls } from '../state/transfer';
+import { useUpdate, useUpdateControls } from '../state/update';
 
 /** The concurrency a typed text stands for: 1 to 10, and 1 for an empty or unreadable field. */
 export function concurrencyFromField(text: string): number {
   const value = text.trim() === '' ? NaN : Number(text);
   const { min, max } = settingsLimits.refreshConcurrency;
   return Number.isFinite(value) ? Math.min(max, Math.max(min, value)) : min;
+}
+
+// Halves go up, as in the slider's steps.
+function roundHalfUp(value: number): number {
+  return Math.floor(value + 0.5);
+}
+
+function clampPercent(value: number): number {
+  return Math.min(100, Math.max(0, value));
+}
+
+/** The window's transparency in percent and the slider's filled share, from the stored opacity. */
+export function transparencyOf(opacity: number): { percent: number; fill: number } {
+  const percent = clampPercent(roundHalfUp((1 - opacity) * 100));
+  return { percent, fill: clampPercent(roundHalfUp((percent / 100) * 100)) };
 }
 
 /** The opacity a transparency slider position stands for. */
@@ -99,13 +90,26 @@ function SwitchRow(props: { title: string; line?: string; checked: boolean; onCh
 const actionButton =
   'inline-flex items-center gap-1.5 rounded-xl px-3 py-2 text-xs font-semibold transition disabled:cursor-not-allowed disabled:opacity-50';
 
-export function SettingsView(props: SettingsViewProps) {
-  const { settings, onChangeSettings } = props;
-  const change = (patch: Partial<AppSettings>) => onChangeSettings({ ...settings, ...patch });
-  const transferring = props.importingConfig || props.exportingConfig;
-  const exportDisabled = transferring || props.stationCount === 0;
-  const notice = props.persistenceNotice;
-  const showUpdateLinks = props.primaryUpdateLink !== '' && props.updateStatus !== 'none';
+function openUpdateLink(link: string) {
+  openExternalLink(link, { allowHttpLoopback: true }).catch(logFailure('open update link'));
+}
+
+export function SettingsView() {
+  const { settings, persistenceNotice: notice } = useSettingsState();
+  const stationCount = useStations().stations.length;
+  const { saveSettings } = useStationControls();
+  const transfer = useTransfer();
+  const transferControls = useTransferControls();
+  const update = useUpdate();
+  const { runUpdateCheck, restoreUpdateReminder } = useUpdateControls();
+  const change = (patch: Partial<AppSettings>) => {
+    saveSettings({ ...settings, ...patch }).catch(logFailure('reload after save_settings'));
+  };
+  const transparency = transparencyOf(settings.opacity);
+  const transferring = transfer.importingConfig || transfer.exportingConfig;
+  const exportDisabled = transferring || stationCount === 0;
+  const { primaryUpdateLink, fallbackUpdateLink } = update;
+  const showUpdateLinks = primaryUpdateLink !== '' && update.updateInfo?.status !== 'none';
 
   return (
     <div className="scrollbar-hide stagger-children h-full space-y-6 overflow-y-auto px-5 pb-6 pt-2">
@@ -140,7 +144,7 @@ export function SettingsView(props: SettingsViewProps) {
           <div className="rounded-2xl border border-gray-100 bg-gray-50 px-4 py-3">
             <div className="flex items-center justify-between text-sm font-semibold text-gray-900">
               <span>悬浮窗透明度</span>
-              <span className="text-primary-500">{props.transparencyPercent}%</span>
+              <span className="text-primary-500">{transparency.percent}%</span>
             </div>
             <input
               type="range"
@@ -148,8 +152,8 @@ export function SettingsView(props: SettingsViewProps) {
               max={100}
               step={1}
               aria-label="悬浮窗透明度"
-              value={props.transparencyPercent}
-              style={{ '--fill': `${props.transparencyFill}%` } as CSSProperties}
+              value={transparency.percent}
+              style={{ '--fill': `${transparency.fill}%` } as CSSProperties}
               onChange={(event) => change({ opacity: opacityFromTransparency(Number(event.target.value)) })}
               className="premium-range mt-3 w-full"
             />
@@ -214,31 +218,31 @@ export function SettingsView(props: SettingsViewProps) {
               和本机评价记录等内容，请务必牢记密钥，勿随意分享文件。
             </p>
             <p className="mt-2 text-xs leading-5 text-amber-800">
-              当前可导出 {props.stationCount} 个站点配置、全部偏好设置和本机评价记录；导入时需使用相同的 6 位密钥解密。
+              当前可导出 {stationCount} 个站点配置、全部偏好设置和本机评价记录；导入时需使用相同的 6 位密钥解密。
             </p>
             <div className="mt-3 flex flex-wrap justify-end gap-2">
               <button
                 type="button"
                 disabled={transferring}
-                onClick={props.onImportConfig}
+                onClick={transferControls.importConfig}
                 className={`${actionButton} border border-amber-300 bg-white text-amber-700 hover:bg-amber-100`}
               >
                 <UploadIcon size={14} />
-                {props.importingConfig ? '导入中...' : '导入配置'}
+                {transfer.importingConfig ? '导入中...' : '导入配置'}
               </button>
               <button
                 type="button"
                 disabled={exportDisabled}
-                onClick={props.onExportConfig}
+                onClick={transferControls.exportConfig}
                 className={`${actionButton} bg-amber-500 text-white hover:bg-amber-600`}
               >
                 <DownloadIcon size={14} />
-                {props.exportingConfig ? '导出中...' : '导出配置'}
+                {transfer.exportingConfig ? '导出中...' : '导出配置'}
               </button>
               <button
                 type="button"
                 disabled={exportDisabled}
-                onClick={props.onExportConfigQr}
+                onClick={transferControls.exportConfigQr}
                 className={`${actionButton} border border-amber-300 bg-white text-amber-700 hover:bg-amber-100`}
               >
                 <QrCodeIcon size={14} />
@@ -252,31 +256,33 @@ export function SettingsView(props: SettingsViewProps) {
       <Section title="应用更新" description="查看当前版本并手动检查更新">
         <div className="rounded-2xl border border-gray-100 bg-gray-50 p-4">
           <div className="text-sm font-bold text-gray-900">应用更新</div>
-          <div className="mt-2 text-xs text-gray-600">当前版本：{props.updateCurrentVersionText}</div>
-          <div className="mt-1 text-xs leading-5 text-gray-500">{props.updateStatusText}</div>
+          <div className="mt-2 text-xs text-gray-600">当前版本：v{update.updateInfo?.currentVersion ?? '读取中'}</div>
+          <div className="mt-1 text-xs leading-5 text-gray-500">{update.updateStatusText}</div>
           <div className="mt-3 flex flex-wrap justify-end gap-2">
             {showUpdateLinks && (
               <button
                 type="button"
-                onClick={props.onOpenPrimaryUpdateLink}
+                onClick={() => openUpdateLink(primaryUpdateLink)}
                 className={`${actionButton} bg-primary-500 text-white hover:bg-primary-600`}
               >
                 前往更新
               </button>
             )}
-            {showUpdateLinks && props.onOpenFallbackUpdateLink && (
+            {showUpdateLinks && fallbackUpdateLink !== undefined && (
               <button
                 type="button"
-                onClick={props.onOpenFallbackUpdateLink}
+                onClick={() => openUpdateLink(fallbackUpdateLink)}
                 className={`${actionButton} border border-gray-200 bg-white text-gray-700 hover:bg-gray-100`}
               >
                 备用链接
               </button>
             )}
-            {props.isLatestVersionIgnored && (
+            {update.isLatestVersionIgnored && (
               <button
                 type="button"
-                onClick={props.onRestoreUpdateReminder}
+                onClick={() => {
+                  restoreUpdateReminder().catch(logFailure('restore update reminder'));
+                }}
                 className={`${actionButton} border border-gray-200 bg-white text-gray-700 hover:bg-gray-100`}
               >
                 恢复提醒
@@ -284,22 +290,24 @@ export function SettingsView(props: SettingsViewProps) {
             )}
             <button
               type="button"
-              disabled={props.checkingUpdates}
-              onClick={props.onCheckUpdate}
+              disabled={update.checkingUpdates}
+              onClick={() => {
+                runUpdateCheck(false).catch(logFailure('update check'));
+              }}
               className={`${actionButton} border border-gray-200 bg-white text-gray-700 hover:bg-gray-100`}
             >
-              {props.checkingUpdates ? '检查中...' : '检查更新'}
+              {update.checkingUpdates ? '检查中...' : '检查更新'}
             </button>
           </div>
         </div>
       </Section>
 
-      {props.configTransferDialog && (
+      {transfer.configTransferDialog && (
         <ConfigTransferDialog
-          dialog={props.configTransferDialog}
-          onChange={props.onConfigTransferDialogChange}
-          onConfirm={props.onConfigTransferDialogConfirm}
-          onCancel={props.onConfigTransferDialogCancel}
+          dialog={transfer.configTransferDialog}
+          onChange={transferControls.onConfigTransferDialogChange}
+          onConfirm={transferControls.onConfigTransferDialogConfirm}
+          onCancel={transferControls.onConfigTransferDialogCancel}
         />
       )}
     </div>

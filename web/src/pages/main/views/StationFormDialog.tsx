@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
 import { stationTypeLabel } from '../data/format';
 import { normalizeStationOrigin, saveDisabled, saveLabel, type DetectedType } from '../data/station-form';
-import type { FormLayerProps } from '../hooks/useMainPage';
 import { CrossIcon } from '../icons';
+import { useFormControls, useFormState } from '../state/form';
 
 const badge: Record<DetectedType, { text: string; className: string }> = {
   idle: { text: '--', className: 'border-gray-200 bg-white text-gray-500' },
@@ -63,8 +63,9 @@ const loginHints = {
   newapi: '保存时会自动登录获取 `cookie` 和 `new_api_user`，后续 cookie 失效也会自动重登。',
 };
 
-export function StationFormDialog(props: FormLayerProps) {
-  const { showForm, draft, editingId, formTab, detectingType, detectedType, setDraft } = props;
+export function StationFormDialog() {
+  const { showForm, draft, editingId, formTab, detectingType, detectedType, ...form } = useFormState();
+  const { setDraft, setFormTab, typeAddress, detectStationType, saveStation, setShowForm } = useFormControls();
   if (!showForm) return null;
   const editing = editingId !== null;
   const relay = formTab === 'relay';
@@ -74,7 +75,7 @@ export function StationFormDialog(props: FormLayerProps) {
   const showCredentials = editing || !relay || detectedType === 'newapi' || detectedType === 'sub2api';
   const login = draft.authMode === 'login';
   const shownBadge = detectingType ? runningBadge : badge[detectedType];
-  const disabled = saveDisabled(draft, props.formSaving);
+  const disabled = saveDisabled(draft, form.formSaving);
 
   return (
     <div className="animate-fade-up fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-sm">
@@ -84,7 +85,7 @@ export function StationFormDialog(props: FormLayerProps) {
           <button
             type="button"
             aria-label="关闭"
-            onClick={props.onClose}
+            onClick={() => setShowForm(false)}
             className="interactive-bounce flex h-7 w-7 items-center justify-center rounded-lg text-gray-400 hover:bg-gray-100"
           >
             <CrossIcon size={14} />
@@ -94,8 +95,8 @@ export function StationFormDialog(props: FormLayerProps) {
         {!editing && (
           <Switch
             options={[
-              { label: '中转站', selected: relay, onClick: () => props.setFormTab('relay') },
-              { label: '服务商', selected: !relay, onClick: () => props.setFormTab('provider') },
+              { label: '中转站', selected: relay, onClick: () => setFormTab('relay') },
+              { label: '服务商', selected: !relay, onClick: () => setFormTab('provider') },
             ]}
           />
         )}
@@ -110,11 +111,11 @@ export function StationFormDialog(props: FormLayerProps) {
             <input
               type="text"
               value={draft.baseUrl}
-              onChange={(event) => props.onTypeAddress(event.target.value, !editing)}
+              onChange={(event) => typeAddress(event.target.value, !editing)}
               onBlur={(event) => {
                 const origin = normalizeStationOrigin(event.target.value);
                 setDraft((d) => ({ ...d, baseUrl: origin }));
-                if (!editing) props.onDetectStationType(origin);
+                if (!editing) void detectStationType(origin);
               }}
               className={inputClass}
             />
@@ -133,7 +134,7 @@ export function StationFormDialog(props: FormLayerProps) {
             )}
             {detectedType === 'unsupported' && (
               <div className="rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-[11px] text-amber-700">
-                已识别到站点类型「{props.unsupportedDetectedType}」，但当前客户端暂不支持该类型，请升级客户端。
+                已识别到站点类型「{form.unsupportedDetectedType}」，但当前客户端暂不支持该类型，请升级客户端。
               </div>
             )}
             {detectedType === 'unknown' && (
@@ -229,19 +230,19 @@ export function StationFormDialog(props: FormLayerProps) {
           </Field>
         </div>
 
-        {props.formError !== '' && (
+        {form.formError !== '' && (
           <div className="whitespace-pre-wrap rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-[12px] text-red-600">
-            {props.formError}
+            {form.formError}
           </div>
         )}
 
         <button
           type="button"
           disabled={disabled}
-          onClick={props.onSave}
+          onClick={() => void saveStation()}
           className="interactive-bounce w-full rounded-xl bg-primary-500 py-2.5 text-[14px] font-bold text-white disabled:opacity-40"
         >
-          {saveLabel(draft, props.formSaving)}
+          {saveLabel(draft, form.formSaving)}
         </button>
       </div>
     </div>

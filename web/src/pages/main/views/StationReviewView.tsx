@@ -1,35 +1,26 @@
 // The review view of one station: the device's own review when there is one, else the rating and text to send.
-import type { Dispatch, SetStateAction } from 'react';
 import { formatDateTime, stationTypeLabel } from '../data/format';
-import { getRatingLabel, type ReviewDraft } from '../data/station-review';
-import type { LocalStationReviewRecord, Station } from '../data/types';
+import { getRatingLabel } from '../data/station-review';
 import { ArrowLeftIcon } from '../icons';
 import { SendIcon, StarIcon } from '../settings-icons';
-
-export interface StationReviewViewProps {
-  station: Station | null;
-  submitting: boolean;
-  submitError: string;
-  draft: ReviewDraft;
-  hasSubmitted: boolean;
-  localReview: LocalStationReviewRecord | null;
-  onDraftChange: Dispatch<SetStateAction<ReviewDraft>>;
-  onSubmit: () => void;
-  onBack: () => void;
-}
+import { useReviewControls, useReviews } from '../state/reviews';
+import { useShownView, useViewControls } from '../state/view';
 
 const ratings = [1, 2, 3, 4, 5];
 const contentLimit = 120;
 
-export function StationReviewView(props: StationReviewViewProps) {
-  const { station, draft, hasSubmitted, localReview } = props;
-  const submitLabel = hasSubmitted ? '已提交' : props.submitting ? '提交中...' : '提交评价';
+export function StationReviewView() {
+  const station = useShownView().selectedStation;
+  const { backFromReviews } = useViewControls();
+  const { draft, hasSubmitted, localReview, submitting, submitError } = useReviews();
+  const { setDraft, submitReview } = useReviewControls();
+  const submitLabel = hasSubmitted ? '已提交' : submitting ? '提交中...' : '提交评价';
   return (
     <div className="scrollbar-hide stagger-children h-full space-y-4 overflow-y-auto px-5 pb-6 pt-2">
       <div>
         <button
           type="button"
-          onClick={props.onBack}
+          onClick={backFromReviews}
           className="inline-flex items-center gap-1 rounded-full bg-gray-100 px-3 py-1.5 text-xs font-semibold text-gray-600 hover:bg-gray-200"
         >
           <ArrowLeftIcon size={14} />
@@ -75,7 +66,7 @@ export function StationReviewView(props: StationReviewViewProps) {
                   title={name}
                   aria-label={name}
                   disabled={hasSubmitted}
-                  onClick={() => props.onDraftChange((old) => ({ ...old, rating }))}
+                  onClick={() => setDraft((old) => ({ ...old, rating }))}
                   className={`rounded-md p-0.5 transition disabled:cursor-not-allowed ${
                     filled ? 'text-amber-400' : 'text-gray-300 hover:text-amber-300'
                   }`}
@@ -99,7 +90,7 @@ export function StationReviewView(props: StationReviewViewProps) {
             placeholder="写一句简洁反馈，例如：稳定、响应快、价格合适。"
             onChange={(event) => {
               const content = event.target.value;
-              props.onDraftChange((old) => ({ ...old, content }));
+              setDraft((old) => ({ ...old, content }));
             }}
             className="mt-2 w-full resize-none rounded-xl border border-gray-200 bg-white px-3 py-2 text-sm text-gray-900 outline-none focus:border-primary-400 focus:ring-2 focus:ring-primary-100 disabled:bg-gray-50"
           />
@@ -110,16 +101,16 @@ export function StationReviewView(props: StationReviewViewProps) {
             </span>
           </div>
         </div>
-        {props.submitError && (
+        {submitError && (
           <p className="text-xs font-semibold text-red-500" role="alert">
-            {props.submitError}
+            {submitError}
           </p>
         )}
         <div className="flex justify-end">
           <button
             type="button"
-            disabled={props.submitting || !station || hasSubmitted}
-            onClick={props.onSubmit}
+            disabled={submitting || !station || hasSubmitted}
+            onClick={submitReview}
             className="inline-flex items-center gap-1.5 rounded-xl bg-primary-500 px-4 py-2 text-sm font-semibold text-white transition hover:bg-primary-600 disabled:cursor-not-allowed disabled:opacity-50"
           >
             <SendIcon size={14} />

@@ -1,13 +1,21 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultSettings, type AppSettings } from '../../../../src/pages/main/data/types';
+import { computeTotals } from '../../../../src/pages/main/data/totals';
+import { defaultSettings, type AppSettings, type PersistenceNotice } from '../../../../src/pages/main/data/types';
+import { SettingsContext } from '../../../../src/pages/main/state/data';
+import { StationControlContext, StationsContext } from '../../../../src/pages/main/state/stations';
+import { TransferContext, TransferControlContext } from '../../../../src/pages/main/state/transfer';
+import { UpdateContext, UpdateControlContext } from '../../../../src/pages/main/state/update';
+import type { ConfigTransferDialogState } from '../../../../src/pages/main/transfer/useConfigTransfer';
 import {
   SettingsView,
   concurrencyFromField,
   opacityFromTransparency,
-  type SettingsViewProps,
 } from '../../../../src/pages/main/views/SettingsView';
+import type { UpdateStatus } from '../../../../src/shared/update-popup';
 import { FakeIpc } from '../../../fake-ipc';
+import { station } from '../fixtures';
 
 afterEach(cleanup);
 
@@ -20,12 +28,36 @@ afterEach(() => {
   delete window.__QUORVELLA_IPC__;
 });
 
+/** What the page's state shows the view, and the actions it reaches. */
+interface SettingsViewProps {
+  settings: AppSettings;
+  currentVersion: string;
+  updateStatusText: string;
+  primaryUpdateLink: string;
+  fallbackUpdateLink?: string;
+  updateStatus: UpdateStatus;
+  isLatestVersionIgnored: boolean;
+  checkingUpdates: boolean;
+  importingConfig: boolean;
+  exportingConfig: boolean;
+  configTransferDialog: ConfigTransferDialogState | null;
+  stationCount: number;
+  persistenceNotice: PersistenceNotice | null;
+  onChangeSettings: (settings: AppSettings) => void;
+  onRestoreUpdateReminder: () => void;
+  onCheckUpdate: () => void;
+  onImportConfig: () => Promise<void>;
+  onExportConfig: () => Promise<void>;
+  onExportConfigQr: () => Promise<void>;
+  onConfigTransferDialogChange: (text: string) => void;
+  onConfigTransferDialogConfirm: () => void;
+  onConfigTransferDialogCancel: () => void;
+}
+
 function props(overrides: Partial<SettingsViewProps> = {}): SettingsViewProps {
   return {
     settings: defaultSettings(),
-    transparencyPercent: 18,
-    transparencyFill: 18,
-    updateCurrentVersionText: 'v0.3.24',
+    currentVersion: '0.3.24',
     updateStatusText: '当前已是最新版本',
     primaryUpdateLink: '',
     updateStatus: 'none',
@@ -37,7 +69,6 @@ function props(overrides: Partial<SettingsViewProps> = {}): SettingsViewProps {
     stationCount: 2,
     persistenceNotice: null,
     onChangeSettings: vi.fn(),
-    onOpenPrimaryUpdateLink: vi.fn(),
     onRestoreUpdateReminder: vi.fn(),
     onCheckUpdate: vi.fn(),
     onImportConfig: vi.fn(),
@@ -50,9 +81,86 @@ function props(overrides: Partial<SettingsViewProps> = {}): SettingsViewProps {
   };
 }
 
+/** The view inside the page state's contexts, filled from `p`. */
+function inState(p: SettingsViewProps, view: ReactNode) {
+  const stations = Array.from({ length: p.stationCount }, (_, i) => station(`s${i}`));
+  const snapshots = new Map();
+  const update = {
+    updateInfo: { status: p.updateStatus, currentVersion: p.currentVersion },
+    checkingUpdates: p.checkingUpdates,
+    primaryUpdateLink: p.primaryUpdateLink,
+    isLatestVersionIgnored: p.isLatestVersionIgnored,
+    updateStatusText: p.updateStatusText,
+    ...(p.fallbackUpdateLink === undefined ? {} : { fallbackUpdateLink: p.fallbackUpdateLink }),
+  };
+  const resolved =
+    <A extends unknown[]>(action: (...args: A) => void) =>
+    (...args: A) => {
+      action(...args);
+      return Promise.resolve();
+    };
+  return (
+    <SettingsContext.Provider value={{ settings: p.settings, persistenceNotice: p.persistenceNotice }}>
+      <StationsContext.Provider
+        value={{
+          stations,
+          snapshots,
+          initialLoaded: true,
+          totals: computeTotals(stations, snapshots),
+          loading: false,
+          openingConsoleId: null,
+        }}
+      >
+        <StationControlContext.Provider
+          value={{
+            refreshAll: vi.fn(),
+            refreshOne: vi.fn(),
+            removeStation: vi.fn(),
+            openStationConsole: vi.fn(),
+            reorderStations: vi.fn(),
+            saveSettings: resolved(p.onChangeSettings),
+          }}
+        >
+          <TransferContext.Provider
+            value={{
+              importingConfig: p.importingConfig,
+              exportingConfig: p.exportingConfig,
+              configTransferDialog: p.configTransferDialog,
+              qrExportPlan: null,
+            }}
+          >
+            <TransferControlContext.Provider
+              value={{
+                importConfig: p.onImportConfig,
+                exportConfig: p.onExportConfig,
+                exportConfigQr: p.onExportConfigQr,
+                onConfigTransferDialogChange: p.onConfigTransferDialogChange,
+                onConfigTransferDialogConfirm: p.onConfigTransferDialogConfirm,
+                onConfigTransferDialogCancel: p.onConfigTransferDialogCancel,
+                closeQrExport: vi.fn(),
+              }}
+            >
+              <UpdateContext.Provider value={update}>
+                <UpdateControlContext.Provider
+                  value={{
+                    runUpdateCheck: resolved(() => p.onCheckUpdate()),
+                    restoreUpdateReminder: resolved(() => p.onRestoreUpdateReminder()),
+                  }}
+                >
+                  {view}
+                </UpdateControlContext.Provider>
+              </UpdateContext.Provider>
+            </TransferControlContext.Provider>
+          </TransferContext.Provider>
+        </StationControlContext.Provider>
+      </StationsContext.Provider>
+    </SettingsContext.Provider>
+  );
+}
+
 async function renderView(overrides: Partial<SettingsViewProps> = {}) {
   const p = props(overrides);
-  const view = render(<SettingsView {...p} />);
+  const view = render(inState(p, <SettingsView />));
   await act(async () => {});
   return { ...view, props: p };
 }
@@ -179,7 +287,7 @@ describe('SettingsView', () => {
       overrides: {
         primaryUpdateLink: 'https://quorvella.app/download',
         updateStatus: 'available',
-        onOpenFallbackUpdateLink: vi.fn(),
+        fallbackUpdateLink: 'https://quorvella.app/mirror',
       },
       buttons: ['前往更新', '备用链接', '检查更新'],
     },
@@ -208,17 +316,20 @@ describe('SettingsView', () => {
     const { rerender, props: p } = await renderView();
     expect(screen.queryByRole('dialog')).toBeNull();
     rerender(
-      <SettingsView
-        {...p}
-        configTransferDialog={{
-          mode: 'confirm',
-          title: '确认操作',
-          message: '第一行\n\n第二行',
-          confirmLabel: '继续导出',
-          cancelLabel: '取消',
-          keyValue: '',
-        }}
-      />,
+      inState(
+        {
+          ...p,
+          configTransferDialog: {
+            mode: 'confirm',
+            title: '确认操作',
+            message: '第一行\n\n第二行',
+            confirmLabel: '继续导出',
+            cancelLabel: '取消',
+            keyValue: '',
+          },
+        },
+        <SettingsView />,
+      ),
     );
     const dialog = screen.getByRole('dialog');
     expect(within(dialog).queryByRole('textbox')).toBeNull();
