@@ -4,7 +4,16 @@
 // meanwhile, seen two ways: the longest wait of the DevTools endpoint's target list, which the program's main
 // thread answers (the program's main thread alone), and the longest round trip of a cheap command sent back to back
 // from the widget page (which shares the renderer with the main page, so it also waits for that page's parse).
+// Both probes have a floor of their own (the target list is built on the main thread and travels through the
+// engine's DevTools threads; a command waits for the renderer), so a third view reads the main thread from the
+// scheduler: its longest time awake between two sleeps, and the time it ran within it, from a trace of its
+// context switches (`perf`, as root). Each run also takes all three for as long without the call: their floor.
 // Run through scripts/large-answers [runs] (default 3); each size starts the program afresh.
+import { execFile, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { median } from '../tests/e2e/lib/processes.js';
 import { Program, sleep, until } from '../tests/e2e/lib/program.js';
 import { largeStore } from '../tests/e2e/lib/store.js';
@@ -27,6 +36,68 @@ function probeMainThread(port) {
     return longest;
   })();
   return { stop: () => ((stopped = true), done) };
+}
+
+const run = promisify(execFile);
+const traceFolder = mkdtempSync(join(tmpdir(), 'quorvella-large-answers-'));
+let traces = 0;
+
+// The thread `tid`'s longest stretch awake (from being switched in after a sleep to going to sleep again) in a
+// `perf script` listing of sched_switch events, and the time it was on a CPU within that stretch, in ms.
+function longestAwake(listing, tid) {
+  let longest = { awake: 0, ran: 0 };
+  let awakeSince;
+  let runningSince;
+  let ran = 0;
+  for (const line of listing.split('\n')) {
+    const m = /^\s*\d+\s+([\d.]+):.*prev_pid=(\d+) .*prev_state=(\S+) ==> .*next_pid=(\d+)/.exec(line);
+    if (!m) continue;
+    const at = Number(m[1]) * 1000;
+    if (Number(m[4]) === tid) {
+      if (awakeSince === undefined) {
+        awakeSince = at;
+        ran = 0;
+      }
+      runningSince = at;
+    }
+    if (Number(m[2]) === tid && runningSince !== undefined) {
+      ran += at - runningSince;
+      runningSince = undefined;
+      // Preempted (R) it stays awake; any other state is a sleep.
+      if (m[3] !== 'R' && m[3] !== 'R+' && awakeSince !== undefined) {
+        if (at - awakeSince > longest.awake) longest = { awake: at - awakeSince, ran };
+        awakeSince = undefined;
+      }
+    }
+  }
+  return longest;
+}
+
+// Traces the context switches of the program's main thread (its thread id is the process id) until `stop()`,
+// which resolves with `longestAwake` of the trace; resolves with none where perf cannot trace (not root, no perf).
+async function traceMainThread(pid) {
+  const file = join(traceFolder, `trace-${++traces}.data`);
+  const filter = `prev_pid == ${pid} || next_pid == ${pid}`;
+  const perf = spawn('perf', ['record', '-q', '-a', '-e', 'sched:sched_switch', '--filter', filter, '-o', file], {
+    stdio: 'ignore',
+  });
+  const ended = new Promise((r) => perf.once('close', r));
+  perf.once('error', () => {});
+  await sleep(1000); // perf's start-up: it traces nothing before
+  return {
+    stop: async () => {
+      perf.kill('SIGINT');
+      await ended;
+      try {
+        const { stdout } = await run('perf', ['script', '-i', file, '-F', 'tid,time,trace'], { maxBuffer: 256 << 20 });
+        return longestAwake(stdout, pid);
+      } catch {
+        return undefined;
+      } finally {
+        rmSync(file, { force: true });
+      }
+    },
+  };
 }
 
 // In the widget page: sends a cheap shell command back to back until the page's `__stopPings` is set.
@@ -57,23 +128,40 @@ async function measureSize(stationCount) {
       120000,
     );
     await sleep(3000); // let the start-up's work end
-    const trips = [];
-    for (let i = 0; i < runs; ++i) {
+    // The three probes around `during()`: with the call, and with a pause of as long as the floor.
+    const probed = async (during) => {
+      const trace = await traceMainThread(program.child.pid);
       await widget.evaluate(startPings);
       const probe = probeMainThread(program.port);
       await sleep(200);
-      const trip = await main.evaluate(async () => {
-        const start = performance.now();
-        const answer = await window.__QUORVELLA_IPC__.invoke('get_app_data');
-        const took = performance.now() - start;
-        const text = JSON.stringify(answer);
-        const parseStart = performance.now();
-        JSON.parse(text);
-        return { took, parse: performance.now() - parseStart, bytes: new TextEncoder().encode(text).length };
-      });
+      const result = await during();
       await sleep(200);
-      trip.mainThread = await probe.stop();
-      trip.ping = await widget.evaluate(() => ((window.__stopPings = true), window.__longestPing));
+      const mainThread = await probe.stop();
+      const ping = await widget.evaluate(() => ((window.__stopPings = true), window.__longestPing));
+      const awake = (await trace.stop()) ?? { awake: Number.NaN, ran: Number.NaN };
+      return { ...result, mainThread, ping, ...awake };
+    };
+    const trips = [];
+    for (let i = 0; i < runs; ++i) {
+      const trip = await probed(() =>
+        main.evaluate(async () => {
+          const start = performance.now();
+          const answer = await window.__QUORVELLA_IPC__.invoke('get_app_data');
+          const took = performance.now() - start;
+          const text = JSON.stringify(answer);
+          const parseStart = performance.now();
+          JSON.parse(text);
+          return { took, parse: performance.now() - parseStart, bytes: new TextEncoder().encode(text).length };
+        }),
+      );
+      await sleep(1000);
+      const floor = await probed(() => sleep(trip.took));
+      Object.assign(trip, {
+        floorMainThread: floor.mainThread,
+        floorPing: floor.ping,
+        floorAwake: floor.awake,
+        floorRan: floor.ran,
+      });
       trips.push(trip);
       await sleep(1000);
     }
@@ -94,22 +182,35 @@ for (const stationCount of sizes) {
     parse: m('parse'),
     mainThread: m('mainThread'),
     ping: m('ping'),
+    awake: m('awake'),
+    ran: m('ran'),
+    floorMainThread: m('floorMainThread'),
+    floorPing: m('floorPing'),
+    floorAwake: m('floorAwake'),
+    floorRan: m('floorRan'),
   };
   rows.push(row);
   for (const [i, t] of trips.entries()) {
     console.log(
       `${stationCount} stations, run ${i + 1}: round trip ${t.took.toFixed(0)} ms, JSON.parse ${t.parse.toFixed(0)} ms, ` +
-        `main thread's longest wait ${t.mainThread.toFixed(0)} ms, widget's longest command ${t.ping.toFixed(0)} ms`,
+        `main thread's longest wait ${t.mainThread.toFixed(0)} ms, widget's longest command ${t.ping.toFixed(0)} ms, ` +
+        `main thread's longest time awake ${t.awake.toFixed(1)} ms (running ${t.ran.toFixed(1)} ms); ` +
+        `without the call: ${t.floorMainThread.toFixed(0)} ms, ${t.floorPing.toFixed(0)} ms, ` +
+        `awake ${t.floorAwake.toFixed(1)} ms (running ${t.floorRan.toFixed(1)} ms)`,
     );
   }
 }
 console.log(`median of ${runs}:`);
 console.log(
-  'stations | answer bytes | round trip | JSON.parse | ratio | main thread blocked | cheap command from the widget',
+  'stations | answer bytes | round trip | JSON.parse | ratio | main thread blocked | cheap command from the widget | ' +
+    'main thread awake (running) | without the call: blocked, widget command, awake (running)',
 );
 for (const r of rows) {
   console.log(
     `${r.stationCount} | ${r.bytes} | ${r.took.toFixed(0)} ms | ${r.parse.toFixed(0)} ms | ` +
-      `${(r.took / r.parse).toFixed(2)} × | ${r.mainThread.toFixed(0)} ms | ${r.ping.toFixed(0)} ms`,
+      `${(r.took / r.parse).toFixed(2)} × | ${r.mainThread.toFixed(0)} ms | ${r.ping.toFixed(0)} ms | ` +
+      `${r.awake.toFixed(1)} (${r.ran.toFixed(1)}) ms | ${r.floorMainThread.toFixed(0)} ms, ${r.floorPing.toFixed(0)} ms, ` +
+      `${r.floorAwake.toFixed(1)} (${r.floorRan.toFixed(1)}) ms`,
   );
 }
+rmSync(traceFolder, { recursive: true, force: true });

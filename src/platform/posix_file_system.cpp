@@ -216,6 +216,14 @@ public:
     }
   }
 
+  std::expected<void, FileError> link_file(const fs::path& from, const fs::path& to) override {
+    if (::link(from.c_str(), to.c_str()) == 0)
+      return {};
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK)
+      return last_error();
+    return copy_file(from, to, CreateMode::exclusive);
+  }
+
   std::expected<void, FileError> sync_directory(const fs::path& dir) override {
     Fd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0)

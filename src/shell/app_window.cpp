@@ -14,6 +14,7 @@
 #include <QWebChannel>
 #include <QWebEngineView>
 #include <QWindow>
+#include <utility>
 
 namespace quorvella::shell {
 namespace {
@@ -36,10 +37,10 @@ bool zooms(const QEvent& event) {
 
 } // namespace
 
-AppWindow::AppWindow(const context::WindowDefinition& def, QWebEngineProfile* profile)
+AppWindow::AppWindow(const context::WindowDefinition& def, QWebEngineProfile* profile, QUrl url)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            (def.taskbar_button ? Qt::WindowFlags() : Qt::WindowFlags(Qt::Tool))),
-      label_(def.label) {
+      label_(def.label), url_(std::move(url)) {
   setAttribute(Qt::WA_TranslucentBackground);
   setWindowTitle(QString::fromUtf8(def.title.data(), static_cast<qsizetype>(def.title.size())));
   if (def.min_size)
@@ -88,8 +89,9 @@ void AppWindow::set_bridge(AppPageBridge* bridge, QWebChannel* channel) {
   page_->setWebChannel(channel);
 }
 
-void AppWindow::load(const QUrl& url) {
-  view_->setUrl(url);
+void AppWindow::load() {
+  if (!std::exchange(loaded_, true))
+    view_->setUrl(url_);
 }
 
 void AppWindow::center_on_screen() {

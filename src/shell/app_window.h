@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -21,7 +22,7 @@ class AppPageBridge;
 class AppWindow : public QWidget {
   Q_OBJECT
 public:
-  AppWindow(const context::WindowDefinition& definition, QWebEngineProfile* profile);
+  AppWindow(const context::WindowDefinition& definition, QWebEngineProfile* profile, QUrl url);
   ~AppWindow() override;
 
   const std::string& label() const { return label_; }
@@ -29,8 +30,10 @@ public:
   AppPage* page() const { return page_; }
   AppPageBridge* bridge() const { return bridge_; }
 
-  // Load the page, then move as the definition says and show when it is visible at start.
-  void load(const QUrl& url);
+  // Loads the window's page unless it is loaded already. A view shown before its page loads starts a renderer of
+  // its own for a blank document, which then keeps the page: the shell loads a page before it shows its window,
+  // so every application page shares the one renderer of the application's site.
+  void load();
   // Centres the window on its screen's work area; it stays centred through later resizes (a pop-up's page fits
   // its height after it is shown) until it is moved elsewhere.
   void center_on_screen();
@@ -55,6 +58,8 @@ protected:
 
 private:
   std::string label_;
+  QUrl url_;
+  bool loaded_ = false;
   std::atomic<bool> visible_{false};
   QWebEngineView* view_ = nullptr;
   AppPage* page_ = nullptr;

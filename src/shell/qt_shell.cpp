@@ -86,7 +86,7 @@ QtShell::~QtShell() {
 
 void QtShell::create_windows() {
   for (const auto& def : context::window_definitions()) {
-    auto* window = new AppWindow(def, profile_);
+    auto* window = new AppWindow(def, profile_, page_url(ordered_.size()));
     auto* channel = new QWebChannel(window);
     auto* bridge = new AppPageBridge(
         [this, window](PageBridge& b, const QString& id, const QString& name, const QString& args) {
@@ -112,10 +112,10 @@ void QtShell::create_windows() {
       windows_.emplace(std::string(def.label), window);
     }
     ordered_.push_back(window);
+    if (ordered_.size() == 1 || def.visible_at_start)
+      window->load(); // the first one before the other views are built
     if (def.visible_at_start)
       window->show();
-    if (ordered_.size() == 1)
-      window->load(page_url(0)); // before the other views are built
   }
   // The six pages share one renderer, whose main thread runs their scripts one after another: the visible
   // widget loads alone first, the hidden pages once it has loaded and drawn its first data, so that neither the
@@ -134,7 +134,7 @@ void QtShell::load_hidden_pages() {
   if (std::exchange(hidden_pages_loading_, true))
     return;
   for (std::size_t i = 1; i < ordered_.size(); ++i)
-    ordered_[i]->load(page_url(i));
+    ordered_[i]->load();
 }
 
 QUrl QtShell::page_url(std::size_t index) const {
@@ -242,12 +242,14 @@ app::Status QtShell::window_op(std::string_view label, app::WindowOp op) {
       return;
     switch (op) {
     case app::WindowOp::show:
+      w->load();
       w->show();
       break;
     case app::WindowOp::hide:
       w->hide();
       break;
     case app::WindowOp::minimize:
+      w->load();
       w->showMinimized();
       break;
     case app::WindowOp::unminimize:

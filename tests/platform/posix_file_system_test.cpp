@@ -96,6 +96,22 @@ TEST(PosixFileSystem, CopiesArePrivateSyncedAndMayBeExclusive) {
   EXPECT_EQ(files.exists(tmp.path() / "other"), false);
 }
 
+TEST(PosixFileSystem, LinksGiveASecondNameThatOutlivesTheFirst) {
+  testing::TempDir tmp;
+  auto& files = real_file_system();
+  const fs::path from = tmp.path() / "store";
+  ASSERT_TRUE(files.write_file(from, "old", system::CreateMode::truncate));
+  ASSERT_TRUE(files.link_file(from, tmp.path() / "backup"));
+  EXPECT_EQ(files.link_file(from, tmp.path() / "backup").error().code, EEXIST);
+  EXPECT_EQ(files.link_file(tmp.path() / "none", tmp.path() / "other").error().code, ENOENT);
+  // The store is replaced by a rename: the second name keeps the old bytes.
+  ASSERT_TRUE(files.write_file(tmp.path() / "new", "new", system::CreateMode::exclusive));
+  ASSERT_TRUE(files.rename(tmp.path() / "new", from));
+  EXPECT_EQ(files.read_file(from), "new");
+  EXPECT_EQ(files.read_file(tmp.path() / "backup"), "old");
+  EXPECT_EQ(mode_of(tmp.path() / "backup"), 0600u);
+}
+
 TEST(PosixFileSystem, FilesWrittenInPiecesArePrivateAndMayBeExclusive) {
   testing::TempDir tmp;
   auto& files = real_file_system();

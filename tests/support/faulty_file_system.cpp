@@ -133,6 +133,13 @@ std::expected<void, system::FileError> FaultyFileSystem::copy_file(const std::fi
   return inner_.copy_file(from, to, mode);
 }
 
+std::expected<void, system::FileError> FaultyFileSystem::link_file(const std::filesystem::path& from,
+                                                                   const std::filesystem::path& to) {
+  if (int code = fault(FileOp::link_file, from))
+    return failure(code);
+  return inner_.link_file(from, to);
+}
+
 std::expected<void, system::FileError> FaultyFileSystem::sync_directory(const std::filesystem::path& dir) {
   if (int code = fault(FileOp::sync_directory, dir))
     return failure(code);

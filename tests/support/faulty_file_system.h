@@ -20,6 +20,7 @@ enum class FileOp {
   write_piece,    // one write of a file opened for writing
   sync_and_close, // of a file opened for writing
   copy_file,
+  link_file,
   sync_directory,
   rename,
   rename_no_replace,
@@ -53,6 +54,8 @@ public:
   open_for_writing(const std::filesystem::path& path, system::CreateMode mode) override;
   std::expected<void, system::FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                                                    system::CreateMode mode) override;
+  std::expected<void, system::FileError> link_file(const std::filesystem::path& from,
+                                                   const std::filesystem::path& to) override;
   std::expected<void, system::FileError> sync_directory(const std::filesystem::path& dir) override;
   std::expected<void, system::FileError> rename(const std::filesystem::path& from,
                                                 const std::filesystem::path& to) override;

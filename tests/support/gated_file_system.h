@@ -41,6 +41,10 @@ public:
                                                    system::CreateMode mode) override {
     return inner_.copy_file(from, to, mode);
   }
+  std::expected<void, system::FileError> link_file(const std::filesystem::path& from,
+                                                   const std::filesystem::path& to) override {
+    return inner_.link_file(from, to);
+  }
   std::expected<void, system::FileError> sync_directory(const std::filesystem::path& dir) override {
     return inner_.sync_directory(dir);
   }

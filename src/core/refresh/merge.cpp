@@ -54,8 +54,8 @@ std::optional<MergedResult> merge_refresh_result(const RefreshContext& env, AppD
     merged.point =
         BalanceHistoryPoint{snapshot.stationId, snapshot.currency, snapshot.currentBalance, snapshot.fetchedAt};
     data.balanceHistory.push_back(*merged.point);
-    store::prune_balance_history(data.balanceHistory, store::history_cutoff(env.runtime.clock()),
-                                 store::kHistoryMaxPointsPerStation);
+    store::prune_after_points_of(data.balanceHistory, store::history_cutoff(env.runtime.clock()),
+                                 store::kHistoryMaxPointsPerStation, snapshot.stationId);
   }
   return merged;
 }

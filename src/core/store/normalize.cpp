@@ -152,6 +152,29 @@ void prune_balance_history(std::vector<BalanceHistoryPoint>& history, std::int64
   history.resize(kept);
 }
 
+void prune_after_points_of(std::vector<BalanceHistoryPoint>& history, std::int64_t cutoff, std::size_t max_per_station,
+                           std::string_view station) {
+  drop_history_before(history, cutoff);
+  std::size_t count = 0;
+  for (const auto& p : history)
+    count += p.stationId == station;
+  if (count <= max_per_station)
+    return;
+  // The station's first points in list order go.
+  std::size_t excess = count - max_per_station;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    if (excess > 0 && history[i].stationId == station) {
+      --excess;
+      continue;
+    }
+    if (kept != i)
+      history[kept] = std::move(history[i]);
+    ++kept;
+  }
+  history.resize(kept);
+}
+
 void remove_station_record(std::vector<Station>& stations, std::string_view id) {
   std::erase_if(stations, [&](const Station& s) { return s.id == id; });
 }

@@ -42,6 +42,10 @@ std::expected<AppData, std::string> import_app_data_impl(AppDataImport input, co
 
 // Drops points older than `cutoff`, then keeps the last `max_per_station` points of each station in list order.
 void prune_balance_history(std::vector<BalanceHistoryPoint>& history, std::int64_t cutoff, std::size_t max_per_station);
+// The same result for a history that was pruned before and then gained points of `station` only: just that
+// station's points are counted, the others cannot have grown past the limit.
+void prune_after_points_of(std::vector<BalanceHistoryPoint>& history, std::int64_t cutoff, std::size_t max_per_station,
+                           std::string_view station);
 
 // Each removes every element of the station `id` (compared byte for byte), keeping the others' order.
 void remove_station_record(std::vector<Station>& stations, std::string_view id);

@@ -129,10 +129,11 @@ std::expected<void, system::FileError> write_and_replace(const StoreContext& con
   if (!present)
     return std::unexpected(present.error());
   if (*present && back_up) {
-    // Copied aside first, so backup 1 is never a torn file.
+    // A second name for the old store, which is only ever replaced whole: backup 1 is never a torn file, and the
+    // save writes the document once instead of copying the old one too.
     files.old_copy = sibling_store_path(store, "tmp-" + crypto::uuid_v4());
-    if (auto copied = context.files.copy_file(store, *files.old_copy, system::CreateMode::exclusive); !copied)
-      return copied;
+    if (auto linked = context.files.link_file(store, *files.old_copy); !linked)
+      return linked;
   }
   if (auto synced = context.files.sync_directory(dir); !synced)
     return synced;

@@ -51,6 +51,11 @@ public:
   // Copies `from` into `to` (created 0600) and syncs the copy.
   virtual std::expected<void, FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                                                    CreateMode mode) = 0;
+  // Gives the file `from` the second name `to` (EEXIST if taken); a file system without hard links gets a synced copy
+  // instead. Only for files that are replaced by renames and never written again in place, so both names keep the
+  // same bytes.
+  virtual std::expected<void, FileError> link_file(const std::filesystem::path& from,
+                                                   const std::filesystem::path& to) = 0;
   // Syncs the folder itself, so renames and new names inside it survive a crash.
   virtual std::expected<void, FileError> sync_directory(const std::filesystem::path& dir) = 0;
   // Atomically replaces `to` (if any) with `from`.

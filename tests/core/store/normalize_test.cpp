@@ -3,6 +3,7 @@
 #include "support/store_document.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <regex>
 
 namespace quorvella::store {
@@ -115,6 +116,35 @@ TEST(PruneBalanceHistory, FullStationsDoNotDisplaceEachOther) {
   // Station 0 lost its first point in list order.
   EXPECT_EQ(doc.balanceHistory.front().stationId, doc.stations[0].id);
   EXPECT_EQ(doc.balanceHistory.front().fetchedAt, 1000000 - 2999 * 60);
+}
+
+// After a merge only the merged station can be over its limit: pruning just that one gives what the whole prune
+// gives, for histories of every shape a pruned one can have.
+TEST(PruneBalanceHistory, PruningTheMergedStationMatchesTheWholePrune) {
+  std::mt19937 rng(11);
+  const std::vector<std::string> ids = {"a", "b", "c"};
+  for (int round = 0; round < 500; ++round) {
+    const std::size_t limit = 1 + rng() % 4;
+    const std::int64_t cutoff = rng() % 20;
+    std::vector<BalanceHistoryPoint> history;
+    for (std::size_t n = rng() % 12; n > 0; --n)
+      history.push_back(point(ids[rng() % ids.size()], rng() % 30, static_cast<double>(history.size())));
+    prune_balance_history(history, cutoff, limit);
+    const std::string& merged = ids[rng() % ids.size()];
+    for (std::size_t n = 1 + rng() % 2; n > 0; --n)
+      history.push_back(point(merged, rng() % 30, 100.0 + static_cast<double>(n)));
+    // A later merge may also see a later cutoff.
+    const std::int64_t later = cutoff + static_cast<std::int64_t>(rng() % 5);
+    auto whole = history;
+    prune_balance_history(whole, later, limit);
+    prune_after_points_of(history, later, limit, merged);
+    ASSERT_EQ(history.size(), whole.size()) << "round " << round;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(history[i].stationId, whole[i].stationId) << "round " << round << " point " << i;
+      EXPECT_EQ(history[i].fetchedAt, whole[i].fetchedAt) << "round " << round << " point " << i;
+      EXPECT_EQ(history[i].balance, whole[i].balance) << "round " << round << " point " << i;
+    }
+  }
 }
 
 AppDataImport import_of(std::vector<Station> stations) {

@@ -20,6 +20,16 @@ const pages = {
   lowBalanceAlert: '/windows/low-balance-alert.html',
 };
 
+// The web engine's processes of the program as {browser, renderer, …: count}.
+async function engineProcesses(program) {
+  const session = await program.browser.target().createCDPSession();
+  const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+  await session.detach();
+  const counts = {};
+  for (const { type } of processInfo) counts[type] = (counts[type] ?? 0) + 1;
+  return counts;
+}
+
 describe('the window shell', { timeout: 120000 }, () => {
   // The security notice counts as acknowledged: the start-up checks would otherwise show it 800 ms after start.
   const program = new Program({ store: appStore({ settings: { autoLaunchEnabled: true } }) });
@@ -235,6 +245,10 @@ describe('the window shell', { timeout: 120000 }, () => {
     assert.equal(await main.evaluate(() => window.__shown), 1, 'no event for a visible main window');
     assert.equal(program.child.exitCode, null, 'the first instance runs on');
   });
+  it('runs the six pages in one renderer', async () => {
+    assert.deepEqual(await engineProcesses(program), { browser: 1, renderer: 1 });
+  });
+
   it('reloads the pages when their renderer dies', async () => {
     const widget = await program.page(pages.widget);
     await widget.evaluate(() => (window.__beforeCrash = true));
@@ -315,5 +329,10 @@ describe('start-up with the widget switched off', { timeout: 60000 }, () => {
     });
     assert.deepEqual(Object.keys(windows), ['Quorvella']);
     assert.equal(await (await program.page(pages.widget)).evaluate(() => document.visibilityState), 'hidden');
+  });
+
+  // A window shown before its page loads would get a renderer of its own.
+  it('runs the six pages in one renderer, the shown main page too', async () => {
+    assert.deepEqual(await engineProcesses(program), { browser: 1, renderer: 1 });
   });
 });
