@@ -22,6 +22,21 @@ export default {
           700: '#1d4ed8',
         },
       },
+      // The pages' type scale in steps, smallest first (`text-1` … `text-11`): font sizes only, each element keeps
+      // its own line height. Tailwind's own sizes (`text-xs` …) set a line height too and stay as they are.
+      fontSize: {
+        1: '8px',
+        2: '9px',
+        3: '10px',
+        4: '11px',
+        5: '12px',
+        6: '13px',
+        7: '14px',
+        8: '15px',
+        9: '17px',
+        10: '22px',
+        11: '23px',
+      },
       fontFamily: {
         sans: ['"SF Pro Display"', '"SF Pro Text"', '"Helvetica Neue"', 'system-ui', '-apple-system', 'sans-serif'],
       },

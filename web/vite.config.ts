@@ -32,14 +32,14 @@ export default defineConfig({
     rolldownOptions: {
       input: pages,
       output: {
-        // React, the bridge and the shared page helpers form the one module every page preloads; a helper or
-        // package that only one page uses stays with that page, and the pop-ups' payload helper gets a module of
-        // its own, so that the pages without pop-up payloads do not load it.
+        // React, the bridge, the shared page helpers and the line-icon maker form the one module every page
+        // preloads; a helper or package that only one page uses stays with that page, and the pop-ups' payload helper
+        // gets a module of its own, so that the pages without pop-up payloads do not load it.
         codeSplitting: {
           groups: [
             {
               name: 'react-lib',
-              test: /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]|[\\/]src[\\/](lib[\\/](?!popup-payload\.)|styles[\\/][^/\\]*\.ts$)/,
+              test: /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]|[\\/]src[\\/](lib[\\/](?!popup-payload\.)|styles[\\/][^/\\]*\.ts$|ui[\\/]line-icon\.)/,
               minShareCount: 2,
             },
           ],

@@ -33,11 +33,11 @@ export class PageErrorBoundary extends Component<PageErrorBoundaryProps, { faile
         className="fixed inset-0 flex items-center justify-center p-1.5"
       >
         <div className="flex max-w-full flex-col items-center gap-2 rounded-2xl border border-gray-200 bg-white px-4 py-3 text-center shadow-lg">
-          <p className="text-[12px] font-semibold text-gray-700">页面出错了</p>
+          <p className="text-5 font-semibold text-gray-700">页面出错了</p>
           <button
             type="button"
             onClick={() => window.location.reload()}
-            className="rounded-lg bg-primary-500 px-3 py-1 text-[12px] font-semibold text-white hover:bg-primary-600"
+            className="rounded-lg bg-primary-500 px-3 py-1 text-5 font-semibold text-white hover:bg-primary-600"
           >
             重新加载
           </button>

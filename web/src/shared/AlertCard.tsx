@@ -37,10 +37,10 @@ export function AlertCard(props: AlertCardProps) {
                 {props.icon}
               </div>
               <div className="min-w-0">
-                <div className={`text-[10px] font-semibold uppercase tracking-[0.18em] ${props.eyebrowClass}`}>
+                <div className={`text-3 font-semibold uppercase tracking-[0.18em] ${props.eyebrowClass}`}>
                   {props.eyebrow}
                 </div>
-                <div className="mt-0.5 text-[15px] font-extrabold text-gray-900">{props.title}</div>
+                <div className="mt-0.5 text-8 font-extrabold text-gray-900">{props.title}</div>
                 {props.subtitle}
               </div>
             </div>

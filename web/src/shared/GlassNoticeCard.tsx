@@ -108,8 +108,8 @@ export function GlassNoticeCard({
             {icon}
           </div>
           <div className="min-w-0">
-            <div className="text-[10px] font-medium uppercase tracking-[0.16em] text-slate-400">{eyebrow}</div>
-            <div className="mt-1 text-[17px] font-semibold text-slate-900">{title}</div>
+            <div className="text-3 font-medium uppercase tracking-[0.16em] text-slate-400">{eyebrow}</div>
+            <div className="mt-1 text-9 font-semibold text-slate-900">{title}</div>
           </div>
         </div>
         <div

@@ -4,10 +4,10 @@ import { usePopupPayload } from '../../lib/popup-payload';
 import { startPopupDrag, usePopupFit } from '../../lib/popup-window';
 import {
   acknowledgeForceReminder,
-  BellRingIcon,
   getForceReminderPayload,
   type ForceReminderPayload,
 } from '../../shared/force-reminder';
+import { BellRingIcon } from '../../ui/icons/bell-ring-icon';
 import { GlassNoticeCard, primaryNoticeButtonClass, resolveNoticeTheme } from '../../shared/GlassNoticeCard';
 
 const bounds = { width: 420, minHeight: 228, maxHeight: 560 };
@@ -47,14 +47,14 @@ export function ForceReminderPopup() {
         footer={
           <button
             type="button"
-            className={`h-9 rounded-xl px-4 text-[12px] font-medium ${primaryNoticeButtonClass(theme)}`}
+            className={`h-9 rounded-xl px-4 text-5 font-medium ${primaryNoticeButtonClass(theme)}`}
             onClick={acknowledge}
           >
             知道了
           </button>
         }
       >
-        <div data-reminder-content="" className="select-text whitespace-pre-wrap break-words text-[12px] leading-6">
+        <div data-reminder-content="" className="select-text whitespace-pre-wrap break-words text-5 leading-6">
           {payload?.content ? payload.content : '暂无提醒内容'}
         </div>
       </GlassNoticeCard>

@@ -1,6 +1,6 @@
 import { useRef } from 'react';
-import { WarningTriangleIcon, XIcon } from '../../icons/alert-icons';
-import { ExternalLinkIcon } from '../../icons/external-link-icon';
+import { WarningTriangleIcon, CrossIcon } from '../../ui/icons/alert-icons';
+import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
 import { bridgeErrorMessage, invoke } from '../../lib/bridge';
 import { usePopupPayload } from '../../lib/popup-payload';
 import { usePopupFit } from '../../lib/popup-window';
@@ -71,7 +71,7 @@ export function LowBalanceAlertPopup() {
       title={title}
       subtitle={
         // The line breaks after its comma, never before its last characters alone.
-        <div data-alert-subtitle="" className="mt-1 text-[11px] leading-4 text-gray-500/90">
+        <div data-alert-subtitle="" className="mt-1 text-4 leading-4 text-gray-500/90">
           <span className="inline-block">正在汇总本轮新触发的低余额站点，</span>
           <span className="inline-block">请尽快处理。</span>
         </div>
@@ -83,13 +83,13 @@ export function LowBalanceAlertPopup() {
           className="flex h-7 w-7 shrink-0 items-center justify-center rounded-xl bg-white/75 text-gray-400 transition hover:bg-gray-100 hover:text-gray-600"
           onClick={() => void close()}
         >
-          <XIcon size={14} />
+          <CrossIcon size={14} />
         </button>
       }
     >
       <div className="mt-3 space-y-1.5">
         {shown.length === 0 ? (
-          <div className="rounded-[18px] border border-gray-200/85 bg-white/[0.78] p-3 text-center text-[11px] font-semibold text-gray-400">
+          <div className="rounded-[18px] border border-gray-200/85 bg-white/[0.78] p-3 text-center text-4 font-semibold text-gray-400">
             暂无低余额数据
           </div>
         ) : (
@@ -102,16 +102,16 @@ export function LowBalanceAlertPopup() {
                 className="flex items-center gap-2 rounded-[18px] border border-gray-200/85 bg-white/[0.78] px-3 py-2"
               >
                 <div className="min-w-0 flex-1">
-                  <div className="truncate text-[11px] font-bold text-gray-800" title={name}>
+                  <div className="truncate text-4 font-bold text-gray-800" title={name}>
                     {name}
                   </div>
-                  <div className="mt-0.5 flex items-center gap-1.5 text-[10px] font-semibold text-gray-400">
+                  <div className="mt-0.5 flex items-center gap-1.5 text-3 font-semibold text-gray-400">
                     <span>余额 {formatAlertMoney(item.currentBalance, item.currency)}</span>
                     <span className="text-gray-300">/</span>
                     <span>阈值 {formatAlertMoney(item.threshold, item.currency)}</span>
                   </div>
                 </div>
-                <span className="shrink-0 rounded-full bg-amber-50 px-2 py-0.5 text-[10px] font-bold text-amber-500">
+                <span className="shrink-0 rounded-full bg-amber-50 px-2 py-0.5 text-3 font-bold text-amber-500">
                   低余额
                 </span>
               </div>
@@ -119,13 +119,13 @@ export function LowBalanceAlertPopup() {
           })
         )}
         {remainder > 0 && (
-          <div className="px-1 text-right text-[10px] font-semibold text-gray-400">还有 {remainder} 个站点未展开</div>
+          <div className="px-1 text-right text-3 font-semibold text-gray-400">还有 {remainder} 个站点未展开</div>
         )}
       </div>
       <div className="mt-3 flex justify-end gap-2">
         <button
           type="button"
-          className="flex h-8 items-center rounded-xl border border-gray-200/90 bg-white/85 px-3 text-[11px] font-bold text-gray-600 transition hover:bg-gray-50"
+          className="flex h-8 items-center rounded-xl border border-gray-200/90 bg-white/85 px-3 text-4 font-bold text-gray-600 transition hover:bg-gray-50"
           onClick={() => void openMain()}
         >
           <ExternalLinkIcon size={12} className="mr-1" />
@@ -133,7 +133,7 @@ export function LowBalanceAlertPopup() {
         </button>
         <button
           type="button"
-          className="h-8 rounded-xl bg-[linear-gradient(180deg,#fbbf24,#f59e0b)] px-[14px] text-[11px] font-bold text-white shadow-[0_6px_14px_rgba(245,158,11,0.24)] transition hover:brightness-[1.03]"
+          className="h-8 rounded-xl bg-[linear-gradient(180deg,#fbbf24,#f59e0b)] px-[14px] text-4 font-bold text-white shadow-[0_6px_14px_rgba(245,158,11,0.24)] transition hover:brightness-[1.03]"
           onClick={() => void close()}
         >
           知道了

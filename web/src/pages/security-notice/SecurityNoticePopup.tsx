@@ -2,7 +2,7 @@ import { useRef } from 'react';
 import { bridgeErrorMessage, invoke } from '../../lib/bridge';
 import { usePopupFit } from '../../lib/popup-window';
 import { AlertCard } from '../../shared/AlertCard';
-import { ShieldAlertIcon } from '../../icons/shield-alert-icon';
+import { ShieldAlertIcon } from '../../ui/icons/shield-alert-icon';
 
 const bounds = { width: 400, minHeight: 300, maxHeight: 600 };
 
@@ -39,17 +39,17 @@ export function SecurityNoticePopup() {
             key={index}
             className="flex items-start gap-2 rounded-[18px] border border-gray-200/85 bg-white/[0.78] px-3 py-2"
           >
-            <span className="mt-px flex h-4 w-4 shrink-0 items-center justify-center rounded-full bg-blue-50 text-[9px] font-bold text-blue-400">
+            <span className="mt-px flex h-4 w-4 shrink-0 items-center justify-center rounded-full bg-blue-50 text-2 font-bold text-blue-400">
               {index + 1}
             </span>
-            <span className="text-[11px] leading-[1.55] text-gray-600">{line}</span>
+            <span className="text-4 leading-[1.55] text-gray-600">{line}</span>
           </li>
         ))}
       </ol>
       <div className="mt-3 flex justify-end">
         <button
           type="button"
-          className="h-8 rounded-xl bg-[linear-gradient(180deg,#60a5fa,#3b82f6)] px-[14px] text-[11px] font-bold text-white shadow-[0_6px_14px_rgba(59,130,246,0.24)] transition hover:brightness-[1.03]"
+          className="h-8 rounded-xl bg-[linear-gradient(180deg,#60a5fa,#3b82f6)] px-[14px] text-4 font-bold text-white shadow-[0_6px_14px_rgba(59,130,246,0.24)] transition hover:brightness-[1.03]"
           onClick={() => void acknowledgeSecurityNotice()}
         >
           我已知晓

@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
-import { ArrowUpCircleIcon, RefreshIcon } from '../../icons/refresh-icons';
-import { ShieldAlertIcon } from '../../icons/shield-alert-icon';
+import { ArrowUpCircleIcon, RefreshIcon } from '../../ui/icons/refresh-icons';
+import { ShieldAlertIcon } from '../../ui/icons/shield-alert-icon';
 import { bridgeErrorMessage } from '../../lib/bridge';
 import { usePageClass } from '../../lib/page-class';
 import { usePopupPayload } from '../../lib/popup-payload';
@@ -97,7 +97,7 @@ export function UpdatePopup() {
     }
   };
 
-  const secondary = `h-9 rounded-xl px-[14px] text-[12px] font-medium transition ${secondaryNoticeButtonClass}`;
+  const secondary = `h-9 rounded-xl px-[14px] text-5 font-medium transition ${secondaryNoticeButtonClass}`;
   const fallbackButton = payload?.fallbackUpdateLink ? (
     <button type="button" className={secondary} onClick={() => openLink(payload.fallbackUpdateLink)}>
       备用链接
@@ -106,7 +106,7 @@ export function UpdatePopup() {
   const updateButton = (
     <button
       type="button"
-      className={`h-9 rounded-xl px-4 text-[12px] font-medium ${primaryNoticeButtonClass(theme)}`}
+      className={`h-9 rounded-xl px-4 text-5 font-medium ${primaryNoticeButtonClass(theme)}`}
       onClick={() => openLink(payload?.primaryUpdateLink)}
     >
       立即更新
@@ -165,12 +165,10 @@ export function UpdatePopup() {
         footer={buttons === null ? undefined : <div className="flex flex-wrap justify-end gap-2">{buttons}</div>}
       >
         <div className="space-y-3">
-          <p className="break-words text-[12px] leading-6">{view.sentence}</p>
+          <p className="break-words text-5 leading-6">{view.sentence}</p>
           {view.notesHeading !== null && notes.length > 0 && (
             <div>
-              <div className="text-[11px] font-medium uppercase tracking-[0.14em] text-slate-400">
-                {view.notesHeading}
-              </div>
+              <div className="text-4 font-medium uppercase tracking-[0.14em] text-slate-400">{view.notesHeading}</div>
               <ul className="glass-scrollbar mt-2 max-h-[188px] space-y-2 overflow-y-auto pr-1">
                 {notes.map((note, index) => (
                   <li
@@ -178,14 +176,14 @@ export function UpdatePopup() {
                     className="flex items-start gap-2 rounded-2xl border border-white/50 bg-white/[0.44] px-3 py-2 shadow-[inset_0_1px_0_rgba(255,255,255,0.55)]"
                   >
                     <span className="mt-2.5 h-1.5 w-1.5 shrink-0 rounded-full bg-slate-400/70" />
-                    <span className="break-words text-[12px] leading-6 text-slate-700">{note}</span>
+                    <span className="break-words text-5 leading-6 text-slate-700">{note}</span>
                   </li>
                 ))}
               </ul>
             </div>
           )}
           {payload?.errorMessage ? (
-            <div className="rounded-2xl border border-amber-200/80 bg-amber-50/[0.88] px-3 py-2 text-[12px] leading-6 text-amber-800 shadow-[inset_0_1px_0_rgba(255,255,255,0.56)]">
+            <div className="rounded-2xl border border-amber-200/80 bg-amber-50/[0.88] px-3 py-2 text-5 leading-6 text-amber-800 shadow-[inset_0_1px_0_rgba(255,255,255,0.56)]">
               最近一次检查提示：{payload.errorMessage}
             </div>
           ) : null}

@@ -1,6 +1,6 @@
-import { ExternalLinkIcon } from '../../icons/external-link-icon';
-import { WalletCardsIcon } from '../../icons/wallet-icons';
-import { ChevronDownIcon } from './chevrons';
+import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
+import { WalletCardsIcon } from '../../ui/icons/wallet-icons';
+import { ChevronDownIcon } from '../../ui/icons/chevron-icons';
 import { StationValue, StatusDot } from './station-status';
 import { shortName, type StationSummary } from './summary';
 import { useFittedFontSize } from './useFittedFontSize';
@@ -26,11 +26,9 @@ function CapsuleSlot({ station }: { station: StationSummary }) {
     <div data-slot="station" className="min-w-0 px-1 py-0.5">
       <div className="flex min-w-0 items-center gap-0.5">
         <StatusDot station={station} size={4} />
-        <span className="truncate text-[8px] font-extrabold leading-none text-gray-500">
-          {shortName(station.name, 4)}
-        </span>
+        <span className="truncate text-1 font-extrabold leading-none text-gray-500">{shortName(station.name, 4)}</span>
       </div>
-      <div ref={value} className="mt-0.5 flex h-[10px] min-w-0 items-end text-[10px]">
+      <div ref={value} className="mt-0.5 flex h-[10px] min-w-0 items-end text-3">
         <StationValue
           station={station}
           form="capsule"
@@ -52,8 +50,8 @@ export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpa
       <div className="flex animate-fade-up items-center gap-1 px-1.5 pb-0.5 pt-2">
         <WalletCardsIcon size={11} className="shrink-0 text-primary-500" />
         <div className="min-w-0 flex-1">
-          <div className="text-[9px] font-extrabold uppercase leading-none text-gray-500">Quorvella</div>
-          <div className="mt-px text-[8px] font-bold leading-none text-gray-400">{stationCount} 站</div>
+          <div className="text-2 font-extrabold uppercase leading-none text-gray-500">Quorvella</div>
+          <div className="mt-px text-1 font-bold leading-none text-gray-400">{stationCount} 站</div>
         </div>
         <button
           type="button"
@@ -74,8 +72,8 @@ export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpa
             <CapsuleSlot key={station.id} station={station} />
           ) : (
             <div key={`empty-${index}`} data-slot="empty" className="flex h-[18px] flex-col justify-center px-1 py-0.5">
-              <span className="text-[8px] font-extrabold leading-none text-gray-300">待添加</span>
-              <span className="mt-0.5 text-[9px] font-black leading-none text-gray-300">--</span>
+              <span className="text-1 font-extrabold leading-none text-gray-300">待添加</span>
+              <span className="mt-0.5 text-2 font-black leading-none text-gray-300">--</span>
             </div>
           ),
         )}

@@ -1,6 +1,6 @@
-import { ActivityIcon, WalletCardsIcon } from '../../icons/wallet-icons';
-import { ExternalLinkIcon } from '../../icons/external-link-icon';
-import { ChevronUpIcon } from './chevrons';
+import { ActivityIcon, WalletCardsIcon } from '../../ui/icons/wallet-icons';
+import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
+import { ChevronUpIcon } from '../../ui/icons/chevron-icons';
 import { StationValue, StatusDot } from './station-status';
 import { formatRequests, PANEL_STATIONS, shortName, type CurrencyGroup, type StationSummary } from './summary';
 import { useFittedFontSize } from './useFittedFontSize';
@@ -32,8 +32,8 @@ function TotalCell({ label, value, symbol, wide }: { label: string; value: numbe
   const figure = useFittedFontSize<HTMLDivElement>(totalFontSize, `${symbol}${value}`);
   return (
     <div data-total={label} className={`min-w-0 p-1 ${wide ? 'col-span-2' : ''}`}>
-      <div className="text-[8px] font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400">{label}</div>
-      <div ref={figure} className="mt-0.5 flex h-[23px] min-w-0 items-end text-[23px]">
+      <div className="text-1 font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400">{label}</div>
+      <div ref={figure} className="mt-0.5 flex h-[23px] min-w-0 items-end text-11">
         <WidgetOdometer
           value={value}
           symbol={symbol}
@@ -48,7 +48,7 @@ function Counter({ dot, pulse, text, textClass }: { dot: string; pulse?: boolean
   return (
     <div className="flex shrink-0 items-center gap-1">
       <span className={`h-1 w-1 rounded-full ${dot} ${pulse ? 'animate-pulse' : ''}`} />
-      <span className={`text-[10px] font-bold ${textClass}`}>{text}</span>
+      <span className={`text-3 font-bold ${textClass}`}>{text}</span>
     </div>
   );
 }
@@ -61,8 +61,8 @@ export function WidgetPanel(props: WidgetPanelProps) {
       <div className="flex animate-fade-up items-center gap-1.5 px-2.5 pb-1.5 pt-2">
         <WalletCardsIcon size={12} className="shrink-0 text-primary-500" />
         <div className="min-w-0 flex-1">
-          <div className="text-[10px] font-extrabold uppercase leading-none text-gray-500">Quorvella</div>
-          <div className="mt-0.5 text-[9px] font-bold leading-none text-gray-400">{stationCount} 个中转站</div>
+          <div className="text-3 font-extrabold uppercase leading-none text-gray-500">Quorvella</div>
+          <div className="mt-0.5 text-2 font-bold leading-none text-gray-400">{stationCount} 个中转站</div>
         </div>
         <button
           type="button"
@@ -102,25 +102,25 @@ export function WidgetPanel(props: WidgetPanelProps) {
       <div className="px-2.5 pt-1.5" style={{ height: props.summaryPanelHeight + 6 }}>
         <div className="flex h-full animate-fade-up flex-col overflow-hidden">
           <div className="flex items-center justify-between px-2 py-1">
-            <span className="text-[9px] font-extrabold uppercase tracking-[0.06em] text-gray-500">摘要</span>
-            <span className="text-[9px] font-bold text-gray-400">{stationCount}</span>
+            <span className="text-2 font-extrabold uppercase tracking-[0.06em] text-gray-500">摘要</span>
+            <span className="text-2 font-bold text-gray-400">{stationCount}</span>
           </div>
           <div className="stagger-children grid min-h-0 flex-1 auto-rows-[17px] grid-cols-2 content-start gap-x-1 gap-y-0.5 overflow-hidden px-2 py-1">
             {stationSummaries.length === 0 ? (
-              <div className="col-span-2 row-span-full flex items-center justify-center text-[10px] font-bold text-gray-400">
+              <div className="col-span-2 row-span-full flex items-center justify-center text-3 font-bold text-gray-400">
                 暂无站点
               </div>
             ) : (
               stationSummaries.slice(0, PANEL_STATIONS).map((station) => (
                 <div key={station.id} data-row="station" className="flex min-w-0 items-center gap-0.5">
                   <StatusDot station={station} size={6} />
-                  <span className="min-w-0 flex-1 truncate text-[10px] font-bold leading-none text-gray-600">
+                  <span className="min-w-0 flex-1 truncate text-3 font-bold leading-none text-gray-600">
                     {shortName(station.name, 6)}
                   </span>
                   <StationValue
                     station={station}
                     form="panel"
-                    className="shrink-0 text-[9px] font-black leading-none tracking-[-0.04em]"
+                    className="shrink-0 text-2 font-black leading-none tracking-[-0.04em]"
                   />
                 </div>
               ))
@@ -131,7 +131,7 @@ export function WidgetPanel(props: WidgetPanelProps) {
       <div className="flex animate-fade-up items-center gap-1.5 overflow-hidden px-2.5 py-1.5">
         <div className="flex min-w-0 items-center gap-1">
           <ActivityIcon size={10} className="shrink-0 text-gray-400" />
-          <span data-counter="requests" className="truncate text-[10px] font-bold text-gray-500">
+          <span data-counter="requests" className="truncate text-3 font-bold text-gray-500">
             {formatRequests(requests)}
           </span>
         </div>

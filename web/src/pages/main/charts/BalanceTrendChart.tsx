@@ -100,7 +100,7 @@ export function BalanceTrendChart({
         {point && (
           <div
             ref={label}
-            className="pointer-events-none absolute left-0 top-0 whitespace-nowrap rounded-lg bg-white px-2 py-1 text-[10px] shadow"
+            className="pointer-events-none absolute left-0 top-0 whitespace-nowrap rounded-lg bg-white px-2 py-1 text-3 shadow"
           >
             <div className="font-bold text-gray-900">{valueFormatter(point.balance)}</div>
             <div className="text-gray-400">{formatDateTime(point.fetchedAt)}</div>
@@ -108,7 +108,7 @@ export function BalanceTrendChart({
         )}
       </div>
       {geometry && (
-        <div className="mt-1 flex justify-between text-[10px] text-gray-400">
+        <div className="mt-1 flex justify-between text-3 text-gray-400">
           <span>{valueFormatter(geometry.min)}</span>
           <span>{valueFormatter(geometry.max)}</span>
         </div>

@@ -56,16 +56,16 @@ export function ModelDonutChart({
         <div className="pointer-events-none absolute inset-0 flex flex-col items-center justify-center text-center">
           {active ? (
             <>
-              <div className="truncate text-[10px] text-gray-500" style={{ maxWidth: size * 0.92 }}>
+              <div className="truncate text-3 text-gray-500" style={{ maxWidth: size * 0.92 }}>
                 {active.label}
               </div>
-              <div className="text-[12px] font-bold text-gray-900">{valueFormatter(active.value)}</div>
-              <div className="text-[10px] text-gray-400">{(active.share * 100).toFixed(1)}%</div>
+              <div className="text-5 font-bold text-gray-900">{valueFormatter(active.value)}</div>
+              <div className="text-3 text-gray-400">{(active.share * 100).toFixed(1)}%</div>
             </>
           ) : (
             <>
-              <div className="text-[10px] text-gray-400">总计</div>
-              <div className="text-[12px] font-bold text-gray-900">{totalFormatter(total)}</div>
+              <div className="text-3 text-gray-400">总计</div>
+              <div className="text-5 font-bold text-gray-900">{totalFormatter(total)}</div>
             </>
           )}
         </div>
@@ -74,7 +74,7 @@ export function ModelDonutChart({
         {slices.slice(0, legendRows).map((slice, i) => (
           <div
             key={i}
-            className="flex items-center gap-1.5 text-[11px]"
+            className="flex items-center gap-1.5 text-4"
             style={{ opacity: active && active !== slice ? 0.4 : 1, transition: 'opacity 200ms' }}
             onMouseEnter={() => enter(slice.label)}
             onMouseLeave={() => leave(slice.label)}
@@ -85,7 +85,7 @@ export function ModelDonutChart({
           </div>
         ))}
         {slices.length > legendRows && (
-          <div className="text-[11px] text-gray-400">等其他 {slices.length - legendRows} 个模型...</div>
+          <div className="text-4 text-gray-400">等其他 {slices.length - legendRows} 个模型...</div>
         )}
       </div>
     </div>

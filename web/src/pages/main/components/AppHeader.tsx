@@ -1,7 +1,9 @@
-import type { ReactNode } from 'react';
 import { currentWindow, invoke } from '../../../lib/bridge';
 import { openExternalLink } from '../../../shared/update-popup';
-import { ArrowLeftIcon, CrossIcon, GearIcon, HouseIcon, MinusIcon, PinIcon, RefreshIcon } from '../icons';
+import { CrossIcon } from '../../../ui/icons/alert-icons';
+import { ArrowLeftIcon, GearIcon, HouseIcon, MinusIcon, PinIcon } from '../../../ui/icons/panel-icons';
+import { RefreshIcon } from '../../../ui/icons/refresh-icons';
+import { IconButton } from '../../../ui/IconButton';
 import { useSettingsState } from '../state/data';
 import { logFailure } from '../state/log-failure';
 import { useStationControls, useStations } from '../state/stations';
@@ -34,32 +36,6 @@ function hideWindow() {
   invoke('hide_main_window').catch(logFailure('hide_main_window'));
 }
 
-function HeaderButton({
-  label,
-  tooltip,
-  onClick,
-  className = '',
-  children,
-}: {
-  label: string;
-  tooltip?: string;
-  onClick: () => void;
-  className?: string;
-  children: ReactNode;
-}) {
-  return (
-    <button
-      type="button"
-      aria-label={label}
-      title={tooltip ?? label}
-      onClick={onClick}
-      className={`interactive-bounce flex h-7 w-7 items-center justify-center rounded-lg text-gray-500 hover:bg-gray-100 ${className}`}
-    >
-      {children}
-    </button>
-  );
-}
-
 export function AppHeader() {
   const { title, showSettings } = useShownView();
   const { settings } = useSettingsState();
@@ -76,18 +52,19 @@ export function AppHeader() {
       className="animate-fade-up flex select-none items-center justify-between gap-2 px-5 pb-2 pt-4"
     >
       <div data-drag-region className="min-w-0 flex-1">
-        <h1 className="truncate text-[22px] font-extrabold leading-tight text-gray-900">{title}</h1>
+        <h1 className="truncate text-10 font-extrabold leading-tight text-gray-900">{title}</h1>
       </div>
       {/* The buttons stand edge to edge: with gaps between them the product name would not fit beside them at the
           window's minimum width. */}
       <div className="flex shrink-0 items-center">
-        <HeaderButton label="打开官网首页" tooltip="官网首页" onClick={openWebsite}>
+        <IconButton look="bare" label="打开官网首页" tooltip="官网首页" onClick={openWebsite}>
           <HouseIcon size={16} />
-        </HeaderButton>
-        <HeaderButton label="最小化" onClick={minimize}>
+        </IconButton>
+        <IconButton look="bare" label="最小化" onClick={minimize}>
           <MinusIcon size={16} />
-        </HeaderButton>
-        <HeaderButton
+        </IconButton>
+        <IconButton
+          look="bare"
           label={alwaysOnTop ? '取消置顶' : '窗口置顶'}
           onClick={() => {
             saveSettings({ ...settings, alwaysOnTop: !alwaysOnTop }).catch(logFailure('save_settings'));
@@ -95,25 +72,27 @@ export function AppHeader() {
           className={alwaysOnTop ? 'text-primary-500' : ''}
         >
           <PinIcon size={16} />
-        </HeaderButton>
-        <HeaderButton
+        </IconButton>
+        <IconButton
+          look="bare"
           label="刷新全部"
           onClick={() => {
             refreshAll().catch(logFailure('refresh_all'));
           }}
         >
           <RefreshIcon size={16} className={loading ? 'animate-spin-slow' : ''} />
-        </HeaderButton>
-        <HeaderButton
+        </IconButton>
+        <IconButton
+          look="bare"
           label={showSettings ? '返回' : '设置'}
           onClick={toggleSettings}
           className={showSettings ? 'text-primary-500' : ''}
         >
           {showSettings ? <ArrowLeftIcon size={16} /> : <GearIcon size={16} />}
-        </HeaderButton>
-        <HeaderButton label="关闭" onClick={hideWindow} className="hover:bg-red-50 hover:text-red-500">
+        </IconButton>
+        <IconButton look="bare" label="关闭" onClick={hideWindow} className="hover:bg-red-50 hover:text-red-500">
           <CrossIcon size={16} />
-        </HeaderButton>
+        </IconButton>
       </div>
     </header>
   );

@@ -1,7 +1,7 @@
 // Shows the encrypted export as a cycle of QR frames, one every 220 ms, until the user closes the dialog.
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { XIcon } from '../../../icons/alert-icons';
-import { PauseIcon, PlayIcon, QrCodeIcon } from '../settings-icons';
+import { CrossIcon } from '../../../ui/icons/alert-icons';
+import { PauseIcon, PlayIcon, QrCodeIcon } from '../../../ui/icons/settings-icons';
 import type { QrExportPlan } from '../transfer/qr-plan';
 import { drawQrFrame, qrCanvasSize } from '../transfer/qr-render';
 
@@ -73,7 +73,7 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
           onClick={onClose}
           className="absolute right-3 top-3 flex h-8 w-8 items-center justify-center rounded-full bg-gray-100 text-gray-500 hover:bg-gray-200"
         >
-          <XIcon size={16} />
+          <CrossIcon size={16} />
         </button>
         <div className="flex items-center gap-2">
           <QrCodeIcon size={20} className="text-primary-500" />

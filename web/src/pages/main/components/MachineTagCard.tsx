@@ -2,7 +2,7 @@
 // identifier itself is never shown.
 import { useEffect, useState } from 'react';
 import { invoke } from '../../../lib/bridge';
-import { ShieldCheckIcon } from '../settings-icons';
+import { ShieldCheckIcon } from '../../../ui/icons/settings-icons';
 
 /** The first 4 bytes of the SHA-256 of the trimmed identifier, in upper-case hexadecimal; empty for a blank one. */
 export async function machineTag(machineId: string): Promise<string> {

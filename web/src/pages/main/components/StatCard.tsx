@@ -10,7 +10,7 @@ export interface StatCardProps {
 export function StatCard({ icon, title, rows, className = '' }: StatCardProps) {
   return (
     <div className={`animate-fade-up card-hover-lift rounded-2xl border border-gray-100 bg-white p-3 ${className}`}>
-      <div className="mb-2 flex items-center gap-1.5 text-[12px] font-bold text-primary-500">
+      <div className="mb-2 flex items-center gap-1.5 text-5 font-bold text-primary-500">
         {icon}
         {title}
       </div>
@@ -18,8 +18,8 @@ export function StatCard({ icon, title, rows, className = '' }: StatCardProps) {
           only when even a whole line can't hold it. */}
       {rows.map(([label, value]) => (
         <div key={label} className="flex flex-wrap items-center justify-between gap-x-2 py-0.5">
-          <span className="whitespace-nowrap text-[11px] text-gray-400">{label}</span>
-          <span className="ml-auto max-w-full truncate text-[13px] font-extrabold text-gray-900">{value}</span>
+          <span className="whitespace-nowrap text-4 text-gray-400">{label}</span>
+          <span className="ml-auto max-w-full truncate text-6 font-extrabold text-gray-900">{value}</span>
         </div>
       ))}
     </div>

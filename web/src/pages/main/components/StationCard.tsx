@@ -3,7 +3,9 @@ import { createPortal } from 'react-dom';
 import { currencySymbol, formatClockTime, formatCount, formatMoney, stationTypeLabel } from '../data/format';
 import { stateText, stationState, type StationState } from '../data/totals';
 import type { BalanceSnapshot, Station } from '../data/types';
-import { CrossIcon, GripIcon, RefreshIcon } from '../icons';
+import { CrossIcon } from '../../../ui/icons/alert-icons';
+import { GripIcon } from '../../../ui/icons/panel-icons';
+import { RefreshIcon } from '../../../ui/icons/refresh-icons';
 
 const dotColour: Record<StationState, string> = {
   pending: 'bg-emerald-500',
@@ -22,12 +24,12 @@ const cardTint: Record<StationState, string> = {
 
 // A card is half the list wide: about 145 px at the window's 340 px minimum. Its figures stack and take the smaller
 // type below 380 px, so a balance of 9,999,999.99 stays whole.
-export const figureType = 'text-[13px] min-[380px]:text-[15px]';
+export const figureType = 'text-6 min-[380px]:text-8';
 
 function Figure({ label, value }: { label: string; value: string }) {
   return (
     <div className="min-w-0 rounded-xl bg-white/70 px-2 py-1.5 ring-1 ring-gray-100">
-      <div className="text-[11px] text-gray-400">{label}</div>
+      <div className="text-4 text-gray-400">{label}</div>
       <div className={`truncate font-bold text-gray-900 ${figureType}`}>{value}</div>
     </div>
   );
@@ -53,11 +55,11 @@ export function StationCardBody({
       <div className="-mr-1 -mt-1 flex justify-end">{corner}</div>
       <div className="mt-0.5 flex min-w-0 items-start gap-1.5">
         <span className={`mt-[7px] h-2 w-2 shrink-0 rounded-full ${dotColour[state]}`} />
-        <span className="line-clamp-2 min-w-0 text-[14px] font-bold leading-5 text-gray-900 [overflow-wrap:anywhere] min-[380px]:text-[15px]">
+        <span className="line-clamp-2 min-w-0 text-7 font-bold leading-5 text-gray-900 [overflow-wrap:anywhere] min-[380px]:text-8">
           {station.name}
         </span>
       </div>
-      <div className="mt-1 flex min-w-0 items-center gap-1 whitespace-nowrap text-[11px] text-gray-400">
+      <div className="mt-1 flex min-w-0 items-center gap-1 whitespace-nowrap text-4 text-gray-400">
         <span className="truncate" title={who}>
           {who}
         </span>
@@ -69,7 +71,7 @@ export function StationCardBody({
       {/* Three lines of the failure at most: a provider's long answer would make the card a column of its own; the
           detail view shows it whole. */}
       {state === 'failed' && (
-        <div className="mt-2 rounded-lg border border-red-200 bg-red-100/60 px-2 py-1 text-[11px] text-red-600">
+        <div className="mt-2 rounded-lg border border-red-200 bg-red-100/60 px-2 py-1 text-4 text-red-600">
           <div className="line-clamp-3 [overflow-wrap:anywhere]">{snapshot?.errorMessage}</div>
         </div>
       )}
@@ -86,7 +88,7 @@ export function StationCardBody({
 
 function KindBadge({ station }: { station: Station }) {
   return (
-    <span className="rounded-full bg-gray-100 px-2 py-0.5 text-[10px] font-semibold text-gray-500">
+    <span className="rounded-full bg-gray-100 px-2 py-0.5 text-3 font-semibold text-gray-500">
       {stationTypeLabel(station.stationType)}
     </span>
   );

@@ -4,7 +4,10 @@ import { formatCount, stationTypeLabel } from '../data/format';
 import type { OverviewTotals } from '../data/totals';
 import type { SnapshotMap, Station } from '../data/types';
 import { DragPreview, figureType, StationCard } from '../components/StationCard';
-import { CrossIcon, PlusIcon, RefreshIcon, SearchIcon, WalletIcon } from '../icons';
+import { CrossIcon } from '../../../ui/icons/alert-icons';
+import { PlusIcon, SearchIcon } from '../../../ui/icons/panel-icons';
+import { RefreshIcon } from '../../../ui/icons/refresh-icons';
+import { WalletCardsIcon } from '../../../ui/icons/wallet-icons';
 import { useCardDrag } from '../hooks/useCardDrag';
 import { useProgressiveCount } from '../hooks/useProgressiveCount';
 
@@ -34,7 +37,7 @@ function AmountLines({ amounts }: { amounts: Map<string, number> }) {
     <>
       {lines.map(([symbol, total]) => (
         <div key={symbol} className={`truncate font-bold leading-5 text-gray-900 ${figureType}`}>
-          <span className="mr-0.5 text-[10px]">{symbol}</span>
+          <span className="mr-0.5 text-3">{symbol}</span>
           {total === null ? '--' : total.toFixed(2)}
         </div>
       ))}
@@ -47,7 +50,7 @@ function Tile({ label, className = '', children }: { label: string; className?: 
     <div
       className={`animate-pop-in card-hover-lift min-w-0 rounded-2xl border border-gray-100 bg-white px-2 py-2 ${className}`}
     >
-      <div className="whitespace-nowrap text-[11px] text-gray-400">{label}</div>
+      <div className="whitespace-nowrap text-4 text-gray-400">{label}</div>
       {children}
     </div>
   );
@@ -113,7 +116,7 @@ export function Overview(props: OverviewProps) {
           a total of 99,999,999.99 needs at the window's minimum width; the requests and the add tile beneath. */}
       <div className="stagger-children grid grid-cols-[auto_minmax(0,1fr)_minmax(0,1fr)] gap-1 min-[380px]:gap-1.5">
         <Tile label="站点">
-          <div className="text-[15px] font-bold leading-5 text-gray-900">{stations.length}</div>
+          <div className="text-8 font-bold leading-5 text-gray-900">{stations.length}</div>
         </Tile>
         <Tile label="余额">
           <AmountLines amounts={totals.currencyBalances} />
@@ -122,12 +125,12 @@ export function Overview(props: OverviewProps) {
           <AmountLines amounts={totals.historicalConsumptions} />
         </Tile>
         <Tile label="请求" className="col-span-2">
-          <div className="truncate text-[15px] font-bold leading-5 text-gray-900">{formatCount(totals.requests)}</div>
+          <div className="truncate text-8 font-bold leading-5 text-gray-900">{formatCount(totals.requests)}</div>
         </Tile>
         <button
           type="button"
           onClick={props.onAdd}
-          className="animate-pop-in flex min-w-0 items-center justify-center gap-1 whitespace-nowrap rounded-2xl border border-dashed border-primary-200 bg-primary-50 text-[12px] font-semibold text-primary-500 transition hover:scale-[1.02] hover:shadow-lg"
+          className="animate-pop-in flex min-w-0 items-center justify-center gap-1 whitespace-nowrap rounded-2xl border border-dashed border-primary-200 bg-primary-50 text-5 font-semibold text-primary-500 transition hover:scale-[1.02] hover:shadow-lg"
         >
           <PlusIcon size={14} />
           添加中转站
@@ -142,7 +145,7 @@ export function Overview(props: OverviewProps) {
             value={keyword}
             onChange={(event) => setKeyword(event.target.value)}
             placeholder="搜索站点名、地址、用户名或类型"
-            className="min-w-0 flex-1 bg-transparent text-[13px] outline-none"
+            className="min-w-0 flex-1 bg-transparent text-6 outline-none"
           />
           {keyword !== '' && (
             <button
@@ -182,7 +185,7 @@ export function Overview(props: OverviewProps) {
           <div
             aria-busy="true"
             aria-live="polite"
-            className="col-span-2 flex flex-col items-center gap-2 py-12 text-[13px] text-gray-400"
+            className="col-span-2 flex flex-col items-center gap-2 py-12 text-6 text-gray-400"
           >
             <RefreshIcon size={20} className="animate-spin-slow" />
             正在加载站点…
@@ -190,22 +193,22 @@ export function Overview(props: OverviewProps) {
         )}
         {stations.length === 0 && props.initialLoaded && (
           <div className="col-span-2 flex flex-col items-center gap-2 rounded-2xl border border-dashed border-gray-200 py-10 text-center">
-            <WalletIcon size={28} className="text-gray-300" />
-            <div className="text-[15px] font-bold text-gray-800">还没有监控站点</div>
-            <p className="max-w-xs text-[12px] text-gray-400">
+            <WalletCardsIcon size={28} className="text-gray-300" />
+            <div className="text-8 font-bold text-gray-800">还没有监控站点</div>
+            <p className="max-w-xs text-5 text-gray-400">
               添加中转站后，这里只显示余额、请求和状态摘要，点击卡片再看详情。
             </p>
             <button
               type="button"
               onClick={props.onAdd}
-              className="interactive-bounce mt-1 rounded-xl bg-primary-500 px-4 py-1.5 text-[13px] font-semibold text-white"
+              className="interactive-bounce mt-1 rounded-xl bg-primary-500 px-4 py-1.5 text-6 font-semibold text-white"
             >
               立即添加
             </button>
           </div>
         )}
         {stations.length > 0 && shown.length === 0 && (
-          <div className="col-span-2 flex flex-col items-center gap-1 py-10 text-[13px] text-gray-400">
+          <div className="col-span-2 flex flex-col items-center gap-1 py-10 text-6 text-gray-400">
             <SearchIcon size={20} />
             <div className="font-semibold text-gray-600">未找到匹配站点</div>
             <div>当前关键字：{keyword.trim()}</div>

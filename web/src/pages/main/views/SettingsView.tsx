@@ -1,15 +1,15 @@
 // The settings panel: refresh and statistics, window and reminders, local data and transfer, and updates. It holds
 // no state: every control saves a whole new settings record.
 import type { CSSProperties, ReactNode } from 'react';
-import { WarningTriangleIcon } from '../../../icons/alert-icons';
+import { WarningTriangleIcon } from '../../../ui/icons/alert-icons';
 import { openExternalLink } from '../../../shared/update-popup';
 import { ConfigTransferDialog } from '../components/ConfigTransferDialog';
 import { MachineTagCard } from '../components/MachineTagCard';
-import { SettingsSwitch } from '../components/SettingsSwitch';
 import { settingsLimits } from '../../../generated/bridge';
 import type { AppSettings } from '../data/types';
-import { LayersIcon } from '../icons';
-import { DownloadIcon, QrCodeIcon, UploadIcon } from '../settings-icons';
+import { LayersIcon } from '../../../ui/icons/panel-icons';
+import { DownloadIcon, QrCodeIcon, UploadIcon } from '../../../ui/icons/settings-icons';
+import { Switch } from '../../../ui/Switch';
 import { useSettingsState } from '../state/data';
 import { logFailure } from '../state/log-failure';
 import { useStationControls, useStations } from '../state/stations';
@@ -46,7 +46,7 @@ export function opacityFromTransparency(percent: number): number {
 function Section({ title, description, children }: { title: string; description: string; children: ReactNode }) {
   return (
     <section>
-      <h3 className="text-[11px] font-extrabold uppercase tracking-[0.2em] text-gray-400">{title}</h3>
+      <h3 className="text-4 font-extrabold uppercase tracking-[0.2em] text-gray-400">{title}</h3>
       <p className="mb-3 mt-1 text-xs text-gray-400">{description}</p>
       {children}
     </section>
@@ -82,7 +82,7 @@ function SwitchRow(props: { title: string; line?: string; checked: boolean; onCh
         <div className="text-sm font-semibold text-gray-900">{props.title}</div>
         {props.line && <div className="mt-0.5 text-xs leading-5 text-gray-500">{props.line}</div>}
       </div>
-      <SettingsSwitch checked={props.checked} onChange={props.onChange} label={props.title} />
+      <Switch checked={props.checked} onChange={props.onChange} label={props.title} />
     </div>
   );
 }
@@ -169,7 +169,7 @@ export function SettingsView() {
               <LayersIcon size={16} className="text-primary-500" />
               悬浮窗
             </span>
-            <SettingsSwitch
+            <Switch
               inLabel
               label="悬浮窗"
               checked={settings.widgetEnabled}

@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { IconButton } from '../../../ui/IconButton';
 import { BalanceTrendChart } from '../charts/BalanceTrendChart';
 import { donutPalette } from '../charts/donut';
 import { ModelDonutChart } from '../charts/ModelDonutChart';
@@ -13,20 +13,19 @@ import {
   stationTypeLabel,
 } from '../data/format';
 import type { BalanceHistoryPoint, BalanceSnapshot, Station } from '../data/types';
+import { ExternalLinkIcon } from '../../../ui/icons/external-link-icon';
 import {
-  ActivityIcon,
   ArrowLeftIcon,
   BinIcon,
   ClockIcon,
-  ExternalLinkIcon,
   GaugeIcon,
   GearIcon,
   LayersIcon,
   LoaderIcon,
   QuoteIcon,
-  RefreshIcon,
-  WalletIcon,
-} from '../icons';
+} from '../../../ui/icons/panel-icons';
+import { RefreshIcon } from '../../../ui/icons/refresh-icons';
+import { ActivityIcon, WalletCardsIcon } from '../../../ui/icons/wallet-icons';
 
 export interface StationDetailViewProps {
   station: Station;
@@ -56,33 +55,6 @@ export function trendSummary(history: readonly BalanceHistoryPoint[], snapshot: 
   return { symbol, change, text: `${symbol}${change >= 0 ? '+' : ''}${change.toFixed(2)}` };
 }
 
-function IconButton({
-  label,
-  onClick,
-  disabled,
-  className = '',
-  children,
-}: {
-  label: string;
-  onClick: () => void;
-  disabled?: boolean;
-  className?: string;
-  children: ReactNode;
-}) {
-  return (
-    <button
-      type="button"
-      aria-label={label}
-      title={label}
-      onClick={onClick}
-      disabled={disabled}
-      className={`interactive-bounce flex h-8 w-8 items-center justify-center rounded-xl bg-gray-100 text-gray-500 hover:bg-gray-200 disabled:opacity-60 ${className}`}
-    >
-      {children}
-    </button>
-  );
-}
-
 const iconSize = 14;
 
 export function StationDetailView(props: StationDetailViewProps) {
@@ -107,19 +79,20 @@ export function StationDetailView(props: StationDetailViewProps) {
           <button
             type="button"
             onClick={props.onBack}
-            className="interactive-bounce flex items-center gap-1 rounded-full bg-gray-100 px-3 py-1 text-[12px] font-semibold text-gray-600"
+            className="interactive-bounce flex items-center gap-1 rounded-full bg-gray-100 px-3 py-1 text-5 font-semibold text-gray-600"
           >
             <ArrowLeftIcon size={12} />
             总览
           </button>
           <div className="flex items-center gap-1.5">
-            <IconButton label="刷新" onClick={props.onRefresh}>
+            <IconButton look="tile" label="刷新" onClick={props.onRefresh}>
               <RefreshIcon size={iconSize} />
             </IconButton>
-            <IconButton label="评价站点" onClick={props.onOpenReview}>
+            <IconButton look="tile" label="评价站点" onClick={props.onOpenReview}>
               <QuoteIcon size={iconSize} />
             </IconButton>
             <IconButton
+              look="tile"
               label={props.openingConsole ? '正在加载控制台...' : '打开站点网页'}
               onClick={props.onOpenConsole}
               disabled={props.openingConsole}
@@ -130,29 +103,34 @@ export function StationDetailView(props: StationDetailViewProps) {
                 <ExternalLinkIcon size={iconSize} />
               )}
             </IconButton>
-            <IconButton label="编辑" onClick={props.onEdit}>
+            <IconButton look="tile" label="编辑" onClick={props.onEdit}>
               <GearIcon size={iconSize} />
             </IconButton>
-            <IconButton label="删除" onClick={props.onDelete} className="hover:bg-red-50 hover:text-red-500">
+            <IconButton
+              look="tile"
+              label="删除"
+              onClick={props.onDelete}
+              className="hover:bg-red-50 hover:text-red-500"
+            >
               <BinIcon size={iconSize} />
             </IconButton>
           </div>
         </div>
         {props.openingConsole && (
-          <div role="status" className="mt-2 text-right text-[11px] font-semibold text-primary-500">
+          <div role="status" className="mt-2 text-right text-4 font-semibold text-primary-500">
             正在加载控制台...
           </div>
         )}
         {/* A long balance takes the row: the review button then goes beneath it. */}
         <div className="mt-3 flex flex-wrap items-end justify-between gap-x-3 gap-y-2">
           <div className="min-w-0 max-w-full">
-            <div className="truncate text-[12px] text-gray-400">
+            <div className="truncate text-5 text-gray-400">
               {detailStatusText(snapshot)} · {snapshot?.username || stationTypeLabel(kind)}
             </div>
             <div className="truncate text-[clamp(26px,9vw,38px)] font-extrabold leading-tight text-gray-900">
               {shown((s) => money(s.currentBalance))}
             </div>
-            <div className="text-[11px] text-gray-400">最后刷新：{formatDateTime(snapshot?.fetchedAt)}</div>
+            <div className="text-4 text-gray-400">最后刷新：{formatDateTime(snapshot?.fetchedAt)}</div>
           </div>
           {!props.hasSubmittedReview && (
             <button
@@ -160,25 +138,25 @@ export function StationDetailView(props: StationDetailViewProps) {
               onClick={props.onOpenReview}
               className="interactive-bounce shrink-0 rounded-xl bg-primary-50 px-3 py-2 text-left text-primary-500"
             >
-              <div className="flex items-center gap-1 text-[12px] font-bold">
+              <div className="flex items-center gap-1 text-5 font-bold">
                 <QuoteIcon size={12} />
                 去评价
               </div>
-              <div className="text-[10px] text-primary-400">评价后自动隐藏</div>
+              <div className="text-3 text-primary-400">评价后自动隐藏</div>
             </button>
           )}
         </div>
       </div>
 
       {snapshot?.status === 'failed' && (
-        <div className="rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-[12px] text-red-600">
+        <div className="rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-5 text-red-600">
           {snapshot.errorMessage}
         </div>
       )}
 
       <div className="grid grid-cols-2 gap-3">
         <StatCard
-          icon={<WalletIcon size={iconSize} />}
+          icon={<WalletCardsIcon size={iconSize} />}
           title="账户数据"
           rows={[
             ['当前余额', shown((s) => money(s.currentBalance))],
@@ -232,13 +210,13 @@ export function StationDetailView(props: StationDetailViewProps) {
 
       <div className="animate-fade-up rounded-2xl border border-gray-100 bg-white p-4">
         <div className="flex items-center justify-between">
-          <div className="flex items-center gap-1.5 text-[12px] font-bold text-primary-500">
+          <div className="flex items-center gap-1.5 text-5 font-bold text-primary-500">
             <ActivityIcon size={iconSize} />
             余额趋势
           </div>
-          <div className="text-[11px] text-gray-400">近 {props.trendHours} 小时</div>
+          <div className="text-4 text-gray-400">近 {props.trendHours} 小时</div>
         </div>
-        <div className="my-2 flex items-center justify-between text-[12px]">
+        <div className="my-2 flex items-center justify-between text-5">
           <span className="text-gray-400">期间变化</span>
           <span className={`font-bold ${trend.change >= 0 ? 'text-emerald-500' : 'text-rose-500'}`}>{trend.text}</span>
         </div>
@@ -247,11 +225,11 @@ export function StationDetailView(props: StationDetailViewProps) {
 
       <div className="animate-fade-up rounded-2xl border border-gray-100 bg-white p-4">
         <div className="mb-2 flex items-center justify-between">
-          <div className="flex items-center gap-1.5 text-[12px] font-bold text-primary-500">
+          <div className="flex items-center gap-1.5 text-5 font-bold text-primary-500">
             <ClockIcon size={iconSize} />
             模型数据分析
           </div>
-          <div className="text-[11px] text-gray-400">{models.length} 个模型</div>
+          <div className="text-4 text-gray-400">{models.length} 个模型</div>
         </div>
         {slices.length > 0 && (
           <div className="mb-2 rounded-xl bg-gray-50 p-3">
@@ -259,20 +237,20 @@ export function StationDetailView(props: StationDetailViewProps) {
           </div>
         )}
         {models.length === 0 ? (
-          <div className="py-3 text-center text-[12px] text-gray-400">暂无模型统计数据</div>
+          <div className="py-3 text-center text-5 text-gray-400">暂无模型统计数据</div>
         ) : (
           <div className="divide-y divide-gray-100">
             {models.map((m, i) => (
               <div key={i} className="flex items-center justify-between gap-2 py-1.5">
                 <div className="min-w-0">
-                  <div className="truncate text-[12px] font-bold text-gray-800">{m.modelName}</div>
-                  <div className="text-[10px] text-gray-400">
+                  <div className="truncate text-5 font-bold text-gray-800">{m.modelName}</div>
+                  <div className="text-3 text-gray-400">
                     {formatCount(m.count)} 次 · 倍率 {m.ratio.toFixed(4)}
                   </div>
                 </div>
                 <div className="shrink-0 text-right">
-                  <div className="text-[12px] font-bold text-gray-800">{money(m.quotaUsd)}</div>
-                  <div className="text-[10px] text-gray-400">{formatCount(m.tokenUsed)} tokens</div>
+                  <div className="text-5 font-bold text-gray-800">{money(m.quotaUsd)}</div>
+                  <div className="text-3 text-gray-400">{formatCount(m.tokenUsed)} tokens</div>
                 </div>
               </div>
             ))}

@@ -1,7 +1,8 @@
 import type { ReactNode } from 'react';
 import { stationTypeLabel } from '../data/format';
 import { normalizeStationOrigin, saveDisabled, saveLabel, type DetectedType } from '../data/station-form';
-import { CrossIcon } from '../icons';
+import { CrossIcon } from '../../../ui/icons/alert-icons';
+import { SegmentedControl } from '../../../ui/SegmentedControl';
 import { useFormControls, useFormState } from '../state/form';
 
 const badge: Record<DetectedType, { text: string; className: string }> = {
@@ -14,12 +15,12 @@ const badge: Record<DetectedType, { text: string; className: string }> = {
 const runningBadge = { text: '识别中...', className: 'border-gray-200 bg-white text-gray-500' };
 
 const inputClass =
-  'w-full rounded-xl border border-gray-200 px-3 py-2 text-[13px] outline-none focus:border-primary-500 focus:ring-2 focus:ring-primary-500/20';
+  'w-full rounded-xl border border-gray-200 px-3 py-2 text-6 outline-none focus:border-primary-500 focus:ring-2 focus:ring-primary-500/20';
 
 function Field({ label, children }: { label: string; children: ReactNode }) {
   return (
     <label className="block">
-      <span className="mb-1 block text-[11px] font-bold text-gray-500">{label}</span>
+      <span className="mb-1 block text-4 font-bold text-gray-500">{label}</span>
       {children}
     </label>
   );
@@ -27,7 +28,7 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
 
 function Row({ label, children }: { label: string; children: ReactNode }) {
   return (
-    <div className="flex items-center justify-between text-[12px]">
+    <div className="flex items-center justify-between text-5">
       <span className="font-bold text-gray-500">{label}</span>
       {children}
     </div>
@@ -35,26 +36,7 @@ function Row({ label, children }: { label: string; children: ReactNode }) {
 }
 
 function Pill({ text, className }: { text: string; className: string }) {
-  return <span className={`rounded-full border px-2.5 py-0.5 text-[11px] font-semibold ${className}`}>{text}</span>;
-}
-
-function Switch({ options }: { options: { label: string; selected: boolean; onClick: () => void }[] }) {
-  return (
-    <div className="flex gap-1 rounded-xl bg-gray-100 p-1">
-      {options.map((o) => (
-        <button
-          key={o.label}
-          type="button"
-          onClick={o.onClick}
-          className={`interactive-bounce flex-1 rounded-lg py-1.5 text-[12px] font-semibold ${
-            o.selected ? 'bg-white text-primary-500 shadow' : 'text-gray-500'
-          }`}
-        >
-          {o.label}
-        </button>
-      ))}
-    </div>
-  );
+  return <span className={`rounded-full border px-2.5 py-0.5 text-4 font-semibold ${className}`}>{text}</span>;
 }
 
 const loginHints = {
@@ -81,7 +63,7 @@ export function StationFormDialog() {
     <div className="animate-fade-up fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-sm">
       <div className="glass-scrollbar animate-pop-in stagger-children relative max-h-full w-full max-w-[360px] space-y-3 overflow-y-auto rounded-2xl bg-white p-5 shadow-2xl">
         <div className="flex items-center justify-between">
-          <h2 className="text-[17px] font-extrabold text-gray-900">{editing ? '编辑中转站' : '添加中转站'}</h2>
+          <h2 className="text-9 font-extrabold text-gray-900">{editing ? '编辑中转站' : '添加中转站'}</h2>
           <button
             type="button"
             aria-label="关闭"
@@ -93,7 +75,7 @@ export function StationFormDialog() {
         </div>
 
         {!editing && (
-          <Switch
+          <SegmentedControl
             options={[
               { label: '中转站', selected: relay, onClick: () => setFormTab('relay') },
               { label: '服务商', selected: !relay, onClick: () => setFormTab('provider') },
@@ -128,17 +110,17 @@ export function StationFormDialog() {
               <Pill text={shownBadge.text} className={shownBadge.className} />
             </Row>
             {detectedType === 'idle' && !detectingType && draft.baseUrl.trim() !== '' && (
-              <div className="rounded-xl bg-primary-50 px-3 py-2 text-[11px] text-primary-600">
+              <div className="rounded-xl bg-primary-50 px-3 py-2 text-4 text-primary-600">
                 输入地址后会自动识别站点类型；识别成功后才会显示登录/凭证填写项。
               </div>
             )}
             {detectedType === 'unsupported' && (
-              <div className="rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-[11px] text-amber-700">
+              <div className="rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-4 text-amber-700">
                 已识别到站点类型「{form.unsupportedDetectedType}」，但当前客户端暂不支持该类型，请升级客户端。
               </div>
             )}
             {detectedType === 'unknown' && (
-              <div className="rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-[11px] text-red-600">
+              <div className="rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-4 text-red-600">
                 无法识别站点类型，请确认输入的是 NewAPI 或 Sub2API 的控制台域名（只填到域名即可）。
               </div>
             )}
@@ -152,7 +134,7 @@ export function StationFormDialog() {
 
         {showCredentials && (
           <>
-            <Switch
+            <SegmentedControl
               options={[
                 {
                   label: '账号密码',
@@ -184,7 +166,7 @@ export function StationFormDialog() {
                     className={inputClass}
                   />
                 </Field>
-                <div className="text-[11px] text-primary-500">{loginHints[flavour]}</div>
+                <div className="text-4 text-primary-500">{loginHints[flavour]}</div>
               </>
             ) : (
               <>
@@ -231,7 +213,7 @@ export function StationFormDialog() {
         </div>
 
         {form.formError !== '' && (
-          <div className="whitespace-pre-wrap rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-[12px] text-red-600">
+          <div className="whitespace-pre-wrap rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-5 text-red-600">
             {form.formError}
           </div>
         )}
@@ -240,7 +222,7 @@ export function StationFormDialog() {
           type="button"
           disabled={disabled}
           onClick={() => void saveStation()}
-          className="interactive-bounce w-full rounded-xl bg-primary-500 py-2.5 text-[14px] font-bold text-white disabled:opacity-40"
+          className="interactive-bounce w-full rounded-xl bg-primary-500 py-2.5 text-7 font-bold text-white disabled:opacity-40"
         >
           {saveLabel(draft, form.formSaving)}
         </button>

@@ -1,8 +1,8 @@
 // The review view of one station: the device's own review when there is one, else the rating and text to send.
 import { formatDateTime, stationTypeLabel } from '../data/format';
 import { getRatingLabel } from '../data/station-review';
-import { ArrowLeftIcon } from '../icons';
-import { SendIcon, StarIcon } from '../settings-icons';
+import { ArrowLeftIcon } from '../../../ui/icons/panel-icons';
+import { SendIcon, StarIcon } from '../../../ui/icons/settings-icons';
 import { useReviewControls, useReviews } from '../state/reviews';
 import { useShownView, useViewControls } from '../state/view';
 
@@ -48,9 +48,7 @@ export function StationReviewView() {
               <span className="ml-1 text-emerald-600/70">({localReview.rating} 星)</span>
             </div>
             <p className="mt-1 break-words text-sm">{localReview.content}</p>
-            <div className="mt-1 text-[11px] text-emerald-700/80">
-              提交时间：{formatDateTime(localReview.submittedAt)}
-            </div>
+            <div className="mt-1 text-4 text-emerald-700/80">提交时间：{formatDateTime(localReview.submittedAt)}</div>
           </div>
         )}
         <div>
@@ -94,7 +92,7 @@ export function StationReviewView() {
             }}
             className="mt-2 w-full resize-none rounded-xl border border-gray-200 bg-white px-3 py-2 text-sm text-gray-900 outline-none focus:border-primary-400 focus:ring-2 focus:ring-primary-100 disabled:bg-gray-50"
           />
-          <div className="mt-1 flex justify-between text-[11px] text-gray-400">
+          <div className="mt-1 flex justify-between text-4 text-gray-400">
             <span>建议控制在 8-60 个字，突出核心体验。</span>
             <span>
               {draft.content.length}/{contentLimit}

@@ -1,13 +1,11 @@
 import { cleanup, render } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import * as AlertIcons from '../../src/icons/alert-icons';
-import * as ExternalLinkIcons from '../../src/icons/external-link-icon';
-import * as RefreshIcons from '../../src/icons/refresh-icons';
-import * as ShieldIcons from '../../src/icons/shield-alert-icon';
-import * as WalletIcons from '../../src/icons/wallet-icons';
-import { BellRingIcon } from '../../src/shared/force-reminder';
+import * as RefreshIcons from '../../src/ui/icons/refresh-icons';
+import type { LineIcon } from '../../src/ui/line-icon';
 
-const icons = { ...AlertIcons, ...ExternalLinkIcons, ...RefreshIcons, ...ShieldIcons, ...WalletIcons, BellRingIcon };
+// Every icon of every page.
+const modules = import.meta.glob<Record<string, LineIcon>>('../../src/ui/icons/*.tsx', { eager: true });
+const icons = Object.assign({}, ...Object.values(modules)) as Record<string, LineIcon>;
 
 describe('line icons', () => {
   afterEach(cleanup);

@@ -1,9 +1,5 @@
-// Line icons that only the main page shows; the shared ones come from src/icons.
-import { lineIcon } from '../../lib/line-icon';
-
-export { ExternalLinkIcon } from '../../icons/external-link-icon';
-export { RefreshIcon } from '../../icons/refresh-icons';
-export { ActivityIcon, WalletCardsIcon as WalletIcon } from '../../icons/wallet-icons';
+// Line icons of the main panel's header, overview and detail view.
+import { lineIcon } from '../line-icon';
 
 export const HouseIcon = lineIcon(
   'house',
@@ -33,13 +29,6 @@ export const ArrowLeftIcon = lineIcon(
   <>
     <path d="M19 12H5" />
     <path d="m12 19-7-7 7-7" />
-  </>,
-);
-export const CrossIcon = lineIcon(
-  'cross',
-  <>
-    <path d="M18 6 6 18" />
-    <path d="m6 6 12 12" />
   </>,
 );
 export const PlusIcon = lineIcon(

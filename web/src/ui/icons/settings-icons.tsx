@@ -1,4 +1,4 @@
-import { lineIcon } from '../../lib/line-icon';
+import { lineIcon } from '../line-icon';
 
 // Line icons of the settings, transfer and review views.
 

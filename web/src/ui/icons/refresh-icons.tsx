@@ -1,4 +1,4 @@
-import { lineIcon } from '../lib/line-icon';
+import { lineIcon } from '../line-icon';
 
 /** Two arrows circling each other. */
 export const RefreshIcon = lineIcon(

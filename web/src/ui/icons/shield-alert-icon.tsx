@@ -1,4 +1,4 @@
-import { lineIcon } from '../lib/line-icon';
+import { lineIcon } from '../line-icon';
 
 /** A shield with an exclamation mark. */
 export const ShieldAlertIcon = lineIcon(

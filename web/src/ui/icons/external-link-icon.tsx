@@ -1,4 +1,4 @@
-import { lineIcon } from '../lib/line-icon';
+import { lineIcon } from '../line-icon';
 
 /** An arrow leaving a box. */
 export const ExternalLinkIcon = lineIcon(

@@ -1,4 +1,4 @@
-import { lineIcon } from '../lib/line-icon';
+import { lineIcon } from '../line-icon';
 
 /** A wallet with cards standing out of it. */
 export const WalletCardsIcon = lineIcon(

@@ -1,4 +1,4 @@
-import { lineIcon } from '../lib/line-icon';
+import { lineIcon } from '../line-icon';
 
 /** A warning triangle with an exclamation mark. */
 export const WarningTriangleIcon = lineIcon(
@@ -11,8 +11,8 @@ export const WarningTriangleIcon = lineIcon(
 );
 
 /** A cross. */
-export const XIcon = lineIcon(
-  'x',
+export const CrossIcon = lineIcon(
+  'cross',
   <>
     <path d="M18 6 6 18" />
     <path d="m6 6 12 12" />

@@ -1,6 +1,6 @@
-// The settings view's switch: a pill track with a sliding knob over a hidden checkbox that keeps the focus.
+// An on/off switch: a pill track with a sliding knob over a hidden checkbox that keeps the focus.
 
-interface SettingsSwitchProps {
+interface SwitchProps {
   checked: boolean;
   onChange: (checked: boolean) => void;
   label: string;
@@ -8,7 +8,7 @@ interface SettingsSwitchProps {
   inLabel?: boolean;
 }
 
-export function SettingsSwitch({ checked, onChange, label, inLabel = false }: SettingsSwitchProps) {
+export function Switch({ checked, onChange, label, inLabel = false }: SwitchProps) {
   const Box = inLabel ? 'span' : 'label';
   return (
     <Box className="relative inline-flex h-6 w-10 shrink-0 cursor-pointer items-center">
