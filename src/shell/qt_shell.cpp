@@ -118,8 +118,8 @@ void QtShell::create_windows() {
       window->show();
   }
   // The six pages share one renderer, whose main thread runs their scripts one after another: the visible
-  // widget loads alone first, the hidden pages once it has loaded and its first data answer is on its way to it,
-  // so that answer is not queued behind their parsing (or after a while if that never happens).
+  // widget loads alone first, the hidden pages once it has loaded and drawn its first data, so that neither the
+  // answer nor its render and first frames wait behind their loading (or after a while if that never happens).
   connect(ordered_.front()->page(), &QWebEnginePage::loadFinished, this, &QtShell::first_page_step,
           Qt::SingleShotConnection);
   QTimer::singleShot(std::chrono::seconds(3), this, &QtShell::load_hidden_pages);
@@ -159,12 +159,18 @@ void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWin
   }
   QPointer<PageBridge> target(&bridge);
   QPointer<AppPageBridge> app_target(app_window ? app_window->bridge() : nullptr);
-  const bool first_data = !first_data_asked_ && app_window == ordered_.front() && name == "get_app_data";
-  first_data_asked_ = first_data_asked_ || first_data;
+  const bool first_page = app_window && app_window == ordered_.front();
+  if (first_page && first_data_ == FirstData::answered) {
+    first_data_ = FirstData::rendered;
+    first_page_step();
+  }
+  const bool first_data = first_page && first_data_ == FirstData::not_asked && name == "get_app_data";
+  if (first_data)
+    first_data_ = FirstData::asked;
   auto reply = [this, target, app_target, id, first_data](bridge::Answer answer) {
     auto delivered = [this, first_data] {
       if (first_data)
-        first_page_step();
+        first_data_ = FirstData::answered;
     };
     if (app_target && answer && answer->size() >= large_answer_bytes) {
       if (auto ticket = answers_.put(std::move(*answer))) {

@@ -71,7 +71,7 @@ public:
 
 private:
   QUrl page_url(std::size_t index) const;
-  // One of the two things the hidden pages wait for: the first page loaded, its first data answer sent to it.
+  // One of the two things the hidden pages wait for: the first page loaded, and drawn with its first data.
   void first_page_step();
   void load_hidden_pages();
   // A call from the page of `label`; `app_window` is null for console windows (no shell command reaches them).
@@ -97,8 +97,10 @@ private:
   mutable std::mutex windows_mutex_;
   std::map<std::string, AppWindow*, std::less<>> windows_;
   std::vector<AppWindow*> ordered_;
-  int first_page_steps_ = 2; // main thread only, like the two flags below
-  bool first_data_asked_ = false;
+  int first_page_steps_ = 2; // main thread only, like the two members below
+  // The first page's first data load: the page renders it once the answer is in, then calls the program from its
+  // effects, so its first call after that answer says that render is done.
+  enum class FirstData { not_asked, asked, answered, rendered } first_data_ = FirstData::not_asked;
   bool hidden_pages_loading_ = false;
   // Console windows by label (under `windows_mutex_`, freed at a close request) and, on the main thread only, the
   // living ones by serial number.

@@ -200,6 +200,15 @@ std::uint64_t eight_digits_value(std::uint64_t w) {
   return (((w & mask) * mul1) + (((w >> 16) & mask) * mul2)) >> 32;
 }
 
+// Powers of ten that a double holds exactly. A mantissa of at most 53 bits is exact too, so one multiplication or
+// division by one of them, rounded once, gives the correctly rounded double of the decimal (where the arithmetic is
+// that of the double itself, with no wider intermediates).
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+constexpr std::uint64_t kLargestExactMantissa = std::uint64_t{1} << 53;
+constexpr bool kPlainDoubleArithmetic = FLT_EVAL_METHOD == 0;
+
 // Whether the digits of a validated number's mantissa (before any exponent) are all zeros.
 bool zero_mantissa(std::string_view t) {
   for (const char c : t) {
@@ -503,6 +512,8 @@ bool Reader::parse_number(Number& n) {
   }
   const unsigned char first = *p_++;
   std::uint64_t magnitude = 0;
+  // The digits `magnitude` holds; a leading zero adds none.
+  int count = 0;
   bool too_long = false;
   if (first == '0') {
     if (p_ < end_ && is_digit(*p_))
@@ -510,7 +521,7 @@ bool Reader::parse_number(Number& n) {
   } else if (is_digit(first)) {
     // Nineteen digits always fit in 64 bits; only a twentieth can overflow, and more always do.
     magnitude = first - '0';
-    int count = 1;
+    count = 1;
     if constexpr (kWordWise) {
       for (; count <= 11 && end_ - p_ >= 8 && eight_digits(word_at(p_)); count += 8, p_ += 8)
         magnitude = magnitude * 100'000'000 + eight_digits_value(word_at(p_));
@@ -523,6 +534,7 @@ bool Reader::parse_number(Number& n) {
         too_long = true;
       } else {
         magnitude = magnitude * 10 + d;
+        ++count;
       }
       if (p_ < end_ && is_digit(*p_)) {
         too_long = true;
@@ -533,14 +545,31 @@ bool Reader::parse_number(Number& n) {
     return fail_here(kInvalidNumber);
   }
   bool is_float = false;
+  // The number's digits as one integer, while all of them fit: its value is mantissa x 10^(exponent - fraction).
+  std::uint64_t mantissa = magnitude;
+  bool whole_mantissa = !too_long;
+  long long fraction = 0;
   if (p_ < end_ && *p_ == '.') {
     ++p_;
     const unsigned char* digits = p_;
+    if (whole_mantissa) {
+      int room = 19 - count;
+      if constexpr (kWordWise) {
+        for (; room >= 8 && end_ - p_ >= 8 && eight_digits(word_at(p_)); room -= 8, p_ += 8)
+          mantissa = mantissa * 100'000'000 + eight_digits_value(word_at(p_));
+      }
+      for (; room > 0 && p_ < end_ && is_digit(*p_); --room, ++p_)
+        mantissa = mantissa * 10 + (*p_ - '0');
+      fraction = p_ - digits;
+      if (p_ < end_ && is_digit(*p_))
+        whole_mantissa = false;
+    }
     skip_digits();
     if (p_ == digits)
       return fail_peek(p_ < end_ ? kInvalidNumber : kEofValue);
     is_float = true;
   }
+  long long exponent = 0;
   if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
     ++p_;
     bool negative_exp = false;
@@ -566,6 +595,7 @@ bool Reader::parse_number(Number& n) {
       }
       exp = exp * 10 + d;
     }
+    exponent = negative_exp ? -static_cast<long long>(exp) : exp;
     is_float = true;
   }
   if (!is_float && !too_long) {
@@ -582,6 +612,16 @@ bool Reader::parse_number(Number& n) {
     if (magnitude <= (std::uint64_t{1} << 63)) {
       n.cls = Number::Class::i64;
       n.i = static_cast<std::int64_t>(~magnitude + 1);
+      return true;
+    }
+  }
+  if (kPlainDoubleArithmetic && is_float && whole_mantissa && mantissa <= kLargestExactMantissa) {
+    const long long scale = exponent - fraction;
+    if (scale >= -kLargestExactPower && scale <= kLargestExactPower) {
+      const double m = static_cast<double>(mantissa);
+      const double d = scale < 0 ? m / kExactPowersOfTen[-scale] : m * kExactPowersOfTen[scale];
+      n.cls = Number::Class::f64;
+      n.f = negative ? -d : d;
       return true;
     }
   }

@@ -5,7 +5,10 @@
 #include "core/replies/deepseek.h"
 #include "core/text/unicode.h"
 
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -100,6 +103,41 @@ TEST(RandomInput, ReadersStaySound) {
     const auto login = deserialize_deepseek_login_envelope(input);
     if (!login)
       expect_sound_failure(input, login.error());
+  }
+}
+
+// A store document cut at any byte fails at the cut with an EOF text, wherever the cut falls in the words the reader
+// takes eight bytes at a time: indents, digits, plain runs of a text and escapes that straddle two words. Each cut
+// has its own buffer of exactly its size, so a read past it is caught by the address sanitizer.
+TEST(RandomInput, EveryCutOfAStoreDocumentFailsAtTheCut) {
+  AppData data = default_app_data();
+  for (const char* name : {"a\"b", "abcdefg\"h", "abcdefgh\\ijklmno\np", "\x01\x1f\t", "é中😀 1234567\u00e9x"}) {
+    Station s;
+    s.id = name;
+    s.name = std::string(name) + name;
+    s.baseUrl = "https://relay.example.com";
+    s.stationType = "newapi";
+    s.lowBalanceThreshold = 12345.678901234567;
+    s.changeThreshold = -0.000015;
+    s.createdAt = -1'700'000'000;
+    s.updatedAt = 1'760'000'000'123;
+    data.stations.push_back(std::move(s));
+    data.balanceHistory.push_back({name, "USD", 1e300, 1'760'000'000});
+  }
+  data.readForceReminderUpdatedAts = {"x", ""};
+  const std::string text = write_store_json(data);
+  ASSERT_TRUE(deserialize_app_data(text));
+  for (std::size_t cut = 0; cut < text.size(); ++cut) {
+    const auto bytes = std::make_unique<char[]>(cut);
+    std::memcpy(bytes.get(), text.data(), cut);
+    const std::string_view prefix(bytes.get(), cut);
+    const auto r = deserialize_app_data(prefix);
+    ASSERT_FALSE(r) << cut;
+    const std::size_t line_start = prefix.rfind('\n') == std::string_view::npos ? 0 : prefix.rfind('\n') + 1;
+    const std::string at = " at line " + std::to_string(1 + std::ranges::count(prefix, '\n')) + " column " +
+                           std::to_string(cut - line_start);
+    EXPECT_TRUE(r.error().starts_with("EOF while parsing ") && r.error().ends_with(at))
+        << "cut " << cut << ": " << r.error();
   }
 }
 

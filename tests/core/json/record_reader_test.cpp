@@ -3,8 +3,11 @@
 #include "core/json/record.h"
 #include "core/json/shapes.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 namespace quorvella::json {
@@ -104,6 +107,94 @@ TEST(RecordReader, FloatsKeepTheirValue) {
     ASSERT_TRUE(r) << c.input << ": " << r.error();
     EXPECT_EQ(r->v, c.value) << c.input;
     EXPECT_EQ(std::signbit(r->v), std::signbit(c.value)) << c.input;
+  }
+}
+
+// The reader's own conversion of short decimals must give the very double a correctly rounded conversion gives:
+// hard cases by hand, then a seeded sweep of texts of every length, scale and spelling.
+TEST(RecordReader, FloatsMatchACorrectlyRoundedConversion) {
+  auto expect_same = [](const std::string& text) {
+    double want = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), want);
+    ASSERT_EQ(parsed.ec, std::errc()) << text;
+    const auto r = read<V<double>>("{\"v\":" + text + "}");
+    ASSERT_TRUE(r) << text << ": " << r.error();
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(r->v), std::bit_cast<std::uint64_t>(want)) << text;
+  };
+  for (const char* text : {
+           "0.1",
+           "0.2",
+           "0.3",
+           "0.30000000000000004",
+           "-0.0",
+           "0e5",
+           "0.000e-9",
+           "1e22",
+           "1e23",
+           "-1e22",
+           "1e-22",
+           "1e-23",
+           "9007199254740992.0",
+           "9007199254740993.0",
+           "900719925474099.3e1",
+           "9007199254740991e-22",
+           "9007199254740993e-22",
+           "4503599627370497.5",
+           "2.2250738585072014e-308",
+           "2.2250738585072011e-308",
+           "4.9e-324",
+           "1.7976931348623157e308",
+           "8.98846567431158e307",
+           "0.000000000000000000001",
+           "123456789012345678e-5",
+           "1234567890123456789e-3",
+           "0.1234567890123456789",
+           "0.12345678901234567890123",
+           "3.141592653589793",
+           "2.718281828459045",
+           "271.33585764563693",
+           "499.99999999999994",
+           "1e0",
+           "5E-1",
+           "1.0e+2",
+           "-123.456e-7",
+           "10000000000000000000000.0",
+           "0.00000000000000000000000000000000000001",
+           "7.2057594037927933e16",
+           "1.00000000000000011102230246251565",
+       })
+    expect_same(text);
+
+  std::mt19937_64 rng(2026);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text = rng() % 4 == 0 ? "-" : "";
+    const int whole = static_cast<int>(rng() % 12);
+    text += whole == 0 ? "0" : std::to_string(1 + rng() % 9);
+    for (int k = 1; k < whole; ++k)
+      text += static_cast<char>('0' + rng() % 10);
+    const int fraction = static_cast<int>(rng() % 20);
+    if (fraction > 0 || whole == 0) {
+      text += '.';
+      for (int k = 0; k < std::max(fraction, 1); ++k)
+        text += static_cast<char>('0' + rng() % 10);
+    }
+    if (rng() % 3 == 0)
+      text += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+    expect_same(text);
+  }
+  // The writer's shortest texts of random doubles of every scale read back as those doubles.
+  for (int i = 0; i < 100000; ++i) {
+    const double d = std::bit_cast<double>(rng());
+    if (!std::isfinite(d))
+      continue;
+    char buf[40];
+    expect_same(std::string(buf, std::to_chars(buf, buf + sizeof buf, d).ptr));
+  }
+  // And those of amounts, the numbers a store holds most.
+  std::uniform_real_distribution<double> money(0, 500);
+  for (int i = 0; i < 100000; ++i) {
+    char buf[40];
+    expect_same(std::string(buf, std::to_chars(buf, buf + sizeof buf, money(rng)).ptr));
   }
 }
 

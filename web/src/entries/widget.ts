@@ -4,6 +4,5 @@ import { renderPage } from '../lib/render-page';
 import { WidgetApp } from '../pages/widget/WidgetApp';
 import { startFirstLoad } from '../pages/widget/first-load';
 
-startFirstLoad();
 applyForceMotion();
-renderPage('widget-root', WidgetApp);
+void startFirstLoad().then(() => renderPage('widget-root', WidgetApp));

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { bridgeErrorMessage, dragRegion, invoke, listen } from '../../lib/bridge';
 import { usePageClass } from '../../lib/page-class';
 import { isInsideButton } from '../../lib/popup-window';
@@ -20,12 +20,21 @@ import { WidgetPanel } from './WidgetPanel';
 
 const logFailure = (what: string) => (error: unknown) => console.error('[WidgetApp]', what, bridgeErrorMessage(error));
 
+// Only what the widget reads is kept: the rest of an answer (the history above all) is garbage at once.
+const kept = (answer: WidgetAppData): WidgetAppData => ({
+  stations: answer.stations,
+  snapshots: answer.snapshots,
+  settings: answer.settings,
+});
+
 /** The always-on-top summary widget. */
 export function WidgetApp() {
   usePageClass('widget-page');
-  const [data, setData] = useState<WidgetAppData | null>(null);
-  const [opacity, setOpacity] = useState(0.88);
-  const [autoHide, setAutoHide] = useState(false);
+  // The load the page's entry ran before this first render, when there was one.
+  const [first] = useState(takeFirstLoad);
+  const [data, setData] = useState<WidgetAppData | null>(() => (first?.ok ? kept(first.data) : null));
+  const [opacity, setOpacity] = useState(first?.ok ? first.data.settings.opacity : 0.88);
+  const [autoHide, setAutoHide] = useState(first?.ok ? first.data.settings.widgetAutoHideEnabled : false);
   const [expanded, setExpanded] = useState(true);
   // One load at a time, since each answer carries the whole data (its history too): the events that come while a
   // load runs ask for one more load after it, which sees them all. A refresh round sends one event per station.
@@ -42,10 +51,9 @@ export function WidgetApp() {
     }
     loading.current = true;
     const settingsSeen = settingsEvents.current;
-    (takeFirstLoad() ?? invoke('get_app_data'))
+    invoke('get_app_data')
       .then((answer) => {
-        // Only what it reads is kept: the rest of the answer (the history above all) is garbage at once.
-        setData({ stations: answer.stations, snapshots: answer.snapshots, settings: answer.settings });
+        setData(kept(answer));
         if (settingsSeen === settingsEvents.current) {
           setOpacity(answer.settings.opacity);
           setAutoHide(answer.settings.widgetAutoHideEnabled);
@@ -61,7 +69,8 @@ export function WidgetApp() {
   }, []);
 
   useEffect(() => {
-    load();
+    if (!first) load();
+    else if (!first.ok) logFailure('读取数据失败:')(first.error);
     checkForUpdate()
       .then((result) => decideUpdateWindow(result, settleIgnoredVersion(result)))
       .catch(logFailure('更新提醒窗口操作失败:'));
@@ -79,14 +88,16 @@ export function WidgetApp() {
       stopped.current = true;
       for (const stop of stops) void stop.then((unlisten) => unlisten?.());
     };
-  }, [load]);
+  }, [first, load]);
 
   const figuresMarked = useRef(false);
-  useEffect(() => {
+  // From the commit itself, not after the paint as a passive effect would be: the next frame is the first that draws
+  // loaded figures, and the mark comes at the start of the frame after it, once that one is produced (a timer could
+  // wait behind the hidden pages' loading). The start-up measure reads it.
+  useLayoutEffect(() => {
     if (data === null || figuresMarked.current) return;
     figuresMarked.current = true;
-    // The frame after this commit is the first that draws loaded figures; the start-up measure reads the mark.
-    requestAnimationFrame(() => setTimeout(() => performance.mark('widget-figures-painted')));
+    requestAnimationFrame(() => requestAnimationFrame(() => performance.mark('widget-figures-painted')));
   }, [data]);
 
   const summary = useMemo(() => summarize(data), [data]);

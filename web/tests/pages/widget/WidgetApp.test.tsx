@@ -114,15 +114,37 @@ describe('WidgetApp start', () => {
     expect(snaps()).toEqual([false, false]);
   });
 
-  it("adopts the load that the page's entry started before the first render as its first load", async () => {
-    startFirstLoad();
+  it("renders first with the data of the load the page's entry ran before it, sizing and docking once", async () => {
+    const loaded = startFirstLoad();
     const loads = () => ipc.calls.filter((c) => c.cmd === 'get_app_data').length;
     expect(loads()).toBe(1);
-    await start(appData(2));
+    answers.shift()!(appData(3, { settings: { opacity: 0.7, widgetAutoHideEnabled: false } }));
+    await loaded;
+    render(<WidgetApp />);
+    expect(screen.getByText('3 个中转站')).toBeTruthy();
+    expect(surface().style.background).toBe('rgba(255, 255, 255, 0.7)');
+    await flush();
     expect(loads()).toBe(1);
-    expect(screen.getByText('2 个中转站')).toBeTruthy();
+    expect(sizes()).toEqual([{ width: 210, height: 194 }]);
+    expect(snaps()).toEqual([false]);
     act(() => ipc.emit('stations-changed', null));
     expect(loads()).toBe(2);
+  });
+
+  it('renders empty after a refused entry load, writes the refusal once and waits for the next event', async () => {
+    const loaded = startFirstLoad();
+    failures.shift()!('应用尚未完成初始化，请稍后再试');
+    await loaded;
+    render(<WidgetApp />);
+    await flush();
+    expect(screen.getByText('暂无站点')).toBeTruthy();
+    expect(console.error).toHaveBeenCalledTimes(1);
+    expect(console.error).toHaveBeenCalledWith('[WidgetApp]', '读取数据失败:', '应用尚未完成初始化，请稍后再试');
+    expect(ipc.calls.filter((c) => c.cmd === 'get_app_data')).toHaveLength(1);
+    act(() => ipc.emit('snapshot-updated', null));
+    answers.shift()!(appData(1));
+    await flush();
+    expect(screen.getByText('1 个中转站')).toBeTruthy();
   });
 
   it('runs one update check at load', async () => {
