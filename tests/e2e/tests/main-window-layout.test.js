@@ -325,6 +325,45 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
     assert.deepEqual(seen, { tile: [`true ${lifted}`], card: [`true ${lifted}`] });
   });
 
+  it('keeps a lifted card of the right column from making the list scroll sideways', async () => {
+    // The list has no side padding, so the lift's scale reaches past its right edge: a sideways scroll bar then took
+    // 15 px of the list's height, scrolled a card at the end off a resting pointer, and the hover came and went
+    // without end.
+    for (const size of sizes) {
+      await resize(size);
+      await overviewShown();
+      await main.mouse.move(1, 1);
+      const handle = await main.evaluateHandle(() => {
+        const cards = [...document.querySelectorAll('[data-station-id]')];
+        const last = cards.at(-1);
+        last.scrollIntoView({ block: 'end' });
+        return cards.filter((c) => c.offsetLeft > 0).at(-1);
+      });
+      await settled('the overview');
+      const list = await handle.evaluateHandle((card) => card.parentElement);
+      const before = await list.evaluate((l) => l.clientHeight);
+      const box = await handle.boundingBox();
+      const pointer = { x: box.x + box.width - 2, y: box.y + box.height / 2 };
+      const states = new Set();
+      for (let i = 0; i < 10; ++i) {
+        await main.mouse.move(pointer.x, pointer.y);
+        states.add(
+          await handle.evaluate(
+            (e) =>
+              new Promise((r) =>
+                requestAnimationFrame(() =>
+                  r(`${e.matches(':hover')} ${e.parentElement.clientHeight} ${e.parentElement.scrollLeft}`),
+                ),
+              ),
+          ),
+        );
+      }
+      await main.mouse.move(1, 1);
+      assert.deepEqual([...states], [`true ${before} 0`], `${size.width} × ${size.height}`);
+    }
+    await resize(sizes[0]);
+  });
+
   it('keeps the header and the views when the history shortens under a hovered trend point', async () => {
     await resize(sizes[0]);
     await overviewShown();

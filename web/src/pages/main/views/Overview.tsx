@@ -160,11 +160,12 @@ export function Overview(props: OverviewProps) {
         </div>
       )}
 
-      {/* Each card keeps its own height: a failed card's long error does not stretch its neighbour. */}
+      {/* Each card keeps its own height: a failed card's long error does not stretch its neighbour. The list never
+          scrolls sideways: a lifted card's scale reaches past its right edge. */}
       <div
         ref={list}
         className={`scrollbar-hide grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start items-start gap-2 ${
-          scrolls ? 'overflow-y-auto' : 'overflow-hidden overscroll-none'
+          scrolls ? 'overflow-y-auto overflow-x-hidden' : 'overflow-hidden overscroll-none'
         }`}
       >
         {shown.slice(0, drawn).map((station) => (
