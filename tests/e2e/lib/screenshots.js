@@ -1,12 +1,22 @@
-// Each view's picture for a reviewer, under build/e2e-screenshots/. The tests check only that the view drew
-// something: a picture of one flat colour compresses to a few hundred bytes, a drawn card does not.
+// Each view's picture for a reviewer, under build/e2e-screenshots/, taken once the view's entrance animations have
+// ended (the endless ones, like the widget's float, go on): a page just shown or reloaded on a busy machine is still
+// transparent at the start of its fade. The tests check only that the view drew something: a picture of one flat
+// colour compresses to a few hundred bytes, a drawn card does not.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { until } from './program.js';
 
 export const screenshotDir = join(import.meta.dirname, '../../../build/e2e-screenshots');
 
 export async function saveScreenshot(page, name) {
+  await until(`${name}: the entrance animations ended`, () =>
+    page.evaluate(() =>
+      document
+        .getAnimations()
+        .every((a) => a.playState === 'finished' || a.effect?.getTiming().iterations === Infinity),
+    ),
+  );
   mkdirSync(screenshotDir, { recursive: true });
   const png = await page.screenshot({ type: 'png' });
   writeFileSync(join(screenshotDir, `${name}.png`), png);

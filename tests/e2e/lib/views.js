@@ -1,6 +1,4 @@
 // Helpers for the tests of the widget and the pop-up views.
-import { until } from './program.js';
-import { saveScreenshot } from './screenshots.js';
 
 // A command through the page's bridge: {ok: true, value} or {ok: false, error}.
 export const invoke = (page, cmd, args) =>
@@ -21,15 +19,3 @@ export const press = (page, text) =>
     if (!button) throw new Error(`no button ${t}`);
     button.click();
   }, text);
-
-// The view's picture once its entrance animations have ended (the endless ones, like the widget's float, go on).
-export async function screenshotSettled(page, name) {
-  await until(`${name}: the entrance animations ended`, () =>
-    page.evaluate(() =>
-      document
-        .getAnimations()
-        .every((a) => a.playState === 'finished' || a.effect?.getTiming().iterations === Infinity),
-    ),
-  );
-  await saveScreenshot(page, name);
-}

@@ -7,7 +7,8 @@ import { startFakes } from '../lib/fakes.js';
 import { Program, until } from '../lib/program.js';
 import { demandingVersion } from '../lib/demanding-store.js';
 import { appStore } from '../lib/store.js';
-import { invoke, press, screenshotSettled } from '../lib/views.js';
+import { invoke, press } from '../lib/views.js';
+import { saveScreenshot } from '../lib/screenshots.js';
 
 const titles = {
   notice: 'Quorvella · 数据安全提示',
@@ -51,7 +52,7 @@ describe('the pop-ups', { timeout: 180000 }, () => {
     const notice = await program.page('/windows/security-notice.html');
     // The window shows before its page has drawn its text.
     await until('the notice text', () => notice.evaluate(() => document.body.innerText.includes('数据安全提示')));
-    await screenshotSettled(notice, 'security-notice');
+    await saveScreenshot(notice, 'security-notice');
     // The reminder reached the program while the notice is up (and the picture took its time); it waits for the
     // notice, and comes as soon as the notice is acknowledged.
     await fakes.waitForRequest('service', '/public/force-reminder');
@@ -74,7 +75,7 @@ describe('the pop-ups', { timeout: 180000 }, () => {
     assert.equal(content, reminder.content);
     assert.equal(await shown.evaluate(() => document.querySelector('[data-reminder-content] b')), null);
     assert.ok((await buttons(shown)).includes('知道了'));
-    await screenshotSettled(shown, 'force-reminder');
+    await saveScreenshot(shown, 'force-reminder');
   });
 
   it('shows a required update that the widget finds at load, and no page can close it', async () => {
@@ -89,7 +90,7 @@ describe('the pop-ups', { timeout: 180000 }, () => {
     assert.match(text, /当前版本 0\.3\.24 已低于最低支持版本 9\.0\.0，需要先升级到 9\.1\.0 或更高版本。/);
     assert.match(text, /修复 <b>数据<\/b> 问题/);
     assert.deepEqual(await buttons(update), ['重新检查', '立即更新']);
-    await screenshotSettled(update, 'update-required');
+    await saveScreenshot(update, 'update-required');
 
     assert.deepEqual(await invoke(update, 'hide_update_window', {}), { ok: true, value: null });
     // After the refused hide's round trip the payload is still held and the window still up.

@@ -7,7 +7,8 @@ import { promisify } from 'node:util';
 import { startFakes } from '../lib/fakes.js';
 import { Program, sleep, until } from '../lib/program.js';
 import { appStore, station } from '../lib/store.js';
-import { press, screenshotSettled } from '../lib/views.js';
+import { press } from '../lib/views.js';
+import { saveScreenshot } from '../lib/screenshots.js';
 
 const run = promisify(execFile);
 const titles = {
@@ -79,7 +80,7 @@ describe('the widget', { timeout: 180000 }, () => {
       low: document.querySelector('.bg-amber-400 + .text-amber-500')?.textContent,
     }));
     assert.deepEqual(footer, { requests: '84', failed: '1', low: '1' });
-    await screenshotSettled(widget, 'widget-panel');
+    await saveScreenshot(widget, 'widget-panel');
   });
 
   it('resizes its window when collapsed and expanded', async () => {
@@ -89,7 +90,7 @@ describe('the widget', { timeout: 180000 }, () => {
       return w?.width === 148 && w;
     });
     assert.equal(collapsed.height, 88);
-    await screenshotSettled(widget, 'widget-capsule');
+    await saveScreenshot(widget, 'widget-capsule');
     // At the top of its float the surface stands 4 px above the window: the wordmark's glyphs stay inside.
     const wordmarkTop = await widget.evaluate(() => {
       const surface = document.querySelector('[data-widget-surface]');
@@ -162,7 +163,7 @@ describe('the widget', { timeout: 180000 }, () => {
       return [...lines.entries()].sort(([a], [b]) => a - b).at(-1)[1];
     });
     assert.ok(lastLine.length >= 4, `the subtitle's last line: "${lastLine}"`);
-    await screenshotSettled(alert, 'low-balance-alert');
+    await saveScreenshot(alert, 'low-balance-alert');
 
     await press(alert, '打开主界面');
     const windows = await until('the main window instead of the alert', async () => {
