@@ -1,7 +1,7 @@
 // The widget's panel and capsule as a user sees them at the windows' own sizes, with a demanding store (totals over
 // 20 million in three currencies, twelve stations of long names, balances up to 9,999,999.99): every total and every
-// balance shown whole, and no odometer showing the edge of a glyph beside its digit. The pictures go to
-// build/e2e-screenshots/.
+// balance shown whole, each listed name with its start in view, and no odometer showing the edge of a glyph beside
+// its digit. The pictures go to build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { demandingStore } from '../lib/demanding-store.js';
@@ -97,10 +97,19 @@ describe('the widget with a demanding store', { timeout: 120000 }, () => {
         whole: whole(e),
       }));
       const rows = [...document.querySelectorAll('[data-row="station"]')].map((row) => {
-        const value = row.querySelector('.widget-odometer') ?? row.lastElementChild;
+        const [, name, value] = row.children;
+        // The room the name's first two characters and the ellipsis take in its own font.
+        const start = Array.from(name.textContent);
+        const probe = document.createElement('span');
+        probe.style.cssText = `position: absolute; visibility: hidden; white-space: pre; font: ${getComputedStyle(name).font}`;
+        probe.textContent = start.length <= 2 ? name.textContent : `${start.slice(0, 2).join('')}…`;
+        document.body.append(probe);
+        const needed = probe.getBoundingClientRect().width;
+        probe.remove();
         return {
           value: value.getAttribute('aria-label') ?? value.textContent,
           whole: whole(value) && value.getBoundingClientRect().right <= row.getBoundingClientRect().right + 0.5,
+          nameStart: name.getBoundingClientRect().width + 0.01 >= needed,
         };
       });
       return { totals, rows };
@@ -111,7 +120,7 @@ describe('the widget with a demanding store', { timeout: 120000 }, () => {
         { total: '¥20,099,989.97', whole: true },
         { total: '$11,234,570.23', whole: true },
       ],
-      rows: seen.rows.map((r) => ({ ...r, whole: true })),
+      rows: seen.rows.map((r) => ({ ...r, whole: true, nameStart: true })),
     });
   });
 
