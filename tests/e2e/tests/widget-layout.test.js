@@ -76,6 +76,7 @@ describe('the widget with a demanding store', { timeout: 120000 }, () => {
   }
 
   async function noGlyphEdges() {
+    await settled();
     await holdFloat(true);
     try {
       assert.deepEqual(await glyphEdges(1), [], 'at 1×');
