@@ -23,6 +23,7 @@
 #include "shell/single_instance.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QThread>
 #include <QTimer>
 #include <iostream>
@@ -49,10 +50,11 @@ std::unique_ptr<QThread> start_building_context(BuiltContext& result) {
   return thread;
 }
 
-// The Chromium flags go after --webEngineArgs: one renderer for the six pages of one site, and no sandbox
-// where the engine refuses it (as root).
+// The Chromium flags go after --webEngineArgs: one renderer for the six pages of one site, software compositing
+// (the GPU thread would otherwise run on llvmpipe and map libLLVM for a few small pages), and no sandbox where
+// the engine refuses it (as root).
 std::vector<std::string> engine_arguments(const char* program) {
-  std::vector<std::string> args{program, "--webEngineArgs", "--process-per-site"};
+  std::vector<std::string> args{program, "--webEngineArgs", "--process-per-site", "--disable-gpu"};
   if (platform::running_as_superuser())
     args.emplace_back("--no-sandbox");
   return args;
@@ -100,6 +102,10 @@ int run_app(int, char** argv) {
   std::expected<SingleInstance::FirstTry, std::string> first_try;
   std::jthread locking([&first_try, &folder] { first_try = SingleInstance::try_lock(folder); });
 
+  // The web views draw through Qt Quick; its software scene graph matches the engine's software compositing.
+  // Chosen in code rather than through QT_QUICK_BACKEND, which programs started from here would inherit; it
+  // must precede the first Qt Quick window.
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   static std::vector<std::string> arg_text = engine_arguments(argv[0]);
   static std::vector<char*> arg_ptrs;
   for (auto& a : arg_text)
