@@ -1,5 +1,6 @@
 #include "core/json/reader.h"
 
+#include "core/json/nearest_double.h"
 #include "core/text/fill.h"
 #include "core/text/hex.h"
 #include "core/text/unicode.h"
@@ -615,15 +616,21 @@ bool Reader::parse_number(Number& n) {
       return true;
     }
   }
-  if (kPlainDoubleArithmetic && is_float && whole_mantissa && mantissa <= kLargestExactMantissa) {
+  if (is_float && whole_mantissa) {
     const long long scale = exponent - fraction;
-    if (scale >= -kLargestExactPower && scale <= kLargestExactPower) {
+    double d = 0;
+    if (kPlainDoubleArithmetic && mantissa <= kLargestExactMantissa && scale >= -kLargestExactPower &&
+        scale <= kLargestExactPower) {
       const double m = static_cast<double>(mantissa);
-      const double d = scale < 0 ? m / kExactPowersOfTen[-scale] : m * kExactPowersOfTen[scale];
-      n.cls = Number::Class::f64;
-      n.f = negative ? -d : d;
-      return true;
+      d = scale < 0 ? m / kExactPowersOfTen[-scale] : m * kExactPowersOfTen[scale];
+    } else if (const auto nearest = nearest_double(mantissa, scale)) {
+      d = *nearest;
+    } else {
+      return convert_float(start, n);
     }
+    n.cls = Number::Class::f64;
+    n.f = negative ? -d : d;
+    return true;
   }
   return convert_float(start, n);
 }
