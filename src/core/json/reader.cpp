@@ -181,6 +181,21 @@ std::uint64_t word_at(const unsigned char* p) {
   return w;
 }
 
+// Whether the n bytes at `a` are those at `b`: a few loads for the short keys of records, not a call.
+bool same_bytes(const unsigned char* a, const char* b, std::size_t n) {
+  auto load = [](const void* p, auto word) {
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  if (n >= 8 && n <= 16)
+    return load(a, std::uint64_t{}) == load(b, std::uint64_t{}) &&
+           load(a + n - 8, std::uint64_t{}) == load(b + n - 8, std::uint64_t{});
+  if (n >= 4 && n < 8)
+    return load(a, std::uint32_t{}) == load(b, std::uint32_t{}) &&
+           load(a + n - 4, std::uint32_t{}) == load(b + n - 4, std::uint32_t{});
+  return std::memcmp(a, b, n) == 0;
+}
+
 // How many of the word's bytes, from the first, are blanks.
 int leading_blanks(std::uint64_t w) {
   const std::uint64_t other = w ^ 0x2020202020202020u;
@@ -740,7 +755,7 @@ Reader::Next Reader::next_key(bool& first, std::string_view& key, std::string_vi
     // Those bytes hold no escape, control byte or invalid sequence: the string reader would give them unchanged.
     const std::size_t size = expected.size();
     if (size != 0 && static_cast<std::size_t>(end_ - p_) > size && p_[size] == '"' &&
-        std::memcmp(p_, expected.data(), size) == 0) {
+        same_bytes(p_, expected.data(), size)) {
       p_ += size + 1;
       key = expected;
       return Next::item;
