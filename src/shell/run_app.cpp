@@ -23,18 +23,22 @@
 #include "shell/single_instance.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QThread>
 #include <QTimer>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace quorvella::shell {
 namespace {
 
 constexpr std::size_t context_stack_size = 8 * 1024 * 1024;
 
-std::optional<std::expected<context::GeneratedContext, std::string>> build_context() {
-  std::optional<std::expected<context::GeneratedContext, std::string>> result;
+using BuiltContext = std::optional<std::expected<context::GeneratedContext, std::string>>;
+
+// On a thread with a large stack, started at once and awaited once the application object is built.
+std::unique_ptr<QThread> start_building_context(BuiltContext& result) {
   std::unique_ptr<QThread> thread(QThread::create([&result, scripts = all_injected_script_texts()] {
     const auto deepseek = providers::shipped_deepseek_origins();
     const context::ConnectOrigins connect{std::string(origins::outside_origins().service),
@@ -43,14 +47,14 @@ std::optional<std::expected<context::GeneratedContext, std::string>> build_conte
   }));
   thread->setStackSize(context_stack_size);
   thread->start();
-  thread->wait();
-  return result;
+  return thread;
 }
 
-// The Chromium flags go after --webEngineArgs: one renderer for the six pages of one site, and no sandbox
-// where the engine refuses it (as root).
+// The Chromium flags go after --webEngineArgs: one renderer for the six pages of one site, software compositing
+// (the GPU thread would otherwise run on llvmpipe and map libLLVM for a few small pages), and no sandbox where
+// the engine refuses it (as root).
 std::vector<std::string> engine_arguments(const char* program) {
-  std::vector<std::string> args{program, "--webEngineArgs", "--process-per-site"};
+  std::vector<std::string> args{program, "--webEngineArgs", "--process-per-site", "--disable-gpu"};
   if (platform::running_as_superuser())
     args.emplace_back("--no-sandbox");
   return args;
@@ -82,7 +86,35 @@ int run_app(int, char** argv) {
   platform::release_large_blocks_when_freed();
   SchemeHandler::register_scheme();
 
-  auto built = build_context();
+  auto platform = platform::make_platform();
+  auto data_dir = platform->app_data_dir();
+  if (!data_dir) {
+    std::cerr << "failed to run the application: " << data_dir.error() << '\n';
+    return 1;
+  }
+  const QString folder = QString::fromStdString(data_dir->string());
+
+  // The context is built and the lock tried while the application object is made; the lock file records the
+  // application's name.
+  BuiltContext built;
+  const std::unique_ptr<QThread> building = start_building_context(built);
+  QApplication::setApplicationName(QStringLiteral("quorvella"));
+  std::expected<SingleInstance::FirstTry, std::string> first_try;
+  std::jthread locking([&first_try, &folder] { first_try = SingleInstance::try_lock(folder); });
+
+  // The web views draw through Qt Quick; its software scene graph matches the engine's software compositing.
+  // Chosen in code rather than through QT_QUICK_BACKEND, which programs started from here would inherit; it
+  // must precede the first Qt Quick window.
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  static std::vector<std::string> arg_text = engine_arguments(argv[0]);
+  static std::vector<char*> arg_ptrs;
+  for (auto& a : arg_text)
+    arg_ptrs.push_back(a.data());
+  static int arg_count = static_cast<int>(arg_ptrs.size());
+  QApplication app(arg_count, arg_ptrs.data());
+  QApplication::setQuitOnLastWindowClosed(false);
+  building->wait();
+  locking.join();
   if (!built) {
     std::cerr << "unable to create thread with 8MiB stack\n";
     std::abort();
@@ -92,27 +124,14 @@ int run_app(int, char** argv) {
     return 101;
   }
   const context::GeneratedContext context = std::move(**built);
-
-  static std::vector<std::string> arg_text = engine_arguments(argv[0]);
-  static std::vector<char*> arg_ptrs;
-  for (auto& a : arg_text)
-    arg_ptrs.push_back(a.data());
-  static int arg_count = static_cast<int>(arg_ptrs.size());
-  QApplication app(arg_count, arg_ptrs.data());
-  QApplication::setApplicationName(QStringLiteral("quorvella"));
-  QApplication::setQuitOnLastWindowClosed(false);
-
-  auto platform = platform::make_platform();
-  auto data_dir = platform->app_data_dir();
-  if (!data_dir) {
-    std::cerr << "failed to run the application: " << data_dir.error() << '\n';
+  if (!first_try) {
+    std::cerr << "failed to run the application: " << first_try.error() << '\n';
     return 1;
   }
-  const QString folder = QString::fromStdString(data_dir->string());
 
   std::optional<QtShell> shell;
   std::unique_ptr<SingleInstance> instance;
-  auto role = SingleInstance::claim(folder, instance, [&shell] {
+  auto role = SingleInstance::claim(std::move(*first_try), instance, [&shell] {
     if (!shell || shell->ending())
       return false;
     app::on_second_instance(*shell);

@@ -19,23 +19,28 @@ QString server_name_for(const QString& folder) {
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& lock_path, QString server_name)
-    : lock_(lock_path), server_name_(std::move(server_name)) {
-  // Never stale by age: only a lock whose process has died is taken over.
-  lock_.setStaleLockTime(0);
-}
+SingleInstance::SingleInstance(std::unique_ptr<QLockFile> lock, QString server_name)
+    : lock_(std::move(lock)), server_name_(std::move(server_name)) {}
 
-std::expected<SingleInstance::Role, std::string> SingleInstance::claim(const QString& folder,
-                                                                       std::unique_ptr<SingleInstance>& primary,
-                                                                       std::function<bool()> on_second_start,
-                                                                       std::chrono::milliseconds patience) {
+std::expected<SingleInstance::FirstTry, std::string> SingleInstance::try_lock(const QString& folder) {
   // The folder also holds the store and its salt: private from the start, whoever creates it first.
   if (auto made = platform::real_file_system().create_private_directory(folder.toStdString()); !made)
     return std::unexpected("cannot create the data folder " + folder.toStdString() + ": " + made.error().message);
-  std::unique_ptr<SingleInstance> self(new SingleInstance(folder + "/.quorvella.lock", server_name_for(folder)));
+  auto lock = std::make_unique<QLockFile>(folder + "/.quorvella.lock");
+  // Never stale by age: only a lock whose process has died is taken over.
+  lock->setStaleLockTime(0);
+  const bool held = lock->tryLock(0);
+  return FirstTry{folder, std::move(lock), held};
+}
+
+std::expected<SingleInstance::Role, std::string> SingleInstance::claim(FirstTry first,
+                                                                       std::unique_ptr<SingleInstance>& primary,
+                                                                       std::function<bool()> on_second_start,
+                                                                       std::chrono::milliseconds patience) {
+  std::unique_ptr<SingleInstance> self(new SingleInstance(std::move(first.lock), server_name_for(first.folder)));
   const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (true) {
-    if (self->lock_.tryLock(0)) {
+  for (bool held = first.held;; held = self->lock_->tryLock(0)) {
+    if (held) {
       if (auto listening = self->listen(std::move(on_second_start)); !listening)
         return std::unexpected(listening.error());
       primary = std::move(self);

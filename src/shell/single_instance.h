@@ -21,18 +21,28 @@ public:
   // its last save; on a loaded machine either takes its time.
   static constexpr std::chrono::milliseconds default_patience{20'000};
 
-  // `folder` is the user's data folder; `on_second_start` runs on the main thread in the primary and returns
-  // false when this program is ending (the later start then takes over once it has ended).
-  static std::expected<Role, std::string> claim(const QString& folder, std::unique_ptr<SingleInstance>& primary,
+  // The first try at the lock file in the user's data folder `folder`, made first if missing. It needs no
+  // application object, so the program makes it on a thread while that is built: writing and flushing the lock
+  // file takes its time on a busy disk. Set the application name before: the lock file records it.
+  struct FirstTry {
+    QString folder;
+    std::unique_ptr<QLockFile> lock;
+    bool held = false;
+  };
+  static std::expected<FirstTry, std::string> try_lock(const QString& folder);
+
+  // Decides the role from the first try, on the main thread; `on_second_start` runs on the main thread in the
+  // primary and returns false when this program is ending (the later start then takes over once it has ended).
+  static std::expected<Role, std::string> claim(FirstTry first, std::unique_ptr<SingleInstance>& primary,
                                                 std::function<bool()> on_second_start,
                                                 std::chrono::milliseconds patience = default_patience);
 
 private:
-  SingleInstance(const QString& lock_path, QString server_name);
+  SingleInstance(std::unique_ptr<QLockFile> lock, QString server_name);
   std::expected<void, std::string> listen(std::function<bool()> on_second_start);
   bool hand_over(std::chrono::steady_clock::time_point deadline) const;
 
-  QLockFile lock_;
+  std::unique_ptr<QLockFile> lock_;
   QString server_name_;
   QLocalServer server_;
   std::function<bool()> on_second_start_;

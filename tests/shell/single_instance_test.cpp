@@ -12,6 +12,16 @@ namespace {
 using namespace std::chrono_literals;
 using Claim = std::expected<SingleInstance::Role, std::string>;
 
+// A start's claim: the first try at the lock, then the decision.
+Claim start_claim(const QString& folder, std::unique_ptr<SingleInstance>& primary,
+                  std::function<bool()> on_second_start,
+                  std::chrono::milliseconds patience = SingleInstance::default_patience) {
+  auto first = SingleInstance::try_lock(folder);
+  if (!first)
+    return std::unexpected(first.error());
+  return SingleInstance::claim(std::move(*first), primary, std::move(on_second_start), patience);
+}
+
 // A later start of the program, in a thread of its own; this thread serves the running one meanwhile.
 struct LaterStart {
   std::unique_ptr<SingleInstance> instance;
@@ -21,7 +31,7 @@ struct LaterStart {
 
   LaterStart(const QString& folder, std::chrono::milliseconds patience)
       : thread(QThread::create([this, folder, patience] {
-          promise.set_value(SingleInstance::claim(
+          promise.set_value(start_claim(
               folder, instance, [] { return true; }, patience));
         })) {
     thread->start();
@@ -50,8 +60,7 @@ protected:
 TEST_F(SingleInstanceTest, ALaterStartHandsOverToTheRunningOneThatAnswers) {
   std::unique_ptr<SingleInstance> running;
   int shown = 0;
-  ASSERT_EQ(SingleInstance::claim(folder, running, [&] { return ++shown, true; }),
-            Claim(SingleInstance::Role::primary));
+  ASSERT_EQ(start_claim(folder, running, [&] { return ++shown, true; }), Claim(SingleInstance::Role::primary));
 
   LaterStart later(folder, 5s);
   EXPECT_EQ(later.decided(), Claim(SingleInstance::Role::handed_over));
@@ -62,7 +71,7 @@ TEST_F(SingleInstanceTest, ALaterStartHandsOverToTheRunningOneThatAnswers) {
 TEST_F(SingleInstanceTest, ALaterStartRunsInThePlaceOfOneThatIsEnding) {
   std::unique_ptr<SingleInstance> running;
   int asked = 0;
-  ASSERT_TRUE(SingleInstance::claim(folder, running, [&] { return ++asked, false; }));
+  ASSERT_TRUE(start_claim(folder, running, [&] { return ++asked, false; }));
 
   // The running one is asked, says nothing (it is ending) and then ends, freeing the lock.
   LaterStart later(folder, 20s);
@@ -77,11 +86,11 @@ TEST_F(SingleInstanceTest, ALaterStartRunsInThePlaceOfOneThatIsEnding) {
 
 TEST_F(SingleInstanceTest, ALaterStartGivesUpOnOneThatHoldsTheLockAndNeverAnswers) {
   std::unique_ptr<SingleInstance> running;
-  ASSERT_TRUE(SingleInstance::claim(folder, running, [] { return true; }));
+  ASSERT_TRUE(start_claim(folder, running, [] { return true; }));
 
   // This thread serves no events: the running one takes the request and never answers.
   std::unique_ptr<SingleInstance> later;
-  EXPECT_EQ(SingleInstance::claim(
+  EXPECT_EQ(start_claim(
                 folder, later, [] { return true; }, 300ms),
             Claim(std::unexpected(std::string("another instance holds the lock but does not answer"))));
   EXPECT_EQ(later, nullptr);

@@ -1,20 +1,23 @@
 #include "core/net/http_client.h"
 
 #include "core/net/body_text.h"
+#include "core/net/curl_api.h"
 #include "core/net/redirect.h"
 #include "core/net/transfer_failure.h"
 
-#include <curl/curl.h>
-#include <mutex>
 #include <openssl/err.h>
 #include <openssl/pem.h>
-#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 namespace quorvella::net {
 namespace {
 
 using TimePoint = std::chrono::system_clock::time_point;
+
+// Every call below comes after HttpClient::build has loaded libcurl.
+const CurlApi& curl() {
+  return **curl_api();
+}
 
 // A byte below 0x20 other than TAB, or DEL, would end the header line on the wire (or worse).
 bool is_valid_header_value(std::string_view v) {
@@ -44,10 +47,10 @@ bool is_valid_header_name(std::string_view n) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  void operator()(CURL* h) const { curl().easy_cleanup(h); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { curl().slist_free_all(l); }
 };
 
 // What the callbacks of one transfer collect.
@@ -106,7 +109,7 @@ CURLcode add_extra_roots(CURL*, void* ssl_ctx, void* user) {
   BIO* bio = BIO_new_file(file->c_str(), "r");
   if (bio == nullptr)
     return CURLE_SSL_CACERT_BADFILE;
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  X509_STORE* store = curl().ssl_ctx_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
   while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
     X509_STORE_add_cert(store, cert); // a root already present is fine
     X509_free(cert);
@@ -119,12 +122,12 @@ CURLcode add_extra_roots(CURL*, void* ssl_ctx, void* user) {
 std::vector<std::string> header_values(CURL* h, const char* name) {
   std::vector<std::string> out;
   curl_header* header = nullptr;
-  if (curl_easy_header(h, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+  if (curl().easy_header(h, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
     return out;
   const std::size_t amount = header->amount;
   out.emplace_back(header->value);
   for (std::size_t i = 1; i < amount; ++i) {
-    if (curl_easy_header(h, name, i, CURLH_HEADER, -1, &header) == CURLHE_OK)
+    if (curl().easy_header(h, name, i, CURLH_HEADER, -1, &header) == CURLHE_OK)
       out.emplace_back(header->value);
   }
   return out;
@@ -132,7 +135,7 @@ std::vector<std::string> header_values(CURL* h, const char* name) {
 
 std::optional<std::string> first_header(CURL* h, const char* name) {
   curl_header* header = nullptr;
-  if (curl_easy_header(h, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+  if (curl().easy_header(h, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
     return std::nullopt;
   return std::string(header->value);
 }
@@ -151,24 +154,24 @@ struct HttpClient::Impl {
   // asked for) and its connections serve every request of the operation.
   void configure() {
     CURL* h = handle.get();
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &state);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state);
+    curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+    curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl().easy_setopt(h, CURLOPT_HEADERDATA, &state);
+    curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl().easy_setopt(h, CURLOPT_WRITEDATA, &state);
+    curl().easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl().easy_setopt(h, CURLOPT_XFERINFODATA, &state);
     if (options.cookie_store)
-      curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+      curl().easy_setopt(h, CURLOPT_COOKIEFILE, "");
     if (!options.extra_ca_file.empty()) {
-      curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-      curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_extra_roots);
-      curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &options.extra_ca_file);
+      curl().easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+      curl().easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, add_extra_roots);
+      curl().easy_setopt(h, CURLOPT_SSL_CTX_DATA, &options.extra_ca_file);
     }
   }
 
@@ -191,7 +194,7 @@ std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop,
   error_buffer[0] = '\0';
   std::unique_ptr<curl_slist, SlistDeleter> lines;
   auto add_line = [&](const std::string& line) {
-    curl_slist* grown = curl_slist_append(lines.get(), line.c_str());
+    curl_slist* grown = curl().slist_append(lines.get(), line.c_str());
     if (grown == nullptr)
       return false;
     (void)lines.release();
@@ -206,36 +209,36 @@ std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop,
   }
   if (!add_line("Expect:"))
     return std::unexpected(failure_text(builder_error, url, "out of memory"));
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, lines.get());
+  curl().easy_setopt(h, CURLOPT_HTTPHEADER, lines.get());
   headers = std::move(lines);
 
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+  curl().easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
   if (hop.method == Method::post) {
     const char* data = hop.body ? hop.body->data() : "";
     const std::size_t size = hop.body ? hop.body->size() : 0;
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, data);
+    curl().easy_setopt(h, CURLOPT_POST, 1L);
+    curl().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+    curl().easy_setopt(h, CURLOPT_POSTFIELDS, data);
   } else {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
 
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = curl().easy_perform(h);
   if (code != CURLE_OK) {
     if (state.body_too_large)
       return std::unexpected(failure_text(body_error, url, "response body too large"));
     TransferFailure failure;
     failure.curl_code = code == CURLE_ABORTED_BY_CALLBACK && state.deadline_passed ? CURLE_OPERATION_TIMEDOUT : code;
     failure.final_headers_seen = state.final_headers_seen;
-    curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &failure.os_errno);
+    curl().easy_getinfo(h, CURLINFO_OS_ERRNO, &failure.os_errno);
     failure.curl_message = error_buffer;
     return std::unexpected(describe_transfer_failure(failure, url));
   }
 
   HttpReply reply;
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   reply.status = static_cast<int>(status);
   reply.set_cookies = header_values(h, "Set-Cookie");
   reply.content_type = first_header(h, "Content-Type").value_or("");
@@ -250,15 +253,12 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 HttpClient::~HttpClient() = default;
 
 std::expected<HttpClient, std::string> HttpClient::build(const HttpClientOptions& options) {
-  static std::once_flag global_init;
-  static CURLcode global_status = CURLE_OK;
-  std::call_once(global_init, [] { global_status = curl_global_init(CURL_GLOBAL_DEFAULT); });
   const std::string failed = failure_text(builder_error, {}, "failed to initialise HTTP client");
-  if (global_status != CURLE_OK)
+  if (!curl_api())
     return std::unexpected(failed);
   auto impl = std::make_unique<Impl>();
   impl->options = options;
-  impl->handle.reset(curl_easy_init());
+  impl->handle.reset(curl().easy_init());
   if (!impl->handle)
     return std::unexpected(failed);
   impl->configure();

@@ -1,7 +1,8 @@
 #include "core/net/transfer_failure.h"
 
+#include "core/net/curl_api.h"
+
 #include <cerrno>
-#include <curl/curl.h>
 #include <system_error>
 
 namespace quorvella::net {
@@ -29,11 +30,18 @@ bool is_tls_failure(int code) {
   }
 }
 
+// libcurl's generic text for the code (a failure comes from a transfer, so libcurl is loaded by then).
+std::string curl_text(int code) {
+  if (const auto& api = curl_api())
+    return (*api)->easy_strerror(static_cast<CURLcode>(code));
+  return "libcurl error " + std::to_string(code);
+}
+
 // libcurl's own message when it left one, else its generic text for the code.
 std::string curl_detail(const TransferFailure& f) {
   if (!f.curl_message.empty())
     return f.curl_message;
-  return curl_easy_strerror(static_cast<CURLcode>(f.curl_code));
+  return curl_text(f.curl_code);
 }
 
 } // namespace
@@ -83,7 +91,7 @@ std::string describe_transfer_failure(const TransferFailure& f, std::string_view
   }
   if (code == CURLE_PROXY)
     return failure_text(sending_error, url, "proxy error: " + curl_detail(f));
-  std::string cause = curl_easy_strerror(static_cast<CURLcode>(code));
+  std::string cause = curl_text(code);
   if (!f.curl_message.empty())
     cause += ": " + f.curl_message;
   return failure_text(sending_error, url, cause);

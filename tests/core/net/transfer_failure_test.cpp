@@ -1,7 +1,7 @@
+#include "core/net/curl_api.h"
 #include "core/net/transfer_failure.h"
 
 #include <cerrno>
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 namespace quorvella::net {
@@ -11,6 +11,9 @@ namespace {
 // connection, the time-outs, dropped connections and TLS are also met for real against the fakes.
 TEST(TransferFailure, EachCurlResultNamesItsCause) {
   const std::string u = "https://s.example/api";
+  const auto& curl = curl_api();
+  ASSERT_TRUE(curl) << curl.error();
+  const auto curl_text = [&curl](CURLcode code) { return std::string((*curl)->easy_strerror(code)); };
   // The failure's fields one by one: GCC 12 at -O3 misreads a nested aggregate holding a string here.
   struct Case {
     int curl_code;
@@ -36,7 +39,7 @@ TEST(TransferFailure, EachCurlResultNamesItsCause) {
       {CURLE_PEER_FAILED_VERIFICATION, false, 0, "SSL: no alternative certificate subject name matches",
        "error sending request for url (" + u + "): tls error: SSL: no alternative certificate subject name matches"},
       {CURLE_SSL_CONNECT_ERROR, false, 0, "",
-       "error sending request for url (" + u + "): tls error: " + curl_easy_strerror(CURLE_SSL_CONNECT_ERROR)},
+       "error sending request for url (" + u + "): tls error: " + curl_text(CURLE_SSL_CONNECT_ERROR)},
       {CURLE_GOT_NOTHING, false, 0, "x",
        "error sending request for url (" + u + "): connection closed before message completed"},
       {CURLE_RECV_ERROR, false, 0, "x", "error sending request for url (" + u + "): connection reset by peer"},
@@ -48,7 +51,7 @@ TEST(TransferFailure, EachCurlResultNamesItsCause) {
        "error sending request for url (" + u + "): invalid HTTP response: Unsupported HTTP version"},
       {CURLE_PROXY, false, 0, "proxy said no", "error sending request for url (" + u + "): proxy error: proxy said no"},
       {CURLE_UNSUPPORTED_PROTOCOL, false, 0, "gopher",
-       "error sending request for url (" + u + "): " + curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL) + ": gopher"},
+       "error sending request for url (" + u + "): " + curl_text(CURLE_UNSUPPORTED_PROTOCOL) + ": gopher"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(describe_transfer_failure({c.curl_code, c.final_headers_seen, c.os_errno, c.curl_message}, u), c.text)

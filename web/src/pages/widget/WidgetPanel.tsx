@@ -4,6 +4,7 @@ import { ChevronUpIcon } from '../../ui/icons/chevron-icons';
 import { StationValue, StatusDot } from './station-status';
 import { formatRequests, PANEL_STATIONS, shortName, type CurrencyGroup, type StationSummary } from './summary';
 import { useFittedFontSize } from './useFittedFontSize';
+import { useStationRowFit } from './useStationRowFit';
 import { usePulse } from './usePulse';
 import { WidgetOdometer } from './WidgetOdometer';
 
@@ -41,6 +42,24 @@ function TotalCell({ label, value, symbol, wide }: { label: string; value: numbe
           className="truncate font-black leading-none tracking-[-0.06em] text-gray-950"
         />
       </div>
+    </div>
+  );
+}
+
+// A balance too wide beside the start of its name is drawn smaller, whole, and then the name too.
+function StationRow({ station }: { station: StationSummary }) {
+  const row = useStationRowFit<HTMLDivElement>(`${station.status}${station.symbol}${station.balance}${station.name}`);
+  return (
+    <div ref={row} data-row="station" className="flex min-w-0 items-center gap-0.5">
+      <StatusDot station={station} size={6} />
+      <span className="min-w-0 flex-1 truncate text-3 font-bold leading-none text-gray-600">
+        {shortName(station.name, 6)}
+      </span>
+      <StationValue
+        station={station}
+        form="panel"
+        className="shrink-0 text-2 font-black leading-none tracking-[-0.04em]"
+      />
     </div>
   );
 }
@@ -117,19 +136,9 @@ export function WidgetPanel(props: WidgetPanelProps) {
                 暂无站点
               </div>
             ) : (
-              stationSummaries.slice(0, PANEL_STATIONS).map((station) => (
-                <div key={station.id} data-row="station" className="flex min-w-0 items-center gap-0.5">
-                  <StatusDot station={station} size={6} />
-                  <span className="min-w-0 flex-1 truncate text-3 font-bold leading-none text-gray-600">
-                    {shortName(station.name, 6)}
-                  </span>
-                  <StationValue
-                    station={station}
-                    form="panel"
-                    className="shrink-0 text-2 font-black leading-none tracking-[-0.04em]"
-                  />
-                </div>
-              ))
+              stationSummaries
+                .slice(0, PANEL_STATIONS)
+                .map((station) => <StationRow key={station.id} station={station} />)
             )}
           </div>
         </div>

@@ -1,8 +1,8 @@
 import { useLayoutEffect, useRef } from 'react';
+import { refitOnWidthChange } from './refit-on-width-change';
 
-// The largest font size at which a content this wide at `largest` px fits `room`, in whole pixels: an odometer's
-// digit is a window 1 em high onto a column of glyphs, and at a fractional em the next glyph's edge shows in it.
-// Widths in em scale with the size, so the measure at one size gives the size that fits.
+// The largest font size at which a content this wide at `largest` px fits `room`, in whole pixels like the rest of
+// the widget's type. Widths in em scale with the size, so the measure at one size gives the size that fits.
 export function fittedFontSize(largest: number, naturalWidth: number, room: number): number {
   if (naturalWidth <= room || naturalWidth <= 0) return largest;
   return Math.max(1, Math.floor((largest * room) / naturalWidth));
@@ -28,16 +28,7 @@ export function useFittedFontSize<T extends HTMLElement>(largest: number, text: 
         box.style.fontSize = `${size}px`;
       }
     };
-    fit();
-    if (typeof ResizeObserver === 'undefined') return;
-    let width = box.clientWidth;
-    const observer = new ResizeObserver(() => {
-      if (box.clientWidth === width) return;
-      width = box.clientWidth;
-      fit();
-    });
-    observer.observe(box);
-    return () => observer.disconnect();
+    return refitOnWidthChange(box, fit);
   }, [largest, text]);
   return ref;
 }
