@@ -1,9 +1,11 @@
 // Measures how the program hands a large answer to a page: for stores of 20, 50 and 200 stations with 3,000
 // history points each, one get_app_data from the main page, invoke to parsed object (the page round trip), beside
 // JSON.parse of the same text in the same page (the floor), and what the call costs the program's main thread
-// meanwhile, seen two ways: the longest wait of the DevTools endpoint's target list, which the program's main
-// thread answers (the program's main thread alone), and the longest round trip of a cheap command sent back to back
-// from the widget page (which shares the renderer with the main page, so it also waits for that page's parse).
+// meanwhile, seen two ways, each asked every few milliseconds: the longest wait of the DevTools endpoint's target
+// list, which the program's main thread answers (the program's main thread alone), and the longest round trip of a
+// cheap command from the widget page (which shares the renderer with the main page, so it also waits for that
+// page's parse). The probes share the threads the answer travels on, so each run also takes the round trip once
+// without any probe.
 // Both probes have a floor of their own (the target list is built on the main thread and travels through the
 // engine's DevTools threads; a command waits for the renderer), so a third view reads the main thread from the
 // scheduler: its longest time awake between two sleeps, and the time it ran within it, from a trace of its
@@ -22,21 +24,33 @@ const runs = Number(process.argv[2] ?? 3);
 const sizes = [20, 50, 200];
 const pointsPerStation = 3000;
 
-// Asks the DevTools endpoint for its target list back to back until `stop()`; resolves with the longest wait.
-function probeMainThread(port) {
+// Both probes wait this long between two of their requests: back to back, they would keep the threads the answer
+// travels on busy themselves.
+const probeGapMs = 10;
+
+// Runs `ask` every `probeGapMs` until `stop()`, which resolves with its longest wait.
+function probeEvery(ask) {
   let stopped = false;
   const done = (async () => {
     let longest = 0;
     while (!stopped) {
       const start = performance.now();
-      await (await fetch(`http://127.0.0.1:${port}/json/list`)).text();
+      await ask();
       longest = Math.max(longest, performance.now() - start);
-      await sleep(2);
+      await sleep(probeGapMs);
     }
     return longest;
   })();
   return { stop: () => ((stopped = true), done) };
 }
+
+// The DevTools endpoint's target list, which the program's main thread builds.
+const probeMainThread = (port) => probeEvery(async () => (await fetch(`http://127.0.0.1:${port}/json/list`)).text());
+
+// A cheap shell command from `page`, timed here rather than in the page so that it includes the wait for the
+// renderer to start it; the gap is kept here too, since a hidden page's timers run about once a second.
+const probePings = (page) =>
+  probeEvery(() => page.evaluate(() => window.__QUORVELLA_IPC__.invoke('plugin:app|version').then(() => {})));
 
 const run = promisify(execFile);
 const traceFolder = mkdtempSync(join(tmpdir(), 'quorvella-large-answers-'));
@@ -100,20 +114,6 @@ async function traceMainThread(pid) {
   };
 }
 
-// In the widget page: sends a cheap shell command back to back until the page's `__stopPings` is set.
-function startPings() {
-  window.__longestPing = 0;
-  window.__stopPings = false;
-  const ping = () => {
-    const start = performance.now();
-    window.__QUORVELLA_IPC__.invoke('plugin:app|version').then(() => {
-      window.__longestPing = Math.max(window.__longestPing, performance.now() - start);
-      if (!window.__stopPings) ping();
-    });
-  };
-  ping();
-}
-
 async function measureSize(stationCount) {
   const program = new Program({
     store: largeStore(stationCount, pointsPerStation, { widgetEnabled: false, alwaysOnTop: false }),
@@ -131,32 +131,43 @@ async function measureSize(stationCount) {
     // The three probes around `during()`: with the call, and with a pause of as long as the floor.
     const probed = async (during) => {
       const trace = await traceMainThread(program.child.pid);
-      await widget.evaluate(startPings);
+      const pings = probePings(widget);
       const probe = probeMainThread(program.port);
       await sleep(200);
       const result = await during();
       await sleep(200);
       const mainThread = await probe.stop();
-      const ping = await widget.evaluate(() => ((window.__stopPings = true), window.__longestPing));
+      const ping = await pings.stop();
       const awake = (await trace.stop()) ?? { awake: Number.NaN, ran: Number.NaN };
       return { ...result, mainThread, ping, ...awake };
     };
+    // The answer waits in the page for the floor, which is taken once the probes have ended: the page shares its
+    // renderer with the widget, whose commands would otherwise wait for this parse too.
+    const roundTrip = () =>
+      main.evaluate(async () => {
+        const start = performance.now();
+        window.__answer = await window.__QUORVELLA_IPC__.invoke('get_app_data');
+        return { took: performance.now() - start };
+      });
+    const parseFloor = () =>
+      main.evaluate(() => {
+        const text = JSON.stringify(window.__answer);
+        delete window.__answer;
+        const parseStart = performance.now();
+        JSON.parse(text);
+        return { parse: performance.now() - parseStart, bytes: new TextEncoder().encode(text).length };
+      });
     const trips = [];
     for (let i = 0; i < runs; ++i) {
-      const trip = await probed(() =>
-        main.evaluate(async () => {
-          const start = performance.now();
-          const answer = await window.__QUORVELLA_IPC__.invoke('get_app_data');
-          const took = performance.now() - start;
-          const text = JSON.stringify(answer);
-          const parseStart = performance.now();
-          JSON.parse(text);
-          return { took, parse: performance.now() - parseStart, bytes: new TextEncoder().encode(text).length };
-        }),
-      );
+      const trip = await probed(roundTrip);
+      Object.assign(trip, await parseFloor());
+      await sleep(1000);
+      const bare = { ...(await roundTrip()), ...(await parseFloor()) };
       await sleep(1000);
       const floor = await probed(() => sleep(trip.took));
       Object.assign(trip, {
+        bareTook: bare.took,
+        bareParse: bare.parse,
         floorMainThread: floor.mainThread,
         floorPing: floor.ping,
         floorAwake: floor.awake,
@@ -180,6 +191,8 @@ for (const stationCount of sizes) {
     bytes: trips[0].bytes,
     took: m('took'),
     parse: m('parse'),
+    bareTook: m('bareTook'),
+    bareParse: m('bareParse'),
     mainThread: m('mainThread'),
     ping: m('ping'),
     awake: m('awake'),
@@ -192,7 +205,8 @@ for (const stationCount of sizes) {
   rows.push(row);
   for (const [i, t] of trips.entries()) {
     console.log(
-      `${stationCount} stations, run ${i + 1}: round trip ${t.took.toFixed(0)} ms, JSON.parse ${t.parse.toFixed(0)} ms, ` +
+      `${stationCount} stations, run ${i + 1}: round trip ${t.took.toFixed(0)} ms, JSON.parse ${t.parse.toFixed(0)} ms ` +
+        `(without the probes ${t.bareTook.toFixed(0)} ms, ${t.bareParse.toFixed(0)} ms), ` +
         `main thread's longest wait ${t.mainThread.toFixed(0)} ms, widget's longest command ${t.ping.toFixed(0)} ms, ` +
         `main thread's longest time awake ${t.awake.toFixed(1)} ms (running ${t.ran.toFixed(1)} ms); ` +
         `without the call: ${t.floorMainThread.toFixed(0)} ms, ${t.floorPing.toFixed(0)} ms, ` +
@@ -202,13 +216,15 @@ for (const stationCount of sizes) {
 }
 console.log(`median of ${runs}:`);
 console.log(
-  'stations | answer bytes | round trip | JSON.parse | ratio | main thread blocked | cheap command from the widget | ' +
+  'stations | answer bytes | round trip | JSON.parse | ratio | without the probes: round trip, JSON.parse, ratio | ' +
+    'main thread blocked | cheap command from the widget | ' +
     'main thread awake (running) | without the call: blocked, widget command, awake (running)',
 );
 for (const r of rows) {
   console.log(
     `${r.stationCount} | ${r.bytes} | ${r.took.toFixed(0)} ms | ${r.parse.toFixed(0)} ms | ` +
-      `${(r.took / r.parse).toFixed(2)} × | ${r.mainThread.toFixed(0)} ms | ${r.ping.toFixed(0)} ms | ` +
+      `${(r.took / r.parse).toFixed(2)} × | ${r.bareTook.toFixed(0)} ms, ${r.bareParse.toFixed(0)} ms, ` +
+      `${(r.bareTook / r.bareParse).toFixed(2)} × | ${r.mainThread.toFixed(0)} ms | ${r.ping.toFixed(0)} ms | ` +
       `${r.awake.toFixed(1)} (${r.ran.toFixed(1)}) ms | ${r.floorMainThread.toFixed(0)} ms, ${r.floorPing.toFixed(0)} ms, ` +
       `${r.floorAwake.toFixed(1)} (${r.floorRan.toFixed(1)}) ms`,
   );

@@ -94,6 +94,15 @@ int run_app(int, char** argv) {
   }
   const QString folder = QString::fromStdString(data_dir->string());
 
+  // Nothing in the program draws with OpenGL, yet the web engine has Qt make a shared OpenGL context while the
+  // application object is built: under X11 that loads the GL driver (Mesa's llvmpipe maps libLLVM) on the main
+  // thread before any window. X11's GL integration is chosen from this variable when first asked for, which is
+  // then; it is set for that moment only, so that programs started from here see the user's own value.
+  constexpr char x11_gl[] = "QT_XCB_GL_INTEGRATION";
+  const bool user_x11_gl_set = qEnvironmentVariableIsSet(x11_gl);
+  const QByteArray user_x11_gl = qgetenv(x11_gl);
+  qputenv(x11_gl, "none");
+
   // The context is built and the lock tried while the application object is made; the lock file records the
   // application's name.
   BuiltContext built;
@@ -115,6 +124,10 @@ int run_app(int, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   building->wait();
   locking.join();
+  if (user_x11_gl_set)
+    qputenv(x11_gl, user_x11_gl);
+  else
+    qunsetenv(x11_gl);
   if (!built) {
     std::cerr << "unable to create thread with 8MiB stack\n";
     std::abort();
