@@ -1,5 +1,6 @@
 #include "core/json/reader.h"
 
+#include "core/json/nearest_double.h"
 #include "core/text/fill.h"
 #include "core/text/hex.h"
 #include "core/text/unicode.h"
@@ -178,6 +179,21 @@ std::uint64_t word_at(const unsigned char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
   return w;
+}
+
+// Whether the n bytes at `a` are those at `b`: a few loads for the short keys of records, not a call.
+bool same_bytes(const unsigned char* a, const char* b, std::size_t n) {
+  auto load = [](const void* p, auto word) {
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  if (n >= 8 && n <= 16)
+    return load(a, std::uint64_t{}) == load(b, std::uint64_t{}) &&
+           load(a + n - 8, std::uint64_t{}) == load(b + n - 8, std::uint64_t{});
+  if (n >= 4 && n < 8)
+    return load(a, std::uint32_t{}) == load(b, std::uint32_t{}) &&
+           load(a + n - 4, std::uint32_t{}) == load(b + n - 4, std::uint32_t{});
+  return std::memcmp(a, b, n) == 0;
 }
 
 // How many of the word's bytes, from the first, are blanks.
@@ -615,15 +631,21 @@ bool Reader::parse_number(Number& n) {
       return true;
     }
   }
-  if (kPlainDoubleArithmetic && is_float && whole_mantissa && mantissa <= kLargestExactMantissa) {
+  if (is_float && whole_mantissa) {
     const long long scale = exponent - fraction;
-    if (scale >= -kLargestExactPower && scale <= kLargestExactPower) {
+    double d = 0;
+    if (kPlainDoubleArithmetic && mantissa <= kLargestExactMantissa && scale >= -kLargestExactPower &&
+        scale <= kLargestExactPower) {
       const double m = static_cast<double>(mantissa);
-      const double d = scale < 0 ? m / kExactPowersOfTen[-scale] : m * kExactPowersOfTen[scale];
-      n.cls = Number::Class::f64;
-      n.f = negative ? -d : d;
-      return true;
+      d = scale < 0 ? m / kExactPowersOfTen[-scale] : m * kExactPowersOfTen[scale];
+    } else if (const auto nearest = nearest_double(mantissa, scale)) {
+      d = *nearest;
+    } else {
+      return convert_float(start, n);
     }
+    n.cls = Number::Class::f64;
+    n.f = negative ? -d : d;
+    return true;
   }
   return convert_float(start, n);
 }
@@ -733,7 +755,7 @@ Reader::Next Reader::next_key(bool& first, std::string_view& key, std::string_vi
     // Those bytes hold no escape, control byte or invalid sequence: the string reader would give them unchanged.
     const std::size_t size = expected.size();
     if (size != 0 && static_cast<std::size_t>(end_ - p_) > size && p_[size] == '"' &&
-        std::memcmp(p_, expected.data(), size) == 0) {
+        same_bytes(p_, expected.data(), size)) {
       p_ += size + 1;
       key = expected;
       return Next::item;

@@ -4,8 +4,11 @@
 #include "core/text/unicode.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvella::json {
 namespace {
@@ -36,6 +39,27 @@ struct TextNeeds {
 };
 
 TextNeeds text_needs(std::string_view s) {
+#if defined(__SSE2__)
+  if (s.size() >= 16) {
+    // Sixteen bytes at a time, the last sixteen again for the rest: ids and names are mostly this long.
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), below_space = _mm_set1_epi8(0x1F);
+    __m128i high = _mm_setzero_si128(), escape = _mm_setzero_si128();
+    auto take = [&](const char* p) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      high = _mm_or_si128(high, v);
+      // Unsigned v <= 0x1F exactly when min(v, 0x1F) == v.
+      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v);
+      escape = _mm_or_si128(
+          escape, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control));
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= s.size(); i += 16)
+      take(s.data() + i);
+    if (i < s.size())
+      take(s.data() + s.size() - 16);
+    return {_mm_movemask_epi8(high) != 0, _mm_movemask_epi8(escape) != 0};
+  }
+#endif
   std::uint64_t high = 0;
   bool escape = false;
   std::size_t i = 0;
@@ -57,6 +81,35 @@ TextNeeds text_needs(std::string_view s) {
     escape = escape || needs_escape(w);
   }
   return {(high & kHighs) != 0, escape};
+}
+
+// "00" to "99": integers are written two digits a step, from the last pair.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// The decimal digits of n at `out` (at most 20); returns their end.
+char* write_decimal(char* out, std::uint64_t n) {
+  char digits[20];
+  char* first = digits + sizeof digits;
+  for (; n >= 100; n /= 100) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs.data() + 2 * (n % 100), 2);
+  }
+  if (n >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs.data() + 2 * n, 2);
+  } else {
+    *--first = static_cast<char>('0' + n);
+  }
+  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+  copy_bytes(out, first, count);
+  return out + count;
 }
 
 // A line break and the indent of up to 32 levels in one copy; deeper levels take more.
@@ -91,13 +144,16 @@ void Writer::newline() {
 }
 
 void Writer::u64(std::uint64_t n) {
-  char* at = room(24);
-  used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, n).ptr - out_.data());
+  used_ = static_cast<std::size_t>(write_decimal(room(20), n) - out_.data());
 }
 
 void Writer::i64(std::int64_t n) {
-  char* at = room(24);
-  used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, n).ptr - out_.data());
+  char* at = room(21);
+  if (n < 0)
+    *at++ = '-';
+  // The magnitude in unsigned arithmetic, where the most negative value has one too.
+  const std::uint64_t magnitude = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+  used_ = static_cast<std::size_t>(write_decimal(at, magnitude) - out_.data());
 }
 
 void Writer::f64(double d) {

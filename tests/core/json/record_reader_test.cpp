@@ -110,8 +110,9 @@ TEST(RecordReader, FloatsKeepTheirValue) {
   }
 }
 
-// The reader's own conversion of short decimals must give the very double a correctly rounded conversion gives:
-// hard cases by hand, then a seeded sweep of texts of every length, scale and spelling.
+// The reader's own conversions of decimals (an exact scaling for short ones, 128-bit products for up to 19 digits)
+// must give the very double a correctly rounded conversion gives: hard cases by hand, then seeded sweeps of texts
+// of every length, scale and spelling.
 TEST(RecordReader, FloatsMatchACorrectlyRoundedConversion) {
   auto expect_same = [](const std::string& text) {
     double want = 0;
@@ -162,6 +163,52 @@ TEST(RecordReader, FloatsMatchACorrectlyRoundedConversion) {
            "0.00000000000000000000000000000000000001",
            "7.2057594037927933e16",
            "1.00000000000000011102230246251565",
+           // Ties and near-ties between two doubles, with 17 to 19 digits: rounding needs every bit.
+           "9007199254740993.0",
+           "9007199254740995.0",
+           "9007199254740993.00",
+           "900719925474099300e-2",
+           "9007199254740993000e-3",
+           "18014398509481985.0",
+           "18014398509481987",
+           "4503599627370496.5",
+           "4503599627370497.5",
+           "1.0000000000000002220446049250313080847263336181640625",
+           "1.00000000000000011102230246251565404236316680908203125",
+           "1.00000000000000011102230246251565404236316680908203124",
+           "1.00000000000000011102230246251565404236316680908203126",
+           "9223372036854775807.0",
+           "9223372036854775808.0",
+           "18446744073709551615.0",
+           "18446744073709551615e-20",
+           "9999999999999999999e288",
+           "9999999999999999999e-342",
+           // Products whose low bits are all ones, where the second word of the power decides.
+           "7.3177701707893310e15",
+           "1.7763568394002504646778106689453125e-15",
+           "2.44140625e-4",
+           "4.35663999999999933e-28",
+           "1.11111111111111111e-300",
+           // The smallest normal double and the subnormals below it, which the products leave to the slow way.
+           "2.2250738585072013e-308",
+           "2.2250738585072009e-308",
+           "2."
+           "22507385850720088902458687608585988765042311224095946549352480256244000922823569517877588880375915526423097"
+           "80950434312085877387158357291821993020294379224223559819827501242041788969571311791082261043971979604000454"
+           "89739193807919893608152561311337614984204327175103362739154978273159414382813627511383860409424946494228631"
+           "66954291050802018159266421349966065178030950759130587198464239060686371020051087232827846788436319445158661"
+           "35041223479014792369585208321597621066375401613736583044193603714778355306682834535634005074073040135602968"
+           "04637591858316312422452159926254649430083685186171942241764645513713542013221703137049658321015465406803539"
+           "74179060225895030235019375197730309457631732108525072993050897615825191597207572324554347709124613174935802"
+           "81734466552734375e-308",
+           "4.9406564584124654e-324",
+           "1e-323",
+           // The largest doubles: their last step is checked against the decimal itself.
+           "1.7976931348623157e308",
+           "1.7976931348623156e308",
+           "1.797693134862315e308",
+           "8.988465674311579e307",
+           "1e308",
        })
     expect_same(text);
 
@@ -182,13 +229,32 @@ TEST(RecordReader, FloatsMatchACorrectlyRoundedConversion) {
       text += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
     expect_same(text);
   }
-  // The writer's shortest texts of random doubles of every scale read back as those doubles.
-  for (int i = 0; i < 100000; ++i) {
+  // Up to 19 significant digits at every scale a double reaches, spelled with a point and an exponent.
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = rng() % 2 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(rng() % 19);
+    const int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 1));
+    for (int k = 0; k < digits; ++k) {
+      if (k == point && k > 0)
+        text += '.';
+      text += static_cast<char>((k == 0 ? '1' : '0') + rng() % (k == 0 ? 9 : 10));
+    }
+    text += "e" + std::to_string(static_cast<int>(rng() % 650) - 340);
+    double d = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), d);
+    // Beyond the doubles, and the largest one's neighbourhood, the reader refuses what from_chars clamps.
+    if (parsed.ec == std::errc() && std::fabs(d) < 1e308)
+      expect_same(text);
+  }
+  // The shortest texts of random doubles of every scale, and their 17-digit texts, read back as those doubles.
+  for (int i = 0; i < 1000000; ++i) {
     const double d = std::bit_cast<double>(rng());
     if (!std::isfinite(d))
       continue;
     char buf[40];
     expect_same(std::string(buf, std::to_chars(buf, buf + sizeof buf, d).ptr));
+    if (i % 4 == 0)
+      expect_same(std::string(buf, std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16).ptr));
   }
   // And those of amounts, the numbers a store holds most.
   std::uniform_real_distribution<double> money(0, 500);

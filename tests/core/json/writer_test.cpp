@@ -2,9 +2,11 @@
 #include "core/json/record.h"
 #include "core/json/shapes.h"
 
+#include <charconv>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace quorvella::json {
@@ -96,6 +98,19 @@ TEST(Writer, IntegersAndLayouts) {
   EXPECT_EQ(write(std::int64_t{-9223372036854775807 - 1}, Form::answer), "-9223372036854775808");
   EXPECT_EQ(write(std::uint64_t{18446744073709551615u}, Form::answer), "18446744073709551615");
   EXPECT_EQ(write(std::int32_t{-5}, Form::answer), "-5");
+  // Every digit count and sign, against the standard conversion.
+  std::mt19937_64 rng(16);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t u = rng() >> (rng() % 64);
+    const auto s = static_cast<std::int64_t>(rng()) >> (rng() % 64);
+    char buf[24];
+    EXPECT_EQ(write(u, Form::store), std::string(buf, std::to_chars(buf, buf + sizeof buf, u).ptr));
+    EXPECT_EQ(write(s, Form::store), std::string(buf, std::to_chars(buf, buf + sizeof buf, s).ptr));
+  }
+  for (const std::uint64_t u :
+       {0ull, 9ull, 10ull, 99ull, 100ull, 999ull, 1000ull, 9999999999999999999ull, 10000000000000000000ull}) {
+    EXPECT_EQ(write(u, Form::answer), std::to_string(u));
+  }
 
   const test::V<std::vector<std::optional<std::string>>> v{{std::string("a"), std::nullopt}};
   EXPECT_EQ(write(v, Form::answer), R"({"v":["a",null]})");
