@@ -58,16 +58,26 @@
     if (!call) return;
     pending.delete(id);
     var request = new XMLHttpRequest();
+    // A finished request would keep its handlers and the whole answer text until the next full garbage
+    // collection, which comes rarely in these pages: dropping both once read frees the text at once.
+    function release() {
+      request.onload = request.onerror = null;
+      request.abort();
+    }
     request.open('GET', address);
     request.onload = function () {
-      if (request.status !== 200) return call.reject('读取程序的应答失败（' + request.status + '）');
+      var status = request.status;
+      var text = status === 200 ? request.responseText : '';
+      release();
+      if (status !== 200) return call.reject('读取程序的应答失败（' + status + '）');
       try {
-        call.resolve(JSON.parse(request.responseText));
+        call.resolve(JSON.parse(text));
       } catch (e) {
         call.reject(String(e));
       }
     };
     request.onerror = function () {
+      release();
       call.reject('读取程序的应答失败');
     };
     request.send();
