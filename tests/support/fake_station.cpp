@@ -177,6 +177,11 @@ FakeReply&& FakeReply::delay_body(std::chrono::milliseconds d) && {
   return std::move(*this);
 }
 
+FakeReply&& FakeReply::when_body_pauses(std::function<void()> f) && {
+  on_body_pause = std::move(f);
+  return std::move(*this);
+}
+
 FakeReply&& FakeReply::dropped(Drop where) && {
   drop = where;
   return std::move(*this);
@@ -279,6 +284,8 @@ struct FakeStation::Impl {
       return false;
     if (reply.drop == FakeReply::Drop::mid_body)
       return false;
+    if (reply.on_body_pause)
+      reply.on_body_pause();
     if (reply.delay_mid_body.count() > 0 && !pause(reply.delay_mid_body))
       return false;
     return conn.write_all(std::string_view(reply.body).substr(half));

@@ -38,6 +38,7 @@ struct FakeReply {
   std::chrono::milliseconds delay_mid_headers{0}; // after the status line
   std::chrono::milliseconds delay_mid_body{0};    // after the headers and the first half of the body
   Drop drop = Drop::none;
+  std::function<void()> on_body_pause; // runs once the headers and the first half of the body are out
 
   static FakeReply json(std::string body, int status = 200);
   static FakeReply text(int status, std::string body, std::string content_type = "text/plain; charset=utf-8");
@@ -47,6 +48,7 @@ struct FakeReply {
   FakeReply&& delay_headers(std::chrono::milliseconds d) &&;
   FakeReply&& delay_after_status_line(std::chrono::milliseconds d) &&;
   FakeReply&& delay_body(std::chrono::milliseconds d) &&;
+  FakeReply&& when_body_pauses(std::function<void()> f) &&;
   FakeReply&& dropped(Drop where) &&;
 };
 

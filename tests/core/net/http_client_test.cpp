@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace quorvella::net {
 namespace {
@@ -298,7 +299,14 @@ TEST(HttpClient, OneDeadlineOnTheClientsClockCoversEveryHop) {
   const seconds stall(5);
   station.route("GET", "/in-time", taking(seconds(19), FakeReply::json("{}")));
   station.route("GET", "/slow-headers", taking(seconds(21), FakeReply::json("{}").delay_after_status_line(stall)));
-  station.route("GET", "/slow-body", taking(seconds(21), FakeReply::json(std::string(2000, 'a')).delay_body(stall)));
+  // The clock passes the deadline only after the headers are out, and a second later, when the client has read
+  // them: moved on as the request arrives, it could pass before the headers reached the client.
+  station.route("GET", "/slow-body", [&clock, stall](const testing::RecordedRequest&) {
+    return FakeReply::json(std::string(2000, 'a')).delay_body(stall).when_body_pauses([&clock] {
+      std::this_thread::sleep_for(seconds(1));
+      clock.advance(seconds(21));
+    });
+  });
   // 12 s, then 9 s more: past the one budget of the request, within a budget of its own per hop.
   station.route("GET", "/hop", taking(seconds(12), FakeReply::redirect(302, "/late")));
   station.route("GET", "/late", taking(seconds(9), FakeReply::json("{}").delay_after_status_line(stall)));
