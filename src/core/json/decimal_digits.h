@@ -19,7 +19,7 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
 
 // How many decimal digits n has (1 for 0).
 inline int decimal_length(std::uint64_t n) {
-  static constexpr std::uint64_t powers[] = {1u,
+  static constexpr std::uint64_t powers[] = {0u, // so that 0 has one digit too
                                              10u,
                                              100u,
                                              1000u,
@@ -39,7 +39,7 @@ inline int decimal_length(std::uint64_t n) {
                                              100000000000000000u,
                                              1000000000000000000u,
                                              10000000000000000000u};
-  // floor(log10(2^bits)) is one of the two lengths that many bits can have.
+  // A number of that many bits has floor(bits * log10(2)) digits or one more.
   const int guess = (std::bit_width(n | 1) * 1233) >> 12;
   return guess + (n >= powers[guess] ? 1 : 0);
 }
