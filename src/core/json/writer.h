@@ -92,14 +92,6 @@ public:
     if (pretty_)
       newline();
   }
-  // A key of our own records: plain ASCII, written without escaping.
-  void record_key(std::string_view key) {
-    char* at = room(key.size() + 4);
-    at[0] = '"';
-    copy_bytes(at + 1, key.data(), key.size());
-    std::memcpy(at + 1 + key.size(), "\": ", 3); // the blank counts in the store form only
-    used_ += key.size() + (pretty_ ? 4 : 3);
-  }
   void key(std::string_view key) {
     string(key);
     put(pretty_ ? std::string_view(": ") : std::string_view(":"));
@@ -111,9 +103,8 @@ public:
     put(bracket);
   }
 
-  // A record's members by texts that hold their keys and indents (record.h): `open_text` starts the record and
-  // its first member, `between` each next member (up to its value), `close_text` ends the record, at the level
-  // the writer is at before open_text.
+  // A record's members by ready texts of their keys and indents (record.h): before the first member the text
+  // holds the opening brace too, before each next one the comma; close_text ends the record.
   void member_text(std::string_view text, bool first) {
     if (first) {
       ++level_;
@@ -126,7 +117,8 @@ public:
     --level_;
     put(text);
   }
-  // The texts member_text and close_text take for a record at `level` (keys are plain ASCII).
+  // Those texts for a record at `level`, the level the writer is at before its first member (keys of our own
+  // records are plain ASCII, written without escaping).
   static std::string member_prefix(Form form, int level, std::string_view key, bool first);
   static std::string record_end(Form form, int level);
 

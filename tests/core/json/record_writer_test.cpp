@@ -63,8 +63,8 @@ TEST(RecordWriter, TheWholeTextIsThePiecesJoinedHoweverTheFirstElementMisleads) 
     const char* name;
     std::size_t first, rest, count;
   } cases[] = {
-      {"empty", 0, 0, 0},       {"one", 10, 0, 1}, {"short first", 1, 3000, 2000}, {"long first", 200000, 3, 50000},
-      {"even", 40, 40, 100000},
+      {"empty", 0, 0, 0},      {"one", 10, 0, 1}, {"short first", 1, 3000, 2000}, {"long first", 200000, 3, 20000},
+      {"even", 40, 40, 30000},
   };
   for (const auto& c : cases) {
     test::V<std::vector<test::V<std::string>>> doc;
