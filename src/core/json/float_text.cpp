@@ -1,6 +1,9 @@
 #include "core/json/float_text.h"
 
-#include <charconv>
+#include "core/json/decimal_digits.h"
+#include "core/json/shortest.h"
+
+#include <cmath>
 #include <cstring>
 
 namespace quorvella::json {
@@ -13,29 +16,14 @@ struct Shortest {
   int exponent = 0; // of the first digit
 };
 
-// The digits and exponent of the shortest round-trip form, taken from its scientific text ("-d.ddde+XX").
+// The digits and exponent of the shortest round-trip form.
 Shortest shortest(double d) {
-  char buf[40];
-  const char* const end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific).ptr;
   Shortest s;
-  const char* p = buf;
-  if (*p == '-') {
-    s.negative = true;
-    ++p;
-  }
-  s.digits[s.count++] = *p++;
-  if (*p == '.') {
-    const char* e = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
-    std::memcpy(s.digits + 1, p + 1, static_cast<std::size_t>(e - p - 1));
-    s.count += static_cast<int>(e - p - 1);
-    p = e;
-  }
-  ++p; // 'e'
-  const bool negative_exp = *p++ == '-';
-  int e = 0;
-  for (; p < end; ++p)
-    e = e * 10 + (*p - '0');
-  s.exponent = negative_exp ? -e : e;
+  s.negative = std::signbit(d);
+  const Decimal dec = shortest_decimal(d);
+  s.count = decimal_length(dec.digits);
+  write_digits(s.digits, dec.digits, s.count);
+  s.exponent = dec.digits == 0 ? 0 : dec.exponent + s.count - 1;
   return s;
 }
 
@@ -74,18 +62,64 @@ char* write_plain(char* out, const Shortest& s) {
 } // namespace
 
 char* write_float(char* out, double d) {
-  const Shortest s = shortest(d);
-  if (s.exponent >= -5 && s.exponent <= 15)
-    return write_plain(out, s);
-  if (s.negative)
+  if (std::signbit(d))
     *out++ = '-';
-  *out++ = s.digits[0];
-  if (s.count > 1) {
-    *out++ = '.';
-    out = copy(out, s.digits + 1, s.count - 1);
+  const Decimal dec = shortest_decimal(d);
+  if (dec.digits == 0) {
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
+  }
+  const int count = decimal_length(dec.digits);
+  const int exponent = dec.exponent + count - 1; // of the first digit
+  if (exponent >= 0 && exponent <= 15) {
+    const int whole = exponent + 1;
+    write_digits(out, dec.digits, count);
+    if (count <= whole) {
+      // "500000.0": the zeros up to the point, then ".0" (whole is at most 16).
+      std::memset(out + count, '0', 16);
+      std::memcpy(out + whole, ".0", 2);
+      return out + whole + 2;
+    }
+    // "123.456": the fraction's digits (at most 16) move one place on for the point.
+    char fraction[16];
+    std::memcpy(fraction, out + whole, sizeof fraction);
+    std::memcpy(out + whole + 1, fraction, sizeof fraction);
+    out[whole] = '.';
+    return out + count + 1;
+  }
+  if (exponent < 0 && exponent >= -5) {
+    // "0.000015": "0." and the zeros before the first digit.
+    std::memcpy(out, "0.00000", 7);
+    write_digits(out + 1 - exponent, dec.digits, count);
+    return out + 1 - exponent + count;
+  }
+  // "1e16", "1.234e-6", "5e-324".
+  write_digits(out + 1, dec.digits, count);
+  out[0] = out[1];
+  if (count > 1) {
+    out[1] = '.';
+    out += count + 1;
+  } else {
+    out += 1;
   }
   *out++ = 'e';
-  return std::to_chars(out, out + 8, s.exponent).ptr;
+  int e = exponent;
+  if (e < 0) {
+    *out++ = '-';
+    e = -e;
+  }
+  if (e >= 100) {
+    *out++ = static_cast<char>('0' + e / 100);
+    e %= 100;
+    std::memcpy(out, kDigitPairs.data() + 2 * e, 2);
+    return out + 2;
+  }
+  if (e >= 10) {
+    std::memcpy(out, kDigitPairs.data() + 2 * e, 2);
+    return out + 2;
+  }
+  *out++ = static_cast<char>('0' + e);
+  return out;
 }
 
 void append_plain_float(std::string& out, double d) {

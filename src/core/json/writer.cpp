@@ -1,10 +1,10 @@
 #include "core/json/writer.h"
 
+#include "core/json/decimal_digits.h"
 #include "core/json/float_text.h"
 #include "core/text/unicode.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -83,35 +83,6 @@ TextNeeds text_needs(std::string_view s) {
   return {(high & kHighs) != 0, escape};
 }
 
-// "00" to "99": integers are written two digits a step, from the last pair.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> t{};
-  for (int i = 0; i < 100; ++i) {
-    t[2 * i] = static_cast<char>('0' + i / 10);
-    t[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return t;
-}();
-
-// The decimal digits of n at `out` (at most 20); returns their end.
-char* write_decimal(char* out, std::uint64_t n) {
-  char digits[20];
-  char* first = digits + sizeof digits;
-  for (; n >= 100; n /= 100) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs.data() + 2 * (n % 100), 2);
-  }
-  if (n >= 10) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs.data() + 2 * n, 2);
-  } else {
-    *--first = static_cast<char>('0' + n);
-  }
-  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
-  copy_bytes(out, first, count);
-  return out + count;
-}
-
 // A line break and the indent of up to 32 levels in one copy; deeper levels take more.
 constexpr std::string_view kIndent = "\n                                                                ";
 
@@ -124,6 +95,18 @@ void Writer::grow(std::size_t n) {
   // zeroing.
   out_.resize(used_);
   out_.resize_and_overwrite(want, [](char*, std::size_t size) { return size; });
+}
+
+void Writer::expect_more(std::size_t mark, std::size_t items) {
+  if (sink_ != nullptr || items == 0 || used_ <= mark)
+    return;
+  // An eighth more for longer items than the first; bounded, so that a long first item cannot ask for wild
+  // amounts: past the bound the text grows as it goes.
+  constexpr std::size_t most = std::size_t{256} << 20;
+  const std::size_t each = std::min(used_ - mark, std::size_t{64} << 10);
+  const std::size_t bytes = items >= most / each ? most : std::min(most, items * each + items * each / 8);
+  if (out_.size() - used_ < bytes)
+    grow(bytes);
 }
 
 void Writer::newline() {
@@ -144,7 +127,9 @@ void Writer::newline() {
 }
 
 void Writer::u64(std::uint64_t n) {
-  used_ = static_cast<std::size_t>(write_decimal(room(20), n) - out_.data());
+  const int count = decimal_length(n);
+  write_digits(room(20), n, count);
+  used_ += static_cast<std::size_t>(count);
 }
 
 void Writer::i64(std::int64_t n) {
@@ -153,7 +138,9 @@ void Writer::i64(std::int64_t n) {
     *at++ = '-';
   // The magnitude in unsigned arithmetic, where the most negative value has one too.
   const std::uint64_t magnitude = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
-  used_ = static_cast<std::size_t>(write_decimal(at, magnitude) - out_.data());
+  const int count = decimal_length(magnitude);
+  write_digits(at, magnitude, count);
+  used_ = static_cast<std::size_t>(at + count - out_.data());
 }
 
 void Writer::f64(double d) {
@@ -229,21 +216,18 @@ void Writer::escaped(std::string_view s) {
   put('"');
 }
 
-std::string join_pieces(std::vector<std::string>& pieces) {
-  if (pieces.empty())
-    return {};
-  if (pieces.size() == 1)
-    return std::move(pieces.front());
-  std::size_t total = 0;
-  for (const auto& piece : pieces)
-    total += piece.size();
-  std::string whole;
-  whole.resize_and_overwrite(total, [&pieces](char* at, std::size_t size) {
-    for (const auto& piece : pieces)
-      at = std::copy(piece.begin(), piece.end(), at);
-    return size;
-  });
-  return whole;
+std::string Writer::member_prefix(Form form, int level, std::string_view key, bool first) {
+  std::string text(first ? "{" : ",");
+  if (form == Form::store)
+    text.append("\n").append(2 * static_cast<std::size_t>(level + 1), ' ');
+  text.append("\"").append(key).append(form == Form::store ? "\": " : "\":");
+  return text;
+}
+
+std::string Writer::record_end(Form form, int level) {
+  if (form == Form::answer)
+    return "}";
+  return "\n" + std::string(2 * static_cast<std::size_t>(level), ' ') + "}";
 }
 
 void Writer::value(const Value& v) {

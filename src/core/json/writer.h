@@ -11,27 +11,34 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quorvella::json {
 
 enum class Form : std::uint8_t { store, answer };
 
-// Copies `n` bytes; up to 32 of them by a few overlapping loads and stores instead of a call, since most pieces of
-// a document (keys, indents, short texts) are that short.
+// Copies `n` bytes; up to 64 of them by a few overlapping loads and stores instead of a call, since most pieces of
+// a document (keys, indents, ids, short texts) are that short.
 inline void copy_bytes(char* to, const char* from, std::size_t n) {
-  if (n > 32) {
+  if (n > 64) {
     std::memcpy(to, from, n);
+  } else if (n >= 16) {
+    // Sixteen bytes from each end, and the middle ones of a text over 32.
+    char a[16], b[16];
+    std::memcpy(a, from, 16);
+    std::memcpy(b, from + (n - 16), 16);
+    if (n > 32) {
+      char c[16], d[16];
+      std::memcpy(c, from + 16, 16);
+      std::memcpy(d, from + (n - 32), 16);
+      std::memcpy(to + 16, c, 16);
+      std::memcpy(to + (n - 32), d, 16);
+    }
+    std::memcpy(to, a, 16);
+    std::memcpy(to + (n - 16), b, 16);
   } else if (n >= 8) {
-    std::uint64_t a, b, c, d;
+    std::uint64_t a, b;
     std::memcpy(&a, from, 8);
     std::memcpy(&b, from + (n - 8), 8);
-    if (n > 16) {
-      std::memcpy(&c, from + 8, 8);
-      std::memcpy(&d, from + (n - 16), 8);
-      std::memcpy(to + 8, &c, 8);
-      std::memcpy(to + (n - 16), &d, 8);
-    }
     std::memcpy(to, &a, 8);
     std::memcpy(to + (n - 8), &b, 8);
   } else if (n >= 4) {
@@ -55,7 +62,13 @@ public:
   // A piece is handed on once it passes this size, at the next member or element.
   static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-  Writer(Form form, const Sink& sink) : pretty_(form == Form::store), sink_(sink) {}
+  // The text in pieces through `sink`.
+  Writer(Form form, const Sink& sink) : pretty_(form == Form::store), sink_(&sink), piece_bytes_(kPieceBytes) {}
+  // The whole text in one string, taken at the end: no pieces to join, no copy of the text.
+  explicit Writer(Form form) : pretty_(form == Form::store), sink_(nullptr), piece_bytes_(SIZE_MAX) {}
+
+  Form form() const { return pretty_ ? Form::store : Form::answer; }
+  int level() const { return level_; }
 
   void null() { put("null"); }
   void boolean(bool b) { put(b ? std::string_view("true") : std::string_view("false")); }
@@ -73,20 +86,11 @@ public:
   }
   // Before each member or element; `first` for the first one of its container.
   void item(bool first) {
-    if (used_ >= kPieceBytes)
-      flush();
+    next_piece();
     if (!first)
       put(',');
     if (pretty_)
       newline();
-  }
-  // A key of our own records: plain ASCII, written without escaping.
-  void record_key(std::string_view key) {
-    char* at = room(key.size() + 4);
-    at[0] = '"';
-    copy_bytes(at + 1, key.data(), key.size());
-    std::memcpy(at + 1 + key.size(), "\": ", 3); // the blank counts in the store form only
-    used_ += key.size() + (pretty_ ? 4 : 3);
   }
   void key(std::string_view key) {
     string(key);
@@ -99,17 +103,53 @@ public:
     put(bracket);
   }
 
-  // Hands on what is left; call once at the end.
+  // A record's members by ready texts of their keys and indents (record.h): before the first member the text
+  // holds the opening brace too, before each next one the comma; close_text ends the record.
+  void member_text(std::string_view text, bool first) {
+    if (first) {
+      ++level_;
+    } else {
+      next_piece();
+    }
+    put(text);
+  }
+  void close_text(std::string_view text) {
+    --level_;
+    put(text);
+  }
+  // Those texts for a record at `level`, the level the writer is at before its first member (keys of our own
+  // records are plain ASCII, written without escaping).
+  static std::string member_prefix(Form form, int level, std::string_view key, bool first);
+  static std::string record_end(Form form, int level);
+
+  // Where the text stands, for expect_more.
+  std::size_t mark() const { return used_; }
+  // In the whole-text form: that `items` more items follow, each about as long as the text since `mark`; room
+  // for them is made in one step instead of by doubling as they come. Nothing in pieces.
+  void expect_more(std::size_t mark, std::size_t items);
+
+  // Pieces: hands on what is left; call once at the end.
   void flush() {
-    if (used_ == 0)
+    if (used_ == 0 || sink_ == nullptr)
       return;
     out_.resize(used_);
-    sink_(out_);
+    (*sink_)(out_);
     out_.clear();
     used_ = 0;
   }
+  // The whole text: call once at the end.
+  std::string take() {
+    out_.resize(used_);
+    used_ = 0;
+    return std::move(out_);
+  }
 
 private:
+  // A piece is handed on only between members and elements.
+  void next_piece() {
+    if (used_ >= piece_bytes_)
+      flush();
+  }
   // The text is written straight into out_'s memory: its first used_ bytes are the text, the rest is
   // room, so the many small pieces of a document cost a copy each and no call.
   char* room(std::size_t n) {
@@ -131,14 +171,11 @@ private:
 
   bool pretty_;
   int level_ = 0;
-  const Sink& sink_;
+  const Sink* sink_;        // none for the whole text
+  std::size_t piece_bytes_; // the size past which a piece is handed on
   std::string out_;
   std::size_t used_ = 0;
   std::size_t peak_ = 0; // the most room out_ had, taken again at once after a sink moved it out
 };
-
-// The pieces of one text as a whole: the only piece as it is, more of them copied once into memory of
-// their total size.
-std::string join_pieces(std::vector<std::string>& pieces);
 
 } // namespace quorvella::json
