@@ -7,10 +7,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvella::json {
+
+// A stretch of input the reader went through once between two values, learned so that the same bytes can be
+// passed over in one comparison the next time: the whitespace, separator, key and colon before a record's field,
+// the comma and brace before a list's next record, the whitespace and brace that close a record. Bytes that the
+// general path has read once without a failure, in the same state, read the same way again.
+struct Gap {
+  static constexpr std::size_t capacity = 32;
+  alignas(16) unsigned char bytes[capacity] = {};
+  std::uint32_t mask = 0; // one bit per byte of the stretch
+  std::uint8_t size = 0;  // 0: nothing learned
+};
 
 class Reader {
 public:
@@ -66,6 +81,54 @@ public:
   std::size_t list_size_hint(std::size_t element_size) const;
   bool end_object();
 
+  // Learned stretches (see Gap). `take_gap` consumes the stretch when the next bytes are exactly those learned
+  // (only with at least Gap::capacity bytes left; nearer the end the general path reads them);
+  // `take_open_gap` also enters the container the stretch opens, unless the depth limit would be reached.
+  const unsigned char* position() const { return p_; }
+  bool take_gap(const Gap& g) {
+    if (g.size == 0 || static_cast<std::size_t>(end_ - p_) < Gap::capacity)
+      return false;
+#if defined(__SSE2__)
+    const __m128i lo = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_)),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(g.bytes)));
+    const __m128i hi = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + 16)),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(g.bytes + 16)));
+    const std::uint32_t same =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(lo)) | (static_cast<std::uint32_t>(_mm_movemask_epi8(hi)) << 16);
+    if ((~same & g.mask) != 0)
+      return false;
+#else
+    if (std::memcmp(p_, g.bytes, g.size) != 0)
+      return false;
+#endif
+    p_ += g.size;
+    return true;
+  }
+  bool take_open_gap(const Gap& g) {
+    if (depth_left_ <= 1 || !take_gap(g))
+      return false;
+    --depth_left_;
+    return true;
+  }
+  // Learns the bytes from `from` to the current point (when they fit), after passing over any whitespace when
+  // `then_space` is set (the whitespace before a value, which its reader would pass over anyway).
+  void learn_gap(Gap& g, const unsigned char* from, bool then_space) {
+    if (then_space)
+      peek_ws();
+    const auto size = static_cast<std::size_t>(p_ - from);
+    if (size == 0 || size > Gap::capacity) {
+      g.size = 0;
+      return;
+    }
+    std::memcpy(g.bytes, from, size);
+    g.size = static_cast<std::uint8_t>(size);
+    g.mask = size == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << size) - 1;
+  }
+  // After a stretch that closed a record.
+  void leave() {
+    ++depth_left_;
+  }
+
   // Data failures of a record; the point is where the record reader gives up.
   bool fail_missing(std::string_view key);
   bool fail_duplicate(std::string_view key);
@@ -75,8 +138,12 @@ public:
   bool finish();
 
 private:
-  std::size_t index() const { return static_cast<std::size_t>(p_ - begin_); }
-  std::size_t peek_index() const { return p_ < end_ ? index() + 1 : index(); }
+  std::size_t index() const {
+    return static_cast<std::size_t>(p_ - begin_);
+  }
+  std::size_t peek_index() const {
+    return p_ < end_ ? index() + 1 : index();
+  }
   // The next byte after any whitespace, or -1 at the end. A byte above the blank is never whitespace.
   int peek_ws() {
     if (p_ < end_) {
@@ -89,12 +156,18 @@ private:
     return skip_ws();
   }
   int skip_ws();
-  static bool is_ws(unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+  static bool is_ws(unsigned char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+  }
 
   bool colon_after_ws();
   bool fail_at(std::string text, std::size_t point);
-  bool fail_peek(std::string_view text) { return fail_at(std::string(text), peek_index()); }
-  bool fail_here(std::string_view text) { return fail_at(std::string(text), index()); }
+  bool fail_peek(std::string_view text) {
+    return fail_at(std::string(text), peek_index());
+  }
+  bool fail_here(std::string_view text) {
+    return fail_at(std::string(text), index());
+  }
 
   bool read_number_for(std::string_view expecting, Number& n);
   bool parse_number(Number& n);
