@@ -76,16 +76,18 @@ public:
   // Skips the value of an unknown key: syntax only, iterative, no depth limit.
   bool skip_value();
   bool end_list();
-  // Just after '[': how many elements of `element_size` bytes to reserve. A scan that does not check
-  // the syntax counts them up to the matching ']' (the real read still judges every byte).
+  // Just after '[': how many elements of `element_size` bytes to reserve. A scan that does not check the syntax
+  // counts them up to the matching ']' (the real read still judges every byte), or estimates them from the first
+  // stretch of a long list.
   std::size_t list_size_hint(std::size_t element_size) const;
   bool end_object();
 
   // Learned stretches (see Gap). `take_gap` consumes the stretch when the next bytes are exactly those learned
-  // (only with at least Gap::capacity bytes left; nearer the end the general path reads them);
-  // `take_open_gap` also enters the container the stretch opens, unless the depth limit would be reached.
+  // (only with at least Gap::capacity bytes left; nearer the end the general path reads them); `take_open_gap` also
+  // enters the record the stretch opens, at the depth of the list's earlier record that it was learned from, which
+  // entered without reaching the limit.
   const unsigned char* position() const { return p_; }
-  bool take_gap(const Gap& g) {
+  [[gnu::always_inline]] bool take_gap(const Gap& g) {
     if (g.size == 0 || static_cast<std::size_t>(end_ - p_) < Gap::capacity)
       return false;
 #if defined(__SSE2__)
@@ -104,8 +106,8 @@ public:
     p_ += g.size;
     return true;
   }
-  bool take_open_gap(const Gap& g) {
-    if (depth_left_ <= 1 || !take_gap(g))
+  [[gnu::always_inline]] bool take_open_gap(const Gap& g) {
+    if (!take_gap(g))
       return false;
     --depth_left_;
     return true;
@@ -172,6 +174,13 @@ private:
   bool read_number_for(std::string_view expecting, Number& n);
   bool parse_number(Number& n);
   bool convert_float(const unsigned char* start, Number& n);
+  // A number of at most 19 digits without exponent, with 64 bytes left to look at: false (nothing consumed) for
+  // any other, which the general path reads.
+  bool parse_short_number(Number& n);
+  // The integer class of a number without fraction or exponent; false for a negative one beyond 64 bits.
+  static bool take_integer(std::uint64_t magnitude, bool negative, Number& n);
+  // A number whose digits fit `mantissa`, of value mantissa x 10^scale, ending at the current point.
+  bool take_float(std::uint64_t mantissa, long long scale, bool negative, const unsigned char* start, Number& n);
   void skip_digits();
   bool parse_ident(const char* rest);
   // Reads null, true or false, whose first byte `first` is next.
@@ -184,7 +193,8 @@ private:
   bool skip_string();
   bool skip_number();
   bool invalid_type(std::string_view expecting);
-  std::size_t count_elements() const;
+  // The elements begun before `stop`; `ended` tells whether the list's closing bracket (or the input's end) came.
+  std::size_t count_elements(const unsigned char* stop, bool& ended) const;
   bool enter();
   // Handles the comma before an element or member: gives the byte after it, kAtCloser when the
   // container's closer comes next (not consumed), or kFailed.

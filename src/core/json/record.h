@@ -359,7 +359,12 @@ template <class M> bool read_kind(Reader& r, M& out) {
     // moves the elements read so far into newly touched memory.
     if constexpr (record<typename M::value_type>) {
       out.reserve(r.list_size_hint(sizeof(typename M::value_type)));
-      return read_record_list(r, out);
+      if (!read_record_list(r, out))
+        return false;
+      // The reserve of a long list is an estimate: storage far beyond it goes back.
+      if (out.capacity() / 2 > out.size())
+        out.shrink_to_fit();
+      return true;
     }
     bool first = true;
     for (;;) {
