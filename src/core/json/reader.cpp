@@ -161,6 +161,29 @@ const unsigned char* next_string_stop(const unsigned char* q, const unsigned cha
   return q;
 }
 
+// The closing quote of a short text of plain ASCII bytes (no escape, control or byte above 0x7F) at `q`, found
+// within 64 bytes that can be read whole; otherwise null, and the general string reader takes it.
+const unsigned char* plain_ascii_end(const unsigned char* q, const unsigned char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  const __m128i below_space = _mm_set1_epi8(0x1F);
+  for (int k = 0; k < 4 && end - q >= 16; ++k, q += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v);
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(hit) | _mm_movemask_epi8(v));
+    if (stops != 0) {
+      const unsigned char* at = q + std::countr_zero(stops);
+      return *at == '"' ? at : nullptr;
+    }
+  }
+#else
+  static_cast<void>(q);
+  static_cast<void>(end);
+#endif
+  return nullptr;
+}
+
 bool is_digit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
@@ -214,6 +237,57 @@ std::uint64_t eight_digits_value(std::uint64_t w) {
   constexpr std::uint64_t mul1 = 100 + (1000000ull << 32);
   constexpr std::uint64_t mul2 = 1 + (10000ull << 32);
   return (((w & mask) * mul1) + (((w >> 16) & mask) * mul2)) >> 32;
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1'000,
+                                          10'000,
+                                          100'000,
+                                          1'000'000,
+                                          10'000'000,
+                                          100'000'000,
+                                          1'000'000'000,
+                                          10'000'000'000,
+                                          100'000'000'000,
+                                          1'000'000'000'000,
+                                          10'000'000'000'000,
+                                          100'000'000'000'000,
+                                          1'000'000'000'000'000,
+                                          10'000'000'000'000'000,
+                                          100'000'000'000'000'000,
+                                          1'000'000'000'000'000'000,
+                                          10'000'000'000'000'000'000u};
+
+// The value of n (1 to 8) digits at `q`, where 8 bytes can be read: the bytes past them are dropped and the
+// place of each taken by a leading '0'.
+std::uint64_t few_digits_value(const unsigned char* q, int n) {
+  const int drop = 8 * (8 - n);
+  if (drop == 0)
+    return eight_digits_value(word_at(q));
+  return eight_digits_value((word_at(q) << drop) | (0x3030303030303030u >> (64 - drop)));
+}
+
+// The value of n (0 to 19) digits at `q`, where 24 bytes can be read.
+std::uint64_t digits_value(const unsigned char* q, int n) {
+  std::uint64_t v = 0;
+  for (; n >= 8; n -= 8, q += 8)
+    v = v * 100'000'000 + eight_digits_value(word_at(q));
+  return n == 0 ? v : v * kPowersOfTen[n] + few_digits_value(q, n);
+}
+
+// Bit i set when byte i of the 16 at `q` is a decimal digit.
+std::uint32_t digit_bits(const unsigned char* q) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), _mm_set1_epi8('0'));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v)));
+#else
+  std::uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i)
+    bits |= static_cast<std::uint32_t>(is_digit(q[i])) << i;
+  return bits;
+#endif
 }
 
 // Powers of ten that a double holds exactly. A mantissa of at most 53 bits is exact too, so one multiplication or
@@ -372,6 +446,11 @@ bool Reader::read_string(std::string& out) {
   if (c != '"')
     return c < 0 ? fail_peek(kEofValue) : invalid_type("a string");
   ++p_;
+  if (const unsigned char* close = plain_ascii_end(p_, end_)) {
+    out = std::string(reinterpret_cast<const char*>(p_), static_cast<std::size_t>(close - p_));
+    p_ = close + 1;
+    return true;
+  }
   std::string_view view;
   if (!parse_string(out, view))
     return false;
@@ -519,6 +598,9 @@ void Reader::skip_digits() {
 }
 
 bool Reader::parse_number(Number& n) {
+  // Wide enough for every load of the short form; nearer the end, the general path.
+  if (kWordWise && end_ - p_ >= 64 && parse_short_number(n))
+    return true;
   const unsigned char* start = p_;
   const bool negative = *p_ == '-';
   if (negative) {
@@ -614,40 +696,75 @@ bool Reader::parse_number(Number& n) {
     exponent = negative_exp ? -static_cast<long long>(exp) : exp;
     is_float = true;
   }
-  if (!is_float && !too_long) {
-    if (!negative) {
-      n.cls = Number::Class::u64;
-      n.u = magnitude;
-      return true;
-    }
-    if (magnitude == 0) {
-      n.cls = Number::Class::f64;
-      n.f = -0.0;
-      return true;
-    }
-    if (magnitude <= (std::uint64_t{1} << 63)) {
-      n.cls = Number::Class::i64;
-      n.i = static_cast<std::int64_t>(~magnitude + 1);
-      return true;
-    }
-  }
-  if (is_float && whole_mantissa) {
-    const long long scale = exponent - fraction;
-    double d = 0;
-    if (kPlainDoubleArithmetic && mantissa <= kLargestExactMantissa && scale >= -kLargestExactPower &&
-        scale <= kLargestExactPower) {
-      const double m = static_cast<double>(mantissa);
-      d = scale < 0 ? m / kExactPowersOfTen[-scale] : m * kExactPowersOfTen[scale];
-    } else if (const auto nearest = nearest_double(mantissa, scale)) {
-      d = *nearest;
-    } else {
-      return convert_float(start, n);
-    }
-    n.cls = Number::Class::f64;
-    n.f = negative ? -d : d;
+  if (!is_float && !too_long && take_integer(magnitude, negative, n))
+    return true;
+  if (is_float && whole_mantissa)
+    return take_float(mantissa, exponent - fraction, negative, start, n);
+  return convert_float(start, n);
+}
+
+bool Reader::take_integer(std::uint64_t magnitude, bool negative, Number& n) {
+  if (!negative) {
+    n.cls = Number::Class::u64;
+    n.u = magnitude;
     return true;
   }
-  return convert_float(start, n);
+  if (magnitude == 0) {
+    n.cls = Number::Class::f64;
+    n.f = -0.0;
+    return true;
+  }
+  if (magnitude <= (std::uint64_t{1} << 63)) {
+    n.cls = Number::Class::i64;
+    n.i = static_cast<std::int64_t>(~magnitude + 1);
+    return true;
+  }
+  return false;
+}
+
+bool Reader::take_float(std::uint64_t mantissa, long long scale, bool negative, const unsigned char* start, Number& n) {
+  double d = 0;
+  if (kPlainDoubleArithmetic && mantissa <= kLargestExactMantissa && scale >= -kLargestExactPower &&
+      scale <= kLargestExactPower) {
+    const double m = static_cast<double>(mantissa);
+    d = scale < 0 ? m / kExactPowersOfTen[-scale] : m * kExactPowersOfTen[scale];
+  } else if (const auto nearest = nearest_double(mantissa, scale)) {
+    d = *nearest;
+  } else {
+    return convert_float(start, n);
+  }
+  n.cls = Number::Class::f64;
+  n.f = negative ? -d : d;
+  return true;
+}
+
+bool Reader::parse_short_number(Number& n) {
+  const unsigned char* start = p_;
+  const bool negative = *start == '-';
+  const unsigned char* q = start + (negative ? 1 : 0);
+  const std::uint32_t digits = digit_bits(q) | (digit_bits(q + 16) << 16);
+  const int int_len = std::countr_one(digits);
+  // A leading zero before another digit is the general path's failure to give.
+  if (int_len == 0 || int_len > 19 || (q[0] == '0' && int_len > 1))
+    return false;
+  const unsigned char* after = q + int_len;
+  if (*after == 'e' || *after == 'E')
+    return false;
+  if (*after != '.') {
+    p_ = after;
+    return take_integer(digits_value(q, int_len), negative, n) || convert_float(start, n);
+  }
+  const int frac_len = std::countr_one(digits >> (int_len + 1));
+  // The fraction must end inside the 32 bytes looked at, and all the digits fit one 64-bit mantissa.
+  const int int_digits = q[0] == '0' ? 0 : int_len;
+  if (frac_len == 0 || int_len + 1 + frac_len >= 32 || int_digits + frac_len > 19)
+    return false;
+  const unsigned char* end = after + 1 + frac_len;
+  if (*end == 'e' || *end == 'E')
+    return false;
+  const std::uint64_t mantissa = digits_value(q, int_len) * kPowersOfTen[frac_len] + digits_value(after + 1, frac_len);
+  p_ = end;
+  return take_float(mantissa, -frac_len, negative, start, n);
 }
 
 bool Reader::convert_float(const unsigned char* start, Number& n) {
@@ -792,18 +909,31 @@ bool Reader::end_list() {
 
 std::size_t Reader::list_size_hint(std::size_t element_size) const {
   // Never more storage than the input has bytes, whatever a hostile list of commas claims.
-  return std::min(count_elements(), static_cast<std::size_t>(end_ - p_) / element_size);
+  const auto left = static_cast<std::size_t>(end_ - p_);
+  const std::size_t most = left / element_size;
+  // A list that ends within the first bytes looked at is counted; a longer one is taken to go on as densely as it
+  // began, with an eighth more (its storage is only reserved, and the caller gives back what stays unused) rather
+  // than a second pass over the whole list.
+  constexpr std::size_t window = 64 * 1024;
+  bool ended = false;
+  const std::size_t count = count_elements(p_ + std::min(left, window), ended);
+  if (ended)
+    return std::min(count, most);
+  const std::size_t begun = count - 1; // the last one counted goes on past the window
+  const std::size_t estimate = (left / window + 1) * begun;
+  return std::min(estimate + estimate / 8, most);
 }
 
-std::size_t Reader::count_elements() const {
+std::size_t Reader::count_elements(const unsigned char* stop, bool& ended) const {
+  ended = true;
   const unsigned char* q = p_;
-  while (q < end_ && is_ws(*q))
+  while (q < stop && is_ws(*q))
     ++q;
-  if (q == end_ || *q == ']')
+  if (q == end_ || (q < stop && *q == ']'))
     return 0;
   ListScan scan;
 #if defined(__SSE2__)
-  for (; end_ - q >= 64; q += 64) {
+  for (; stop - q >= 64; q += 64) {
     const BlockMasks m = block_masks(q);
     if (m.backslash != 0 || scan.escaped) {
       for (int i = 0; i < 64; ++i)
@@ -820,9 +950,10 @@ std::size_t Reader::count_elements() const {
         return scan.commas + 1;
   }
 #endif
-  for (; q < end_; ++q)
+  for (; q < stop; ++q)
     if (scan.step(*q))
       return scan.commas + 1;
+  ended = stop == end_;
   return scan.commas + 1;
 }
 

@@ -138,12 +138,39 @@ template <class R> struct Table {
   std::string expecting_length; // "struct Station with 15 elements"
 };
 
-template <class R> bool read_record(Reader& r, R& out) {
+template <class R, std::size_t I> bool read_field(Reader& r, R& out) {
+  return read_kind(r, out.*(std::get<I>(Record<R>::fields).member));
+}
+
+// Reads field i, with the reader of each field chosen at compile time.
+template <class R, std::size_t... I> bool read_field_at(Reader& r, R& out, std::size_t i, std::index_sequence<I...>) {
+  bool ok = false;
+  static_cast<void>(((i == I && (ok = read_field<R, I>(r, out), true)) || ...));
+  return ok;
+}
+
+// What the records of one list have between their values, learned from the first ones read (see Gap).
+template <class R> struct Gaps {
+  Gap element;                              // the comma and brace before the next record
+  std::array<Gap, field_count<R>> member{}; // before each field's value, when the fields come in their order
+  Gap close;                                // from the last value to the record's closing brace
+};
+
+// The fields that come in their order, each right after the stretch learned before it: how many were read; false
+// when a value fails.
+template <class R, std::size_t... I>
+bool read_fields_in_order(Reader& r, R& out, Gaps<R>& gaps, std::size_t& done, std::index_sequence<I...>) {
+  bool ok = true;
+  static_cast<void>(
+      ((r.take_gap(gaps.member[I]) && (read_field<R, I>(r, out) ? (++done, true) : (ok = false))) && ...));
+  return ok;
+}
+
+// The record after its opening bracket; `gaps` (of the list the record is in) may be null.
+template <class R> bool read_record_rest(Reader& r, R& out, bool is_array, Gaps<R>* gaps) {
   const auto& t = Table<R>::get();
   constexpr std::size_t n = Table<R>::count;
-  bool is_array = false;
-  if (!r.begin_record(t.expecting, is_array))
-    return false;
+  constexpr auto indices = std::make_index_sequence<n>{};
   bool first = true;
   if (is_array) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -156,20 +183,39 @@ template <class R> bool read_record(Reader& r, R& out) {
             return r.fail_length(j, t.expecting_length);
         break;
       }
-      if (!t.read[i](r, out))
+      if (!read_field_at(r, out, i, indices))
         return false;
     }
     return r.end_list();
   }
+  constexpr std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
   std::uint64_t seen = 0;
   std::size_t hint = 0;
+  if (gaps != nullptr) {
+    std::size_t done = 0;
+    if (!read_fields_in_order(r, out, *gaps, done, indices))
+      return false;
+    if (done == n && r.take_gap(gaps->close)) {
+      r.leave();
+      return true;
+    }
+    // The rest as the general path reads it, from the same state.
+    seen = done == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << done) - 1;
+    hint = done;
+    first = done == 0;
+  }
+  const unsigned char* close_mark = nullptr;
   for (;;) {
+    const unsigned char* mark = r.position();
+    const bool was_first = first;
     std::string_view key;
     const auto next = r.next_key(first, key, hint < n ? t.keys[hint] : std::string_view());
     if (next == Reader::Next::failed)
       return false;
-    if (next == Reader::Next::end)
+    if (next == Reader::Next::end) {
+      close_mark = mark;
       break;
+    }
     // The key the field order predicts comes back as the table's own text.
     const std::size_t i = hint < n && key.data() == t.keys[hint].data() ? hint : t.find(key, hint);
     if (i == n) {
@@ -181,15 +227,60 @@ template <class R> bool read_record(Reader& r, R& out) {
       return r.fail_duplicate(key);
     seen |= std::uint64_t{1} << i;
     hint = i + 1;
-    if (!r.colon() || !t.read[i](r, out))
+    if (!r.colon())
+      return false;
+    // The stretch before the first field follows the brace; before any other, a value and its comma.
+    if (gaps != nullptr && was_first == (i == 0))
+      r.learn_gap(gaps->member[i], mark, true);
+    if (!read_field_at(r, out, i, indices))
       return false;
   }
-  constexpr std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
   if (seen != all)
     for (std::size_t j = 0; j < n; ++j)
       if (!(seen & (std::uint64_t{1} << j)) && !t.settle[j](out, true))
         return r.fail_missing(t.keys[j]);
-  return r.end_object();
+  if (!r.end_object())
+    return false;
+  if (gaps != nullptr)
+    r.learn_gap(gaps->close, close_mark, false);
+  return true;
+}
+
+template <class R> bool read_record(Reader& r, R& out) {
+  bool is_array = false;
+  if (!r.begin_record(Table<R>::get().expecting, is_array))
+    return false;
+  return read_record_rest<R>(r, out, is_array, nullptr);
+}
+
+// A list of records (its '[' read), with what lies between their values learned from the first ones.
+template <class R> bool read_record_list(Reader& r, std::vector<R>& out) {
+  const auto& t = Table<R>::get();
+  Gaps<R> gaps;
+  bool first = true;
+  for (;;) {
+    if (!first && r.take_open_gap(gaps.element)) {
+      if (!read_record_rest(r, out.emplace_back(), false, &gaps))
+        return false;
+      continue;
+    }
+    const unsigned char* mark = r.position();
+    const bool was_first = first;
+    const auto next = r.next_element(first);
+    if (next == Reader::Next::failed)
+      return false;
+    if (next == Reader::Next::end)
+      break;
+    R& item = out.emplace_back();
+    bool is_array = false;
+    if (!r.begin_record(t.expecting, is_array))
+      return false;
+    if (!was_first && !is_array)
+      r.learn_gap(gaps.element, mark, false);
+    if (!read_record_rest(r, item, is_array, &gaps))
+      return false;
+  }
+  return r.end_list();
 }
 
 template <class R> bool record_from_value(const Value& v, R& out, std::string& error) {
@@ -266,8 +357,15 @@ template <class M> bool read_kind(Reader& r, M& out) {
     out.clear();
     // One quick scan for the length spares a long list of records its growth steps: every step
     // moves the elements read so far into newly touched memory.
-    if constexpr (record<typename M::value_type>)
+    if constexpr (record<typename M::value_type>) {
       out.reserve(r.list_size_hint(sizeof(typename M::value_type)));
+      if (!read_record_list(r, out))
+        return false;
+      // The reserve of a long list is an estimate: storage far beyond it goes back.
+      if (out.capacity() / 2 > out.size())
+        out.shrink_to_fit();
+      return true;
+    }
     bool first = true;
     for (;;) {
       const auto next = r.next_element(first);
