@@ -79,6 +79,12 @@ describe('the program on a desktop without a tray', { timeout: 180000 }, () => {
     const widget = await program.page('/windows/widget.html');
     await until('the widget docked', async () => (await program.visibleWindows())[titles.widget]?.x === 8);
     assert.deepEqual(await invoke(widget, 'show_main_window'), { ok: true, value: null });
+    // A hidden main window is shown and focused a moment after the command answers: the widget is raised below only
+    // once that is done, or the main window would come up over it afterwards and take the keyboard.
+    await until(
+      'the main window on screen with the focus',
+      async () => Boolean((await program.visibleWindows())[titles.main]) && main.evaluate(() => document.hasFocus()),
+    );
     for (const [title, page] of [
       [titles.widget, widget],
       [titles.main, main],
