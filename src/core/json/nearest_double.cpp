@@ -21,11 +21,13 @@ Product multiply(std::uint64_t a, std::uint64_t b) {
 constexpr int kMantissaBits = 52;
 constexpr int kExponentBias = 1023;
 constexpr std::uint64_t kBelowKept = 0x1FF; // the product's bits under the 55 the result is rounded from
+// Above 10^308 every mantissa overflows: the general conversion says so. The table goes further for the writer.
+constexpr long long kLargestDecimalExponent = 308;
 
 } // namespace
 
 std::optional<double> nearest_double(std::uint64_t w, long long q) {
-  if (w == 0 || q < kSmallestPowerOfFive || q > kLargestPowerOfFive)
+  if (w == 0 || q < kSmallestPowerOfFive || q > kLargestDecimalExponent)
     return std::nullopt;
   const int lz = std::countl_zero(w);
   w <<= lz;

@@ -655,6 +655,24 @@ const std::uint64_t kPowersOfFive[][2] = {
     {0xb6472e511c81471du, 0xe0133fe4adf8e952u}, // 5^306
     {0xe3d8f9e563a198e5u, 0x58180fddd97723a6u}, // 5^307
     {0x8e679c2f5e44ff8fu, 0x570f09eaa7ea7648u}, // 5^308
+    {0xb201833b35d63f73u, 0x2cd2cc6551e513dau}, // 5^309
+    {0xde81e40a034bcf4fu, 0xf8077f7ea65e58d1u}, // 5^310
+    {0x8b112e86420f6191u, 0xfb04afaf27faf782u}, // 5^311
+    {0xadd57a27d29339f6u, 0x79c5db9af1f9b563u}, // 5^312
+    {0xd94ad8b1c7380874u, 0x18375281ae7822bcu}, // 5^313
+    {0x87cec76f1c830548u, 0x8f2293910d0b15b5u}, // 5^314
+    {0xa9c2794ae3a3c69au, 0xb2eb3875504ddb22u}, // 5^315
+    {0xd433179d9c8cb841u, 0x5fa60692a46151ebu}, // 5^316
+    {0x849feec281d7f328u, 0xdbc7c41ba6bcd333u}, // 5^317
+    {0xa5c7ea73224deff3u, 0x12b9b522906c0800u}, // 5^318
+    {0xcf39e50feae16befu, 0xd768226b34870a00u}, // 5^319
+    {0x81842f29f2cce375u, 0xe6a1158300d46640u}, // 5^320
+    {0xa1e53af46f801c53u, 0x60495ae3c1097fd0u}, // 5^321
+    {0xca5e89b18b602368u, 0x385bb19cb14bdfc4u}, // 5^322
+    {0xfcf62c1dee382c42u, 0x46729e03dd9ed7b5u}, // 5^323
+    {0x9e19db92b4e31ba9u, 0x6c07a2c26a8346d1u}, // 5^324
+    {0xc5a05277621be293u, 0xc7098b7305241885u}, // 5^325
+    {0xf70867153aa2db38u, 0xb8cbee4fc66d1ea7u}, // 5^326
 };
 
 } // namespace quorvella::json

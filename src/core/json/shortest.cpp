@@ -1,6 +1,6 @@
 #include "core/json/shortest.h"
 
-#include "core/json/shortest_table.h"
+#include "core/json/power_of_five.h"
 
 #include <bit>
 
@@ -69,7 +69,9 @@ Decimal shortest_decimal(double d) {
 
   const int k = lower_closer ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
   const int h = q + floor_log2_pow10(-k) + 1; // 1..4
-  const std::uint64_t* g = kShortestPowersOfTen[-k - kSmallestShortestPower];
+  // 10^-k's leading bits plus one: above the true power by less than one unit.
+  const auto& p = kPowersOfFive[-k - kSmallestPowerOfFive];
+  const std::uint64_t g[2] = {p[0] + (p[1] == ~std::uint64_t{0} ? 1 : 0), p[1] + 1};
   // The three, times 10^-k, in units of 1/4.
   const std::uint64_t vbl = round_to_odd(g, cbl << h);
   const std::uint64_t vb = round_to_odd(g, cb << h);
