@@ -14,6 +14,14 @@ import { pageLoad } from './page-load.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
 const floorPath = process.env.QUORVELLA_STARTUP_FLOOR;
+// With QUORVELLA_FLOOR_AS_PROGRAM=1 the floor runs with the engine settings the program chooses for itself
+// (src/shell/run_app.cpp): one renderer, software compositing and a software Qt Quick scene graph, no X11 OpenGL
+// integration. The program runs as always; only the floor changes, so the ratio compares like with like.
+const floorAsProgram = process.env.QUORVELLA_FLOOR_AS_PROGRAM === '1';
+const floorArguments = floorAsProgram ? ['six', '--one-renderer'] : ['six'];
+const floorSettings = floorAsProgram
+  ? { QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu', QT_XCB_GL_INTEGRATION: 'none', QT_QUICK_BACKEND: 'software' }
+  : {};
 
 // Disabled stations, so no refresh at start changes the figures the widget paints.
 const store = appStore({
@@ -39,9 +47,9 @@ async function floorStart() {
   const home = mkdtempSync(join(tmpdir(), 'quorvella-floor-'));
   const { xvfb, display } = await startXvfb();
   const port = await freePort();
-  const env = { ...environment(home, display, port), QTWEBENGINE_DISABLE_SANDBOX: '1' };
+  const env = { ...environment(home, display, port), QTWEBENGINE_DISABLE_SANDBOX: '1', ...floorSettings };
   const spawnedAt = Date.now();
-  const child = spawn(floorPath, ['six'], { env, stdio: 'ignore' });
+  const child = spawn(floorPath, floorArguments, { env, stdio: 'ignore' });
   let browser;
   try {
     await until(
@@ -76,7 +84,7 @@ for (let i = 0; i < runs; ++i) {
   if (floorPath) {
     const floor = await floorStart();
     floors.push(floor.painted);
-    console.log(`run ${i + 1}: floor ${phases(floor)}`);
+    console.log(`run ${i + 1}: floor${floorAsProgram ? " (the program's engine settings)" : ''} ${phases(floor)}`);
   }
   const program = new Program({ store });
   try {
