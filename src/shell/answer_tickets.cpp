@@ -1,9 +1,11 @@
 #include "shell/answer_tickets.h"
 
+#include "core/bridge/answer_storage.h"
 #include "core/crypto/random.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quorvella::shell {
 
@@ -26,12 +28,16 @@ std::optional<std::string> AnswerTickets::take(const QString& ticket) {
 }
 
 void AnswerTickets::drop(const QString& ticket) {
-  std::lock_guard lock(mutex_);
-  bodies_.erase(ticket);
+  if (auto body = take(ticket))
+    bridge::keep_answer_storage(std::move(*body));
 }
 
 AnswerDevice::AnswerDevice(std::string body, QObject* parent) : QIODevice(parent), body_(std::move(body)) {
   open(QIODevice::ReadOnly | QIODevice::Unbuffered); // the engine reads large blocks; a buffer would copy them
+}
+
+AnswerDevice::~AnswerDevice() {
+  bridge::keep_answer_storage(std::move(body_));
 }
 
 qint64 AnswerDevice::readData(char* data, qint64 max) {

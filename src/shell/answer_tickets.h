@@ -22,7 +22,7 @@ public:
   std::expected<QString, std::string> put(std::string&& body);
   // The answer of `ticket`, which is forgotten at once; none for a ticket unknown, already read or dropped.
   std::optional<std::string> take(const QString& ticket);
-  // Forgets `ticket` unread, for a page that never came for its answer.
+  // Forgets `ticket` unread, for a page that never came for its answer; its storage is kept for the next one.
   void drop(const QString& ticket);
 
 private:
@@ -30,10 +30,12 @@ private:
   std::map<QString, std::string> bodies_;
 };
 
-// Reads out an answer it owns, so the bytes are handed to the engine without another copy.
+// Reads out an answer it owns, so the bytes are handed to the engine without another copy; once read, its
+// storage is kept for the next large answer.
 class AnswerDevice : public QIODevice {
 public:
   AnswerDevice(std::string body, QObject* parent);
+  ~AnswerDevice() override;
   bool isSequential() const override { return false; }
   qint64 size() const override { return static_cast<qint64>(body_.size()); }
 

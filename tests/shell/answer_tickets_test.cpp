@@ -1,3 +1,4 @@
+#include "core/bridge/answer_storage.h"
 #include "shell/answer_tickets.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,29 @@ TEST(AnswerDevice, ReadsOutItsAnswerInBlocksOfAnySize) {
     EXPECT_EQ(read, body);
     EXPECT_TRUE(device.atEnd());
   }
+}
+
+TEST(AnswerDevice, AnAnswerReadOrDroppedLeavesItsStorageForTheNext) {
+  (void)bridge::take_answer_storage();
+  const std::string body(bridge::kept_answer_storage_least * 2, 'x');
+
+  std::string read_body = body;
+  const char* read_memory = read_body.data();
+  {
+    AnswerDevice device(std::move(read_body), nullptr);
+    EXPECT_EQ(device.readAll().size(), static_cast<qsizetype>(body.size()));
+  }
+  const std::string after_read = bridge::take_answer_storage();
+  EXPECT_EQ(after_read.data(), read_memory);
+  EXPECT_TRUE(after_read.empty());
+
+  AnswerTickets tickets;
+  std::string dropped_body = body;
+  const char* dropped_memory = dropped_body.data();
+  auto ticket = tickets.put(std::move(dropped_body));
+  ASSERT_TRUE(ticket) << ticket.error();
+  tickets.drop(*ticket);
+  EXPECT_EQ(bridge::take_answer_storage().data(), dropped_memory);
 }
 
 } // namespace

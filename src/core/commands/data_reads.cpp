@@ -25,8 +25,9 @@ bridge::Answer get_app_data(CommandContext& env) {
   auto state = wait_for_app_state(env);
   if (!state)
     return std::unexpected(state.error());
-  const AppData copy = clone_app_data(*(*state)->app_data->lock());
-  return app_data_answer(copy);
+  // Written straight from the data under its lock: a copy taken under the lock first costs about as long as the
+  // writing, and as much memory again.
+  return app_data_to_json(*(*state)->app_data->lock(), bridge::take_answer_storage());
 }
 
 bridge::Answer get_persistence_notice(CommandContext& env) {

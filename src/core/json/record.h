@@ -537,9 +537,9 @@ template <class T> void write(const T& v, Form form, const Sink& sink) {
   writer.flush();
 }
 
-// The whole text in one string.
-template <class T> std::string write(const T& v, Form form) {
-  Writer writer(form);
+// The whole text in one string, written into `storage`'s memory as far as it goes.
+template <class T> std::string write(const T& v, Form form, std::string storage = {}) {
+  Writer writer(form, std::move(storage));
   detail::write_kind(writer, v);
   return writer.take();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorvella::json {
 
@@ -64,8 +65,12 @@ public:
 
   // The text in pieces through `sink`.
   Writer(Form form, const Sink& sink) : pretty_(form == Form::store), sink_(&sink), piece_bytes_(kPieceBytes) {}
-  // The whole text in one string, taken at the end: no pieces to join, no copy of the text.
-  explicit Writer(Form form) : pretty_(form == Form::store), sink_(nullptr), piece_bytes_(SIZE_MAX) {}
+  // The whole text in one string, taken at the end: no pieces to join, no copy of the text. It is written into
+  // `storage`'s memory, whose content is dropped, as far as its capacity goes.
+  explicit Writer(Form form, std::string storage = {})
+      : pretty_(form == Form::store), sink_(nullptr), piece_bytes_(SIZE_MAX), out_(std::move(storage)) {
+    out_.clear();
+  }
 
   Form form() const { return pretty_ ? Form::store : Form::answer; }
   int level() const { return level_; }

@@ -1,5 +1,7 @@
 #include "core/model/app_data.h"
 
+#include <utility>
+
 namespace quorvella {
 
 AppData default_app_data() {
@@ -26,8 +28,8 @@ void write_store_json(const AppData& data, const json::Sink& sink) {
   json::write(data, json::Form::store, sink);
 }
 
-std::string app_data_to_json(const AppData& data) {
-  return json::write(data, json::Form::answer);
+std::string app_data_to_json(const AppData& data, std::string storage) {
+  return json::write(data, json::Form::answer, std::move(storage));
 }
 
 std::string serialize_app_settings(const AppSettings& settings, json::Form form) {

@@ -64,8 +64,9 @@ std::expected<AppSettings, std::string> app_settings_from_value(const json::Valu
 // The store file's pretty form, whole or in pieces.
 std::string write_store_json(const AppData& data);
 void write_store_json(const AppData& data, const json::Sink& sink);
-// The compact answer of every command that answers the whole document.
-std::string app_data_to_json(const AppData& data);
+// The compact answer of every command that answers the whole document, written into `storage`'s memory as far
+// as it goes.
+std::string app_data_to_json(const AppData& data, std::string storage = {});
 // The nested settings object; in the answer form also the "settings-updated" payload.
 std::string serialize_app_settings(const AppSettings& settings, json::Form form);
 inline AppData clone_app_data(const AppData& data) {
