@@ -581,14 +581,6 @@ bool Reader::read_number_for(std::string_view expecting, Number& n) {
   return invalid_type(expecting);
 }
 
-bool Reader::read_f64(double& out) {
-  Number n;
-  if (!read_number_for("f64", n))
-    return false;
-  out = n.as_f64();
-  return true;
-}
-
 void Reader::skip_digits() {
   if constexpr (kWordWise)
     while (end_ - p_ >= 8 && eight_digits(word_at(p_)))

@@ -5,6 +5,7 @@
 #include "core/json/number.h"
 #include "core/json/value.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,10 +40,16 @@ public:
   // Scalars and any-JSON values, each after leading whitespace.
   bool read_string(std::string& out);
   bool read_bool(bool& out);
-  bool read_f64(double& out);
+  bool read_f64(double& out) {
+    Number n;
+    if (!read_short_number(n) && !read_number_for("f64", n))
+      return false;
+    out = n.as_f64();
+    return true;
+  }
   template <class I> bool read_integer(I& out) {
     Number n;
-    if (!read_number_for(integer_kind_name<I>(), n))
+    if (!read_short_number(n) && !read_number_for(integer_kind_name<I>(), n))
       return false;
     std::string text;
     if (number_to_integer(n, out, text))
@@ -171,6 +178,12 @@ private:
     return fail_at(std::string(text), index());
   }
 
+  // The usual number, next with no whitespace before it (a learned stretch took that) and far from the end: read
+  // here, without the calls of the general path. False with nothing consumed for any other.
+  bool read_short_number(Number& n) {
+    return std::endian::native == std::endian::little && end_ - p_ >= 64 &&
+           (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) && parse_short_number(n);
+  }
   bool read_number_for(std::string_view expecting, Number& n);
   bool parse_number(Number& n);
   bool convert_float(const unsigned char* start, Number& n);
