@@ -2,10 +2,12 @@
 
 #include "shell/app_page.h"
 #include "shell/page_bridge.h"
+#include "shell/window_edges.h"
 
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QNativeGestureEvent>
 #include <QResizeEvent>
@@ -40,7 +42,7 @@ bool zooms(const QEvent& event) {
 AppWindow::AppWindow(const context::WindowDefinition& def, QWebEngineProfile* profile, QUrl url)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            (def.taskbar_button ? Qt::WindowFlags() : Qt::WindowFlags(Qt::Tool))),
-      label_(def.label), url_(std::move(url)) {
+      label_(def.label), url_(std::move(url)), resizable_(def.resizable) {
   setAttribute(Qt::WA_TranslucentBackground);
   setWindowTitle(QString::fromUtf8(def.title.data(), static_cast<qsizetype>(def.title.size())));
   if (def.min_size)
@@ -68,13 +70,13 @@ AppWindow::AppWindow(const context::WindowDefinition& def, QWebEngineProfile* pr
   else if (def.centered)
     center_on_screen();
 
-  drag_timer_.setInterval(8);
-  connect(&drag_timer_, &QTimer::timeout, this, [this] {
+  pointer_timer_.setInterval(8);
+  connect(&pointer_timer_, &QTimer::timeout, this, [this] {
+    pointer_step_(QCursor::pos());
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-      drag_timer_.stop();
-      return;
+      pointer_timer_.stop();
+      resizing_by_hand_ = false;
     }
-    move(QCursor::pos() - drag_offset_);
   });
 }
 
@@ -115,8 +117,68 @@ void AppWindow::start_dragging() {
     return;
   if (windowHandle() && windowHandle()->startSystemMove())
     return;
-  drag_offset_ = QCursor::pos() - pos();
-  drag_timer_.start();
+  const QPoint offset = QCursor::pos() - pos();
+  follow_pointer([this, offset](QPoint at) { move(at - offset); });
+}
+
+void AppWindow::start_resizing(Qt::Edges edges, QPoint pressed_at) {
+  if (windowHandle() && windowHandle()->startSystemResize(edges))
+    return;
+  // From the press, not from where the pointer is by now: it may have moved on before the press was handled.
+  const QRect start = geometry();
+  resizing_by_hand_ = true;
+  follow_pointer([this, edges, start, pressed_at](QPoint at) {
+    setGeometry(resized_geometry(start, edges, at - pressed_at, minimumSize(), maximumSize()));
+  });
+}
+
+void AppWindow::follow_pointer(std::function<void(QPoint)> step) {
+  pointer_step_ = std::move(step);
+  pointer_timer_.start();
+}
+
+bool AppWindow::takes_for_resizing(const QEvent& event) {
+  if (event.type() == QEvent::Leave) {
+    show_resize_cursor({});
+    return false;
+  }
+  const auto* mouse = dynamic_cast<const QMouseEvent*>(&event);
+  if (!mouse)
+    return false;
+  const Qt::Edges edges = edges_at(mapFromGlobal(mouse->globalPosition()).toPoint(), size());
+  switch (event.type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonDblClick:
+    if (mouse->button() != Qt::LeftButton || !edges)
+      return false;
+    start_resizing(edges, mouse->globalPosition().toPoint());
+    return true;
+  case QEvent::MouseMove:
+    // The page saw no press: the moves and the release of a resize by hand are not its own.
+    if (resizing_by_hand_)
+      return true;
+    if (mouse->buttons() == Qt::NoButton)
+      show_resize_cursor(edges);
+    return false;
+  case QEvent::MouseButtonRelease:
+    return resizing_by_hand_;
+  default:
+    return false;
+  }
+}
+
+void AppWindow::show_resize_cursor(Qt::Edges edges) {
+  const std::optional<Qt::CursorShape> shape = edges ? std::optional(resize_cursor(edges)) : std::nullopt;
+  if (shape == resize_cursor_)
+    return;
+  // The engine sets the cursor of its own widget from the page; the override stands in front of it.
+  if (!shape)
+    QGuiApplication::restoreOverrideCursor();
+  else if (resize_cursor_)
+    QGuiApplication::changeOverrideCursor(*shape);
+  else
+    QGuiApplication::setOverrideCursor(*shape);
+  resize_cursor_ = shape;
 }
 
 void AppWindow::showEvent(QShowEvent* event) {
@@ -126,6 +188,7 @@ void AppWindow::showEvent(QShowEvent* event) {
 
 void AppWindow::hideEvent(QHideEvent* event) {
   visible_ = false;
+  show_resize_cursor({});
   QWidget::hideEvent(event);
 }
 
@@ -136,8 +199,9 @@ bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
         child->installEventFilter(this);
     return false;
   }
-  // Pages are laid out for their window's size: the zoom stays at 1.
-  return zooms(*event);
+  // Pages are laid out for their window's size: the zoom stays at 1. A resizable window's border strips take the
+  // presses that resize it.
+  return zooms(*event) || (resizable_ && takes_for_resizing(*event));
 }
 
 void AppWindow::closeEvent(QCloseEvent* event) {

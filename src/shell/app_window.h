@@ -1,5 +1,6 @@
 #pragma once
-// One frameless, translucent application window with its web view, built from its definition.
+// One frameless, translucent application window with its web view, built from its definition. A resizable one is
+// resized from a strip along its border, over the page.
 #include "core/context/app_config.h"
 
 #include <QPointer>
@@ -57,6 +58,15 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // Resizes the window from the edges pressed at `pressed_at` (global): by the window manager, else by hand.
+  void start_resizing(Qt::Edges edges, QPoint pressed_at);
+  // Calls `step` with the pointer's position until the left button is released.
+  void follow_pointer(std::function<void(QPoint global)> step);
+  // A press, move or leave on the engine's input widget that the resize strips take; false leaves it to the page.
+  bool takes_for_resizing(const QEvent& event);
+  // The resize cursor of `edges` over the page, or with none the page's own again.
+  void show_resize_cursor(Qt::Edges edges);
+
   std::string label_;
   QUrl url_;
   bool loaded_ = false;
@@ -64,8 +74,11 @@ private:
   QWebEngineView* view_ = nullptr;
   AppPage* page_ = nullptr;
   AppPageBridge* bridge_ = nullptr;
-  QTimer drag_timer_;
-  QPoint drag_offset_;
+  bool resizable_;
+  QTimer pointer_timer_;
+  std::function<void(QPoint)> pointer_step_;
+  bool resizing_by_hand_ = false;
+  std::optional<Qt::CursorShape> resize_cursor_; // the cursor shown over a strip, in front of the page's own
   std::optional<QPoint> centred_at_;
   std::function<void()> close_handler_;
 };
