@@ -1,6 +1,6 @@
 // The frameless main window resized from its edges and corners with the real pointer under Xvfb, which has no window
 // manager: the program resizes the window itself, never below 340 × 520, and the page follows. The header still
-// moves the window, presses just inside the strips still reach the page, and the widget keeps its size.
+// moves the window, presses just inside the strips still reach the page, and the widget has no strips.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { demandingStore } from '../lib/demanding-store.js';
@@ -49,15 +49,20 @@ describe('the main window resized from its edges', { timeout: 180000 }, () => {
     }).catch(async (e) => assert.fail(`${e.message}; the page is ${JSON.stringify(await inner())}`));
   }
 
-  it('keeps the widget at its size when its edge is dragged', async () => {
+  it('leaves a press on the edge of the widget to its page, which drags it', async () => {
     const widget = await program.page('/windows/widget.html');
     await until('the widget docked', async () => (await rectOf(titles.widget)).x === 8);
     const before = await rectOf(titles.widget);
+    await widget.evaluate(() => {
+      window.__presses = [];
+      window.addEventListener('mousedown', (e) => window.__presses.push(e.clientX), true);
+    });
     await drag([before.x + before.width - 2, before.y + before.height / 2], [80, 40]);
-    // The press moves it (the page's own drag); it docks at the left edge again, as large as it was.
+    assert.deepEqual(await widget.evaluate(() => window.__presses), [before.width - 2]);
+    // Moved by the page, it docks at the left edge again, as large as it was.
     const after = await until('the widget docked again', async () => {
       const r = await rectOf(titles.widget);
-      return r.x === 8 && r;
+      return r.x === 8 && r.y !== before.y && r;
     });
     assert.deepEqual([after.width, after.height], [before.width, before.height]);
     assert.deepEqual(await invoke(widget, 'show_main_window'), { ok: true, value: null });
