@@ -21,36 +21,37 @@ std::string edge_names(Qt::Edges edges) {
 
 TEST(WindowEdges, OnlyTheBorderStripsResizeAndTheirCornersReachFurtherAlongTheBorder) {
   struct Case {
+    const char* where;
     QPoint point;
     const char* edges;
   };
   const Case cases[] = {
-      {{195, 360}, "none"},
-      {{6, 360}, "none"},           // just inside the left strip
-      {{383, 360}, "none"},         // just inside the right strip
-      {{195, 6}, "none"},           // the header below the top strip
-      {{195, 713}, "none"},         // just above the bottom strip
-      {{0, 360}, "left"},
-      {{5, 360}, "left"},
-      {{384, 360}, "right"},
-      {{389, 360}, "right"},
-      {{195, 0}, "top"},
-      {{195, 719}, "bottom"},
-      {{0, 0}, "left+top"},
-      {{389, 719}, "right+bottom"},
-      {{389, 0}, "top+right"},
-      {{0, 719}, "left+bottom"},
-      {{389, 704}, "right+bottom"}, // on the right strip, 15 px above the corner
-      {{389, 703}, "right"},
-      {{374, 719}, "right+bottom"}, // on the bottom strip, 15 px left of the corner
-      {{373, 719}, "bottom"},
-      {{10, 10}, "none"},           // near the corner but on no strip
-      {{-1, 360}, "none"},          // outside the window
-      {{390, 360}, "none"},
-      {{195, 720}, "none"},
+      {"the middle", {195, 360}, "none"},
+      {"just inside the left strip", {6, 360}, "none"},
+      {"just inside the right strip", {383, 360}, "none"},
+      {"the header below the top strip", {195, 6}, "none"},
+      {"just above the bottom strip", {195, 713}, "none"},
+      {"the left border", {0, 360}, "left"},
+      {"the left strip's inner line", {5, 360}, "left"},
+      {"the right strip's inner line", {384, 360}, "right"},
+      {"the right border", {389, 360}, "right"},
+      {"the top border", {195, 0}, "top"},
+      {"the bottom border", {195, 719}, "bottom"},
+      {"the top-left corner", {0, 0}, "left+top"},
+      {"the bottom-right corner", {389, 719}, "right+bottom"},
+      {"the top-right corner", {389, 0}, "top+right"},
+      {"the bottom-left corner", {0, 719}, "left+bottom"},
+      {"the right strip at the end of the corner's reach", {389, 704}, "right+bottom"},
+      {"the right strip past the corner's reach", {389, 703}, "right"},
+      {"the bottom strip at the end of the corner's reach", {374, 719}, "right+bottom"},
+      {"the bottom strip past the corner's reach", {373, 719}, "bottom"},
+      {"near the corner but on no strip", {10, 10}, "none"},
+      {"left of the window", {-1, 360}, "none"},
+      {"right of the window", {390, 360}, "none"},
+      {"below the window", {195, 720}, "none"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(edge_names(edges_at(c.point, window)), c.edges) << c.point.x() << "," << c.point.y();
+    EXPECT_EQ(edge_names(edges_at(c.point, window)), c.edges) << c.where;
 }
 
 TEST(WindowEdges, EachEdgeAndCornerShowsItsResizeCursor) {
