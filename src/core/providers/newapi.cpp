@@ -20,6 +20,9 @@ namespace {
 
 constexpr double default_quota_per_unit = 500'000.0;
 
+// The stations refuse a usage span over 30 days, so a longer setting asks for the last 30.
+constexpr std::uint64_t longest_usage_range_hours = 720;
+
 // A missing quota per unit takes the default; anything below 1 counts as 1.
 double quota_per_unit_of(const StatusData& status) {
   if (!status.quota_per_unit)
@@ -101,7 +104,8 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
     return std::unexpected(std::move(client.error()));
   const std::string origin = station_origin(station.baseUrl);
   const std::int64_t end = time::unix_now_secs(*context.clock);
-  const std::int64_t start = range_start_secs(end, settings.statsRangeHours);
+  const std::uint64_t hours = std::min(settings.statsRangeHours, longest_usage_range_hours);
+  const std::int64_t start = range_start_secs(end, hours);
   const std::string user_url = origin + "/api/user/self";
   const std::string status_url = origin + "/api/status";
   const std::string usage_url = origin + "/api/data/self?start_timestamp=" + std::to_string(start) +
@@ -127,7 +131,7 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
     quota += record.quota;
   }
   const NewApiCurrency money = newapi_currency(*status);
-  const double minutes = std::max(static_cast<double>(settings.statsRangeHours) * 60.0, 1.0);
+  const double minutes = std::max(static_cast<double>(hours) * 60.0, 1.0);
 
   BalanceSnapshot snapshot;
   snapshot.stationId = station.id;

@@ -197,9 +197,20 @@ TEST_F(NewApi, FetchRangeAndAverages) {
       {1, "day",
        "start_timestamp=" + std::to_string(now - 3600) + "&end_timestamp=" + std::to_string(now) + "&default_time=day",
        0.5},
+      // Up to 30 days go as asked; a longer range asks for the last 30 days, which the station answers, and
+      // averages over them.
+      {720, "hour",
+       "start_timestamp=" + std::to_string(now - 2'592'000) + "&end_timestamp=" + std::to_string(now) +
+           "&default_time=hour",
+       30.0 / 43200},
+      {721, "hour",
+       "start_timestamp=" + std::to_string(now - 2'592'000) + "&end_timestamp=" + std::to_string(now) +
+           "&default_time=hour",
+       30.0 / 43200},
       {std::numeric_limits<std::uint64_t>::max(), "a b",
-       "start_timestamp=-9223372036854775808&end_timestamp=" + std::to_string(now) + "&default_time=a%20b",
-       30 / (1.8446744073709552e19 * 60)},
+       "start_timestamp=" + std::to_string(now - 2'592'000) + "&end_timestamp=" + std::to_string(now) +
+           "&default_time=a%20b",
+       30.0 / 43200},
   };
   for (const auto& c : cases) {
     fake.server().clear_requests();
