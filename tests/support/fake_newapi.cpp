@@ -2,7 +2,9 @@
 
 #include "core/json/value.h"
 
+#include <charconv>
 #include <mutex>
+#include <optional>
 
 namespace quorvella::testing {
 
@@ -13,6 +15,35 @@ const char* const FakeNewApiStation::default_status_data =
 const char* const FakeNewApiStation::default_usage_data =
     R"([{"model_name":"gpt-4o","token_used":1000,"count":2,"quota":1500,"created_at":1700000000},)"
     R"({"model_name":"gpt-4o-mini","token_used":300,"count":1,"quota":30,"created_at":1700000100}])";
+
+namespace {
+
+// The longest usage span the stations answer, in seconds.
+constexpr std::int64_t longest_span_secs = 2'592'000;
+
+std::optional<std::int64_t> query_number(std::string_view target, std::string_view name) {
+  const std::string key = std::string(name) + "=";
+  for (std::size_t at = target.find('?'); at != std::string_view::npos; at = target.find('&', at + 1)) {
+    if (target.substr(at + 1, key.size()) != key)
+      continue;
+    const char* first = target.data() + at + 1 + key.size();
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(first, target.data() + target.size(), value);
+    if (error != std::errc() || (end != target.data() + target.size() && *end != '&'))
+      return std::nullopt;
+    return value;
+  }
+  return std::nullopt;
+}
+
+// What every server version answers a usage request whose span is over 30 days.
+bool span_too_long(const RecordedRequest& r) {
+  const auto start = query_number(r.target, "start_timestamp");
+  const auto end = query_number(r.target, "end_timestamp");
+  return start && end && *start < *end - longest_span_secs;
+}
+
+} // namespace
 
 struct FakeNewApiStation::State {
   std::mutex mutex;
@@ -59,13 +90,16 @@ void FakeNewApiStation::install() {
                            R"(,"username":")" + state->account.username + R"(","display_name":"Alice"}})")
         .set_cookie("session=" + state->account.session + "; Path=/; Max-Age=2592000; HttpOnly; SameSite=Strict");
   });
-  auto guarded = [state](std::string State::*payload) {
-    return [state, payload](const RecordedRequest& r) {
+  // `too_long` names the requests the station refuses once the session passed.
+  auto guarded = [state](std::string State::*payload, bool (*too_long)(const RecordedRequest&) = nullptr) {
+    return [state, payload, too_long](const RecordedRequest& r) {
       std::lock_guard lock(state->mutex);
       if (r.header("cookie") != "session=" + state->account.session ||
           r.header("new-api-user") != state->account.user_id) {
         return FakeReply::json(R"({"success":false,"message":"无权进行此操作，未登录且未提供 access token"})", 401);
       }
+      if (too_long != nullptr && too_long(r))
+        return FakeReply::json(R"({"message":"时间跨度不能超过 1 个月","success":false})");
       return FakeReply::json(R"({"success":true,"message":"","data":)" + (*state).*payload + "}");
     };
   };
@@ -74,7 +108,7 @@ void FakeNewApiStation::install() {
     std::lock_guard lock(state->mutex);
     return FakeReply::json(R"({"success":true,"message":"","data":)" + state->status + "}");
   });
-  server_.route("GET", "/api/data/self", guarded(&State::usage));
+  server_.route("GET", "/api/data/self", guarded(&State::usage, span_too_long));
 }
 
 void FakeNewApiStation::set_user_data(std::string json) {

@@ -1,7 +1,8 @@
 #pragma once
 // A NewAPI station on a loopback fake: password sign-in that hands out a session cookie, and the
-// user, status and usage requests, which answer 401 unless the session and user id match. Replies
-// start out good; tests replace the payloads, expire the session, or script routes on server().
+// user, status and usage requests, which answer 401 unless the session and user id match. Like the
+// real servers it refuses a usage span over 30 days. Replies start out good; tests replace the
+// payloads, expire the session, or script routes on server().
 #include "support/fake_station.h"
 
 #include <memory>

@@ -20,13 +20,19 @@ namespace {
 
 constexpr double default_quota_per_unit = 500'000.0;
 
-// A missing quota per unit, and one that is no positive finite number, takes the default; a
-// fraction below 1 counts as 1.
+// The stations refuse a usage span over 30 days, so a longer setting asks for the last 30.
+constexpr std::uint64_t longest_usage_range_hours = 720;
+
+// A missing quota per unit takes the default; anything below 1 counts as 1.
 double quota_per_unit_of(const StatusData& status) {
-  if (!status.quota_per_unit || !std::isfinite(*status.quota_per_unit) || *status.quota_per_unit <= 0) {
+  if (!status.quota_per_unit)
     return default_quota_per_unit;
-  }
-  return std::max(*status.quota_per_unit, 1.0);
+  return *status.quota_per_unit >= 1 ? *status.quota_per_unit : 1.0;
+}
+
+// A rate that is missing or no positive finite number leaves the amount as it is.
+double exchange_rate(const std::optional<double>& rate) {
+  return rate && std::isfinite(*rate) && *rate > 0 ? *rate : 1.0;
 }
 
 std::string newapi_user_name(const UserData& user) {
@@ -98,7 +104,8 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
     return std::unexpected(std::move(client.error()));
   const std::string origin = station_origin(station.baseUrl);
   const std::int64_t end = time::unix_now_secs(*context.clock);
-  const std::int64_t start = range_start_secs(end, settings.statsRangeHours);
+  const std::uint64_t hours = std::min(settings.statsRangeHours, longest_usage_range_hours);
+  const std::int64_t start = range_start_secs(end, hours);
   const std::string user_url = origin + "/api/user/self";
   const std::string status_url = origin + "/api/status";
   const std::string usage_url = origin + "/api/data/self?start_timestamp=" + std::to_string(start) +
@@ -123,17 +130,18 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
     count += record.count;
     quota += record.quota;
   }
-  const double minutes = std::max(static_cast<double>(settings.statsRangeHours) * 60.0, 1.0);
+  const NewApiCurrency money = newapi_currency(*status);
+  const double minutes = std::max(static_cast<double>(hours) * 60.0, 1.0);
 
   BalanceSnapshot snapshot;
   snapshot.stationId = station.id;
   snapshot.stationName = station.name;
   snapshot.username = newapi_user_name(*user);
-  snapshot.currentBalance = user->quota / per_unit;
-  snapshot.historicalConsumption = user->used_quota / per_unit;
+  snapshot.currentBalance = user->quota / per_unit * money.factor;
+  snapshot.historicalConsumption = user->used_quota / per_unit * money.factor;
   snapshot.requestCount = user->request_count;
   snapshot.statsCount = usage->size();
-  snapshot.totalQuota = quota / per_unit;
+  snapshot.totalQuota = quota / per_unit * money.factor;
   snapshot.totalTokens = tokens;
   snapshot.averageRpm = count / minutes;
   snapshot.averageTpm = tokens / minutes;
@@ -145,7 +153,8 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
   snapshot.todayCost = 0;
   snapshot.averageResponseMs = 0;
   snapshot.quotaPerUnit = per_unit;
-  snapshot.currency = newapi_currency(*status);
+  snapshot.currency = money.currency;
+  // The rows stay in quota units and US dollars.
   snapshot.models = newapi_usage_to_model_rows(*usage, per_unit);
   sort_models_by_quota(snapshot.models);
   snapshot.fetchedAt = time::unix_now_secs(*context.clock);
@@ -157,15 +166,29 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
   return snapshot;
 }
 
-std::string newapi_currency(const StatusData& status) {
+NewApiCurrency newapi_currency(const StatusData& status) {
+  if (status.quota_display_type) {
+    const std::string_view type = text::trim(*status.quota_display_type);
+    if (type == "CNY")
+      return {"¥", exchange_rate(status.usd_exchange_rate)};
+    if (type == "CUSTOM") {
+      const std::string_view symbol =
+          status.custom_currency_symbol ? text::trim(*status.custom_currency_symbol) : std::string_view();
+      if (symbol.empty() || symbol == "¤")
+        return {"$", 1};
+      return {std::string(symbol), exchange_rate(status.custom_currency_exchange_rate)};
+    }
+    // A balance monitor shows money, and a quota's own unit is the US dollar.
+    if (type == "TOKENS")
+      return {"$", 1};
+    return {currency_symbol(type), 1};
+  }
   if (status.custom_currency_symbol) {
     const std::string_view symbol = text::trim(*status.custom_currency_symbol);
     if (!symbol.empty() && symbol != "¤")
-      return currency_symbol(symbol);
+      return {currency_symbol(symbol), 1};
   }
-  if (status.quota_display_type)
-    return currency_symbol(text::trim(*status.quota_display_type));
-  return "$";
+  return {"$", 1};
 }
 
 std::vector<ModelUsageSummary> newapi_usage_to_model_rows(const std::vector<NewApiModelUsage>& usage,

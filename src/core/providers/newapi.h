@@ -27,8 +27,15 @@ std::expected<NewApiLoginResult, std::string> login_newapi_station(const Provide
 std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderContext& context, const Station& station,
                                                               const AppSettings& settings);
 
-// The snapshot's currency: the custom symbol, else the display type, mapped by the code table.
-std::string newapi_currency(const StatusData& status);
+// The currency a station's console shows its money in, and what one US dollar of quota is worth in it.
+struct NewApiCurrency {
+  std::string currency;
+  double factor = 1;
+};
+
+// A station that sends a display type converts as its console does; an older one without it keeps its custom
+// symbol, else "$", at face value.
+NewApiCurrency newapi_currency(const StatusData& status);
 
 // One row per distinct model name (compared byte for byte), in the order names first appear.
 std::vector<ModelUsageSummary> newapi_usage_to_model_rows(const std::vector<NewApiModelUsage>& usage,

@@ -39,6 +39,9 @@ struct StatusData {
   std::optional<std::string> quota_display_type;
   std::optional<std::string> custom_currency_symbol;
   std::optional<std::string> system_name;
+  // Sent by later servers beside the display type; older ones send the USD rate alone.
+  std::optional<double> usd_exchange_rate;
+  std::optional<double> custom_currency_exchange_rate;
 };
 
 struct NewApiModelUsage {
@@ -89,9 +92,14 @@ template <> struct quorvella::json::Record<quorvella::UserData> {
 template <> struct quorvella::json::Record<quorvella::StatusData> {
   using T = StatusData;
   static constexpr std::string_view name = "StatusData";
+  // The two rates default to absent, so the array form of four elements still reads.
   static inline const auto fields =
-      std::tuple{field("quota_per_unit", &T::quota_per_unit), field("quota_display_type", &T::quota_display_type),
-                 field("custom_currency_symbol", &T::custom_currency_symbol), field("system_name", &T::system_name)};
+      std::tuple{field("quota_per_unit", &T::quota_per_unit),
+                 field("quota_display_type", &T::quota_display_type),
+                 field("custom_currency_symbol", &T::custom_currency_symbol),
+                 field("system_name", &T::system_name),
+                 field("usd_exchange_rate", &T::usd_exchange_rate, std::nullopt),
+                 field("custom_currency_exchange_rate", &T::custom_currency_exchange_rate, std::nullopt)};
 };
 
 template <> struct quorvella::json::Record<quorvella::NewApiModelUsage> {

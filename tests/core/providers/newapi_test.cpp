@@ -197,9 +197,20 @@ TEST_F(NewApi, FetchRangeAndAverages) {
       {1, "day",
        "start_timestamp=" + std::to_string(now - 3600) + "&end_timestamp=" + std::to_string(now) + "&default_time=day",
        0.5},
+      // Up to 30 days go as asked; a longer range asks for the last 30 days, which the station answers, and
+      // averages over them.
+      {720, "hour",
+       "start_timestamp=" + std::to_string(now - 2'592'000) + "&end_timestamp=" + std::to_string(now) +
+           "&default_time=hour",
+       30.0 / 43200},
+      {721, "hour",
+       "start_timestamp=" + std::to_string(now - 2'592'000) + "&end_timestamp=" + std::to_string(now) +
+           "&default_time=hour",
+       30.0 / 43200},
       {std::numeric_limits<std::uint64_t>::max(), "a b",
-       "start_timestamp=-9223372036854775808&end_timestamp=" + std::to_string(now) + "&default_time=a%20b",
-       30 / (1.8446744073709552e19 * 60)},
+       "start_timestamp=" + std::to_string(now - 2'592'000) + "&end_timestamp=" + std::to_string(now) +
+           "&default_time=a%20b",
+       30.0 / 43200},
   };
   for (const auto& c : cases) {
     fake.server().clear_requests();
@@ -227,18 +238,19 @@ TEST_F(NewApi, QuotaPerUnitCurrencyNameAndSiteName) {
       {"{}", R"({"quota":1000000,"used_quota":0,"request_count":0})", 500000, "$", "NewAPI 用户", std::nullopt},
       {R"({"quota_per_unit":0.5,"custom_currency_symbol":"¤","quota_display_type":"CNY","system_name":""})",
        R"({"username":"","quota":1000000,"used_quota":0,"request_count":0})", 1, "¥", "", std::nullopt},
-      // A quota per unit of 0 or below says nothing and is taken as absent.
+      // Anything below 1 counts as 1, zero and negative values included.
       {R"({"quota_per_unit":0,"custom_currency_symbol":" RMB ","system_name":"  "})",
-       R"({"display_name":"","username":"alice","quota":1000000,"used_quota":0,"request_count":0})", 500000, "¥",
-       "alice", "  "},
+       R"({"display_name":"","username":"alice","quota":1000000,"used_quota":0,"request_count":0})", 1, "¥", "alice",
+       "  "},
       {R"({"quota_per_unit":-4,"custom_currency_symbol":"usd"})",
-       R"({"display_name":"  ","quota":1000000,"used_quota":0,"request_count":0})", 500000, "usd", "  ", std::nullopt},
+       R"({"display_name":"  ","quota":1000000,"used_quota":0,"request_count":0})", 1, "usd", "  ", std::nullopt},
       {R"({"quota_per_unit":1,"quota_display_type":"TOKENS","system_name":null})",
-       R"({"quota":1000000,"used_quota":0,"request_count":0})", 1, "TOKENS", "NewAPI 用户", std::nullopt},
+       R"({"quota":1000000,"used_quota":0,"request_count":0})", 1, "$", "NewAPI 用户", std::nullopt},
       {R"({"quota_per_unit":2.5,"custom_currency_symbol":"  ","quota_display_type":" "})",
        R"({"quota":1000000,"used_quota":0,"request_count":0})", 2.5, "", "NewAPI 用户", std::nullopt},
+      // The custom symbol is a left-over unless the display type asks for it.
       {R"({"custom_currency_symbol":"EUR","quota_display_type":"USD"})",
-       R"({"quota":1000000,"used_quota":0,"request_count":0})", 500000, "€", "NewAPI 用户", std::nullopt},
+       R"({"quota":1000000,"used_quota":0,"request_count":0})", 500000, "$", "NewAPI 用户", std::nullopt},
   };
   for (const auto& c : cases) {
     fake.set_status_data(c.status);
@@ -250,6 +262,67 @@ TEST_F(NewApi, QuotaPerUnitCurrencyNameAndSiteName) {
     EXPECT_EQ(r->currency, c.currency) << c.status;
     EXPECT_EQ(r->username, c.username) << c.status;
     EXPECT_EQ(r->apiStationName, c.site) << c.status;
+  }
+}
+
+// The status replies of the server versions in use, as their Go handlers encode them (map keys sorted, floats
+// in Go's shortest form), against one user and one usage record; the card must show what the station's own
+// console shows.
+TEST_F(NewApi, StatusFormsOfTheServerVersions) {
+  fake.set_user_data(R"({"id":7,"username":"alice","display_name":"Alice","quota":1234500,"used_quota":500000,)"
+                     R"("request_count":3})");
+  fake.set_usage_data(R"([{"model_name":"m","token_used":10,"count":1,"quota":250000,"created_at":1}])");
+  struct Case {
+    const char* form;
+    const char* server; // where the form comes from
+    const char* status;
+    std::string currency;
+    double factor; // what one dollar of quota shows as
+  };
+  const Case cases[] = {
+      {"no display type", "older servers",
+       R"({"display_in_currency":true,"quota_per_unit":500000,"system_name":"S","usd_exchange_rate":7.3})", "$", 1},
+      {"no display type, own symbol", "older servers",
+       R"({"custom_currency_symbol":" RMB ","display_in_currency":true,"quota_per_unit":500000,)"
+       R"("usd_exchange_rate":7.3})",
+       "¥", 1},
+      {"CNY", "later servers",
+       R"({"custom_currency_exchange_rate":1,"custom_currency_symbol":"¤","display_in_currency":true,)"
+       R"("quota_display_type":"CNY","quota_per_unit":500000,"system_name":"S","usd_exchange_rate":7.3})",
+       "¥", 7.3},
+      {"CUSTOM", "later servers",
+       R"({"custom_currency_exchange_rate":0.92,"custom_currency_symbol":" € ","display_in_currency":true,)"
+       R"("quota_display_type":"CUSTOM","quota_per_unit":500000,"usd_exchange_rate":7.3})",
+       "€", 0.92},
+      {"CUSTOM, symbol unset", "later servers",
+       R"({"custom_currency_exchange_rate":0.92,"custom_currency_symbol":"¤","quota_display_type":"CUSTOM",)"
+       R"("quota_per_unit":500000,"usd_exchange_rate":7.3})",
+       "$", 1},
+      {"TOKENS", "later servers",
+       R"({"custom_currency_exchange_rate":1,"custom_currency_symbol":"¤","display_in_currency":false,)"
+       R"("quota_display_type":"TOKENS","quota_per_unit":500000,"usd_exchange_rate":7.3})",
+       "$", 1},
+      {"USD with a left-over symbol", "later servers",
+       R"({"custom_currency_exchange_rate":0.92,"custom_currency_symbol":"€","quota_display_type":"USD",)"
+       R"("quota_per_unit":500000,"usd_exchange_rate":7.3})",
+       "$", 1},
+      {"CNY without a usable rate", "later servers, rate unset",
+       R"({"custom_currency_exchange_rate":null,"custom_currency_symbol":"¤","quota_display_type":"CNY",)"
+       R"("quota_per_unit":500000,"usd_exchange_rate":0})",
+       "¥", 1},
+  };
+  for (const auto& c : cases) {
+    fake.set_status_data(c.status);
+    auto r = fetch_newapi_info(context, signed_in(), settings);
+    ASSERT_TRUE(r) << c.form << ": " << r.error();
+    EXPECT_EQ(r->currency, c.currency) << c.form << " (" << c.server << ")";
+    EXPECT_DOUBLE_EQ(r->currentBalance, 2.469 * c.factor) << c.form;
+    EXPECT_DOUBLE_EQ(r->historicalConsumption, 1.0 * c.factor) << c.form;
+    EXPECT_DOUBLE_EQ(r->totalQuota, 0.5 * c.factor) << c.form;
+    EXPECT_DOUBLE_EQ(r->quotaPerUnit, 500000) << c.form;
+    ASSERT_EQ(r->models.size(), 1u);
+    EXPECT_DOUBLE_EQ(r->models[0].quota, 250000) << c.form;
+    EXPECT_DOUBLE_EQ(r->models[0].quotaUsd, 0.5) << c.form;
   }
 }
 
@@ -336,6 +409,66 @@ TEST_F(NewApi, EmptyUsageAndNonFiniteSums) {
   for (const auto& row : huge->models) {
     for (double v : {row.tokenUsed, row.count, row.quota, row.quotaUsd, row.ratio})
       EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
+TEST(NewApiCurrency, DisplayTypeSymbolAndRates) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  using Text = std::optional<std::string>;
+  using Rate = std::optional<double>;
+  constexpr std::nullopt_t none = std::nullopt;
+  struct Case {
+    Text type;
+    Text symbol;
+    Rate usd_rate;
+    Rate custom_rate;
+    std::string currency;
+    double factor;
+  };
+  const Case cases[] = {
+      // Without a display type the symbol, else "$", at face value whatever the rates.
+      {none, none, 7.3, 0.92, "$", 1},
+      {none, " EUR ", 7.3, 0.92, "€", 1},
+      {none, "¤", 7.3, none, "$", 1},
+      {none, "₩", none, 1300, "₩", 1},
+      // CNY: the USD rate, whatever the symbol; an unusable rate counts as 1.
+      {"CNY", "€", 7.3, 0.92, "¥", 7.3},
+      {" CNY ", none, 7.3, none, "¥", 7.3},
+      {"CNY", "¤", none, 2, "¥", 1},
+      {"CNY", "¤", 0, 2, "¥", 1},
+      {"CNY", "¤", -7.3, 2, "¥", 1},
+      {"CNY", "¤", nan, 2, "¥", 1},
+      {"CNY", "¤", inf, 2, "¥", 1},
+      {"CNY", "¤", 5e-7, 2, "¥", 5e-7},
+      // CUSTOM: the trimmed symbol with the custom rate; no symbol of its own shows dollars.
+      {"CUSTOM", " € ", 7.3, 0.92, "€", 0.92},
+      {"CUSTOM", "EUR", 7.3, 0.92, "EUR", 0.92},
+      {"CUSTOM", "€", 7.3, none, "€", 1},
+      {"CUSTOM", "€", 7.3, -1, "€", 1},
+      {"CUSTOM", "€", 7.3, nan, "€", 1},
+      {"CUSTOM", "¤", 7.3, 0.92, "$", 1},
+      {"CUSTOM", "  ", 7.3, 0.92, "$", 1},
+      {"CUSTOM", none, 7.3, 0.92, "$", 1},
+      // USD and TOKENS are dollars; the left-over symbol and the rates play no part.
+      {"USD", "€", 7.3, 0.92, "$", 1},
+      {"TOKENS", "€", 7.3, 0.92, "$", 1},
+      // Any other text by the code table, at face value; the codes are case-sensitive.
+      {"EUR", "€", 7.3, 0.92, "€", 1},
+      {"RMB", none, 7.3, none, "¥", 1},
+      {"cny", none, 7.3, none, "cny", 1},
+      {" ", " ", 7.3, 0.92, "", 1},
+  };
+  for (const auto& c : cases) {
+    StatusData status;
+    status.quota_display_type = c.type;
+    status.custom_currency_symbol = c.symbol;
+    status.usd_exchange_rate = c.usd_rate;
+    status.custom_currency_exchange_rate = c.custom_rate;
+    const auto got = newapi_currency(status);
+    const std::string name = c.type.value_or("(none)") + " / " + c.symbol.value_or("(none)");
+    EXPECT_EQ(got.currency, c.currency) << name;
+    EXPECT_EQ(got.factor, c.factor) << name;
   }
 }
 

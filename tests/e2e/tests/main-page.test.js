@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { shellDialogs } from '../lib/dialogs.js';
 import { startFakes } from '../lib/fakes.js';
+import { clickText, field } from '../lib/form.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore, station } from '../lib/store.js';
@@ -40,28 +41,6 @@ after(async () => {
 const cardIds = () => page.$$eval('[data-station-id]', (cards) => cards.map((c) => c.getAttribute('data-station-id')));
 const text = (selector) => page.$eval(selector, (e) => e.textContent);
 
-// The input of the form field with this label.
-function field(label) {
-  return until(`the field ${label}`, async () => {
-    const handle = await page.evaluateHandle(
-      (t) =>
-        [...document.querySelectorAll('label')]
-          .find((l) => l.firstChild?.textContent === t)
-          ?.querySelector('input, textarea') ?? null,
-      label,
-    );
-    return (await handle.evaluate((e) => e !== null)) ? handle : null;
-  });
-}
-
-async function clickText(selector, label) {
-  const handle = await until(`${selector} "${label}"`, async () => {
-    for (const h of await page.$$(selector)) if ((await h.evaluate((e) => e.textContent.trim())) === label) return h;
-    return null;
-  });
-  await handle.click();
-}
-
 test('add, see, inspect, reorder, keep, open and delete a station from the main window', async () => {
   await until('the stored station on the overview', async () => (await cardIds()).join() === 'other');
   await saveScreenshot(page, 'main-overview-one-station');
@@ -70,8 +49,8 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   await fakes.service.set({
     detections: { [origin]: { stationType: 'newapi', label: 'NewAPI', minClientVersion: '0.0.0' } },
   });
-  await clickText('button', '添加中转站');
-  const address = await field('地址 URL');
+  await clickText(page, 'button', '添加中转站');
+  const address = await field(page, '地址 URL');
   await address.type(`${origin}/console/topup`);
   await page.keyboard.press('Tab'); // leaving the field starts the detection
   // The kind badge beside "识别结果", and the sign-in fields it opens.
@@ -85,10 +64,10 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   const detectRequest = await fakes.waitForRequest('service', '/public/station-detect');
   assert.match(detectRequest.body, new RegExp(origin.replace(/[.:/]/g, '\\$&')));
 
-  await (await field('登录账号')).type(fakes.newapi.username);
-  await (await field('登录密码')).type(fakes.newapi.password);
+  await (await field(page, '登录账号')).type(fakes.newapi.username);
+  await (await field(page, '登录密码')).type(fakes.newapi.password);
   await saveScreenshot(page, 'main-station-form');
-  await clickText('button', '登录并开始监控');
+  await clickText(page, 'button', '登录并开始监控');
 
   // Saved, refreshed once and renamed to the name the station reports: its balance on the card and in the totals.
   const added = await until('the new station card', async () => (await cardIds()).find((id) => id !== 'other'));
@@ -120,7 +99,7 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
   await page.click('button[aria-label="刷新"]');
   await until('the balance trend line', () => page.$('svg path[stroke="#3b82f6"][fill="none"]'));
   await saveScreenshot(page, 'main-station-detail');
-  await clickText('button', '总览');
+  await clickText(page, 'button', '总览');
 
   // Drag the new card onto the first one with the real pointer: it lands before it.
   await until('the overview again', async () => (await cardIds()).length === 2);
