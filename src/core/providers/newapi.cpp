@@ -154,8 +154,10 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
   snapshot.averageResponseMs = 0;
   snapshot.quotaPerUnit = per_unit;
   snapshot.currency = money.currency;
-  // The rows stay in quota units and US dollars.
+  // A row's money is shown beside the balance in the same currency; its quota stays in quota units.
   snapshot.models = newapi_usage_to_model_rows(*usage, per_unit);
+  for (ModelUsageSummary& row : snapshot.models)
+    row.quotaUsd *= money.factor;
   sort_models_by_quota(snapshot.models);
   snapshot.fetchedAt = time::unix_now_secs(*context.clock);
   snapshot.status = "success";

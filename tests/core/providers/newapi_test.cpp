@@ -322,7 +322,7 @@ TEST_F(NewApi, StatusFormsOfTheServerVersions) {
     EXPECT_DOUBLE_EQ(r->quotaPerUnit, 500000) << c.form;
     ASSERT_EQ(r->models.size(), 1u);
     EXPECT_DOUBLE_EQ(r->models[0].quota, 250000) << c.form;
-    EXPECT_DOUBLE_EQ(r->models[0].quotaUsd, 0.5) << c.form;
+    EXPECT_DOUBLE_EQ(r->models[0].quotaUsd, 0.5 * c.factor) << c.form;
   }
 }
 
