@@ -105,13 +105,14 @@ std::string limits_text() {
 }
 
 std::string currency_text() {
+  // A map, not an object: a currency comes from a station, and "__proto__" or "toString" must find nothing.
   std::string text = "/** The symbol shown for a currency code; other texts stand for themselves. */\n"
-                     "export const currencySymbols: Readonly<Record<string, string>> = {";
+                     "export const currencySymbols: ReadonlyMap<string, string> = new Map([";
   for (std::size_t i = 0; i < quorvella::currency_symbols.size(); ++i) {
     const auto& known = quorvella::currency_symbols[i];
-    text += (i == 0 ? " " : ", ") + std::string(known.code) + ": '" + std::string(known.symbol) + "'";
+    text += (i == 0 ? "" : ", ") + ("['" + std::string(known.code) + "', '" + std::string(known.symbol) + "']");
   }
-  return text + " };\n";
+  return text + "]);\n";
 }
 
 std::string bridge_text() {

@@ -125,7 +125,7 @@ ConsoleWindow::ConsoleWindow(const app::ConsoleWindowRequest& request, Handler h
   page_ = new ConsolePage(profile_, this);
   auto* channel = new QWebChannel(page_);
   auto relay = [this, handler = std::move(handler)](PageBridge& bridge, const QString& id, const QString& name,
-                                                    const QString& args) { handler(*this, bridge, id, name, args); };
+                                                    const CallBody& body) { handler(*this, bridge, id, name, body); };
   channel->registerObject(QStringLiteral("ipc"), new PageBridge(std::move(relay), channel));
   page_->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
   view_ = new ConsoleView(this);

@@ -28,7 +28,7 @@ class ConsoleWindow : public QWidget {
   Q_OBJECT
 public:
   using Handler = std::function<void(ConsoleWindow& window, PageBridge& bridge, const QString& id, const QString& name,
-                                     const QString& args)>;
+                                     const CallBody& body)>;
   // Builds and shows the window; fails when the shell's own scripts are missing.
   static std::expected<ConsoleWindow*, std::string> build(const app::ConsoleWindowRequest& request, Handler handler);
   ~ConsoleWindow() override;

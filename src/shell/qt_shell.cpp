@@ -89,8 +89,8 @@ void QtShell::create_windows() {
     auto* window = new AppWindow(def, profile_, page_url(ordered_.size()));
     auto* channel = new QWebChannel(window);
     auto* bridge = new AppPageBridge(
-        [this, window](PageBridge& b, const QString& id, const QString& name, const QString& args) {
-          handle_call(window->label(), *window->page(), window, b, id, name, args);
+        [this, window](PageBridge& b, const QString& id, const QString& name, const CallBody& body) {
+          handle_call(window->label(), *window->page(), window, b, id, name, body);
         },
         window);
     channel->registerObject(QStringLiteral("ipc"), bridge);
@@ -148,7 +148,7 @@ AppWindow* QtShell::window(std::string_view label) const {
 }
 
 void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
-                          const QString& id, const QString& qname, const QString& args) {
+                          const QString& id, const QString& qname, const CallBody& body) {
   const std::string name = qname.toStdString();
   const std::string origin = origin_of(page.url());
   // The web channel lives in the top frame only (no sub-frame gets the transport).
@@ -199,18 +199,27 @@ void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWin
     else
       (void)post(std::move(deliver));
   };
-  auto parsed = json::parse_value(args.toStdString());
-  if (!parsed || !parsed->if_object()) {
-    reply(std::unexpected(bridge::not_an_object_text(name)));
-    return;
+  bridge::Payload payload;
+  if (const auto* bytes = std::get_if<QByteArray>(&body)) {
+    payload = bridge::RawBytes{{bytes->begin(), bytes->end()}};
+  } else {
+    auto parsed = json::parse_value(std::get<QString>(body).toStdString());
+    if (!parsed)
+      return reply(std::unexpected(bridge::not_an_object_text(name)));
+    payload = std::move(*parsed);
   }
   if (name.starts_with(context::shell_command_prefix)) {
     if (!app_window)
       return reply(std::unexpected(bridge::unknown_command_text(name)));
-    run_shell_command(*this, *app_window, name, *parsed, std::move(reply));
+    // The shell's own commands take one argument object and nothing else.
+    const auto* object = std::get_if<json::Value>(&payload);
+    if (!object || !object->if_object())
+      return reply(std::unexpected(bridge::not_an_object_text(name)));
+    run_shell_command(*this, *app_window, name, *object, std::move(reply));
     return;
   }
-  bridge::CommandCall call{name, std::move(*parsed), label, reply};
+  // Whether the arguments are an object is for the command's parameters to say: one that reads none runs.
+  bridge::CommandCall call{name, std::move(payload), label, reply};
   if (!dispatcher_ || !dispatcher_->dispatch(call))
     reply(std::unexpected(bridge::unknown_command_text(name)));
 }
@@ -377,8 +386,8 @@ app::Status QtShell::build_console_window(const app::ConsoleWindowRequest& reque
     if (has_window(request.label))
       return std::unexpected(text::fill("a window with label {} already exists", {request.label}));
     auto built = ConsoleWindow::build(
-        request, [this](ConsoleWindow& w, PageBridge& b, const QString& id, const QString& name, const QString& args) {
-          handle_call(w.label(), *w.page(), nullptr, b, id, name, args);
+        request, [this](ConsoleWindow& w, PageBridge& b, const QString& id, const QString& name, const CallBody& body) {
+          handle_call(w.label(), *w.page(), nullptr, b, id, name, body);
         });
     if (!built)
       return std::unexpected(built.error());

@@ -6,6 +6,7 @@
 #include "core/context/generated_context.h"
 #include "shell/answer_tickets.h"
 #include "shell/main_thread_waits.h"
+#include "shell/page_bridge.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +26,6 @@ namespace quorvella::shell {
 
 class AppWindow;
 class ConsoleWindow;
-class PageBridge;
 class SchemeHandler;
 
 class QtShell final : public QObject, public app::Shell {
@@ -76,7 +76,7 @@ private:
   void load_hidden_pages();
   // A call from the page of `label`; `app_window` is null for console windows (no shell command reaches them).
   void handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
-                   const QString& id, const QString& name, const QString& args);
+                   const QString& id, const QString& name, const CallBody& body);
   // Runs `work` at once on the main thread, else hands it to the event loop.
   app::Status now_or_posted(std::function<void()> work);
   // Runs `work` on the main thread and waits for its result.

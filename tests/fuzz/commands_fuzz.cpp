@@ -1,8 +1,9 @@
 // The pages' calls of the program's commands, with any arguments. An input is a run of calls, one a line: the
-// command's name, a space and its arguments as JSON text (not an object: the shell refuses it before any
-// command). Every input starts from the same state: the default document with one station "s1", no store file.
-// Promises: every answer is JSON and every refusal says why; a call refused for its arguments changes nothing;
-// and the store file the calls leave behind reads back as the document the program holds.
+// command's name, a space and its arguments as JSON text, or "bytes" for a call that carries raw bytes (text that
+// is no JSON: the shell refuses it before any command). Every input starts from the same state: the default document
+// with one station "s1", no store file. Promises: every answer is JSON and every refusal says why; a call refused for
+// its arguments changes nothing; and the store file the calls leave behind reads back as the document the program
+// holds.
 //
 // Some commands reach the network (sign-in, station detection, console links): run this only inside a private
 // network namespace (scripts/fuzz does), where nothing answers.
@@ -113,7 +114,7 @@ struct Program {
     }
   }
 
-  void call(const commands::CommandRow& row, const json::Value& args) {
+  void call(const commands::CommandRow& row, const bridge::Payload& args) {
     const AppData before = live();
     // A question's answer comes later (at the latest when the input ends): it is checked when it comes.
     auto answer = std::make_shared<std::optional<bridge::Answer>>();
@@ -185,8 +186,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calls = rest;
     const auto space = line.find(' ');
     const commands::CommandRow* row = commands::find_command(line.substr(0, space));
-    auto args = json::parse_value(space == std::string_view::npos ? "{}" : line.substr(space + 1));
-    if (row && args && args->if_object())
+    const std::string_view text = space == std::string_view::npos ? "{}" : line.substr(space + 1);
+    if (!row)
+      continue;
+    if (text == "bytes")
+      program.call(*row, bridge::RawBytes{{0x7b, 0x7d}});
+    else if (auto args = json::parse_value(text))
       program.call(*row, *args);
   }
   program.settle();

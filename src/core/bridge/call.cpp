@@ -20,6 +20,20 @@ std::string not_an_object_text(std::string_view command) {
   return text::fill("invalid args for command `{}`: the arguments are not a JSON object", {command});
 }
 
+std::expected<std::reference_wrapper<const json::Value>, std::string>
+argument_object(const Payload& payload, std::string_view command, std::string_view key) {
+  if (std::holds_alternative<RawBytes>(payload))
+    return std::unexpected(invalid_args_text(
+        key, command,
+        text::fill("command {} expected a value for key {} but the IPC call used a bytes payload", {command, key})));
+  const auto& value = std::get<json::Value>(payload);
+  if (!value.if_object())
+    return std::unexpected(invalid_args_text(
+        key, command,
+        text::fill("command {} expected a value for key {} but the arguments are not a JSON object", {command, key})));
+  return std::cref(value);
+}
+
 std::string not_registered_text(std::string_view command) {
   return text::fill("command {} cannot read its parameter `state`: the shared state is not registered yet", {command});
 }

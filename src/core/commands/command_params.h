@@ -22,7 +22,7 @@ namespace quorvella::commands {
 struct ParamSource {
   CommandContext& env;
   std::string_view command;
-  const json::Value& args;
+  const bridge::Payload& args;
 };
 
 // A JSON argument that must be present and read as T.
@@ -31,7 +31,12 @@ template <class T> struct Arg {
   using value = T;
   static constexpr bool optional = false;
   std::string_view key;
-  std::expected<T, std::string> read(const ParamSource& s) const { return required_arg<T>(s.args, s.command, key); }
+  std::expected<T, std::string> read(const ParamSource& s) const {
+    auto object = bridge::argument_object(s.args, s.command, key);
+    if (!object)
+      return std::unexpected(std::move(object.error()));
+    return required_arg<T>(*object, s.command, key);
+  }
 };
 
 // A JSON argument that may be missing or null.
@@ -40,7 +45,12 @@ template <class T> struct OptionalArg {
   using value = T;
   static constexpr bool optional = true;
   std::string_view key;
-  std::expected<type, std::string> read(const ParamSource& s) const { return optional_arg<T>(s.args, s.command, key); }
+  std::expected<type, std::string> read(const ParamSource& s) const {
+    auto object = bridge::argument_object(s.args, s.command, key);
+    if (!object)
+      return std::unexpected(std::move(object.error()));
+    return optional_arg<T>(*object, s.command, key);
+  }
 };
 
 // The shared state, refused until the setup hook has registered it.
@@ -100,7 +110,8 @@ read_params(const ParamSource& s, const First& first, const Rest&... rest) {
 
 } // namespace detail
 
-using Handler = std::function<bridge::Answer(CommandContext& env, std::string_view command, const json::Value& args)>;
+using Handler =
+    std::function<bridge::Answer(CommandContext& env, std::string_view command, const bridge::Payload& args)>;
 
 struct Command {
   Handler run;
@@ -110,7 +121,7 @@ struct Command {
 // A handler that reads `params` in order and hands them to `body(env, params...)`, whose answer holds `Answer`.
 template <class Answer, class Body, class... Params> Command command(Body body, Params... params) {
   Handler run = [body, params...](CommandContext& env, std::string_view name,
-                                  const json::Value& args) -> bridge::Answer {
+                                  const bridge::Payload& args) -> bridge::Answer {
     if constexpr (sizeof...(Params) == 0) {
       (void)name;
       (void)args;

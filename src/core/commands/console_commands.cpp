@@ -16,9 +16,12 @@ void confirm_open_external_url(CommandContext& env, const bridge::CommandCall& c
   // The windows with a question open, for the whole run.
   static console::PendingConfirmations pending;
   console::ExternalLinkRequest request;
+  auto args = bridge::argument_object(call.args, call.name, "url");
+  if (!args)
+    return reply(std::unexpected(args.error()));
   for (auto [key, out] : {std::pair{"url", &request.url}, std::pair{"stationName", &request.station_name},
                           std::pair{"reason", &request.reason}}) {
-    auto value = required_arg<std::string>(call.args, call.name, key);
+    auto value = required_arg<std::string>(*args, call.name, key);
     if (!value)
       return reply(std::unexpected(value.error()));
     *out = std::move(*value);

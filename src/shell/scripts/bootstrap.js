@@ -13,19 +13,36 @@
   var queued = [];
   var bridge = null;
 
+  // An ArrayBuffer or a typed array goes as raw bytes, in base64 since the channel carries text only.
+  function bytesBase64(args) {
+    var bytes =
+      args instanceof ArrayBuffer ? new Uint8Array(args) : new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+    var binary = '';
+    for (var at = 0; at < bytes.length; at += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    }
+    return btoa(binary);
+  }
+
   function invoke(cmd, args) {
     return new Promise(function (resolve, reject) {
-      var argsJson;
+      var method = 'invoke';
+      var body;
       try {
-        argsJson = JSON.stringify(args === undefined || args === null ? {} : args);
+        if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+          method = 'invokeBytes';
+          body = bytesBase64(args);
+        } else {
+          body = JSON.stringify(args === undefined || args === null ? {} : args);
+        }
       } catch (e) {
         reject(String(e));
         return;
       }
       var id = String(nextId++);
       pending.set(id, { resolve: resolve, reject: reject });
-      if (bridge) bridge.invoke(id, String(cmd), argsJson);
-      else queued.push([id, String(cmd), argsJson]);
+      if (bridge) bridge[method](id, String(cmd), body);
+      else queued.push([method, id, String(cmd), body]);
     });
   }
 
@@ -102,7 +119,7 @@
     if (bridge.appEvent) bridge.appEvent.connect(onEvent);
     if (bridge.replyAt) bridge.replyAt.connect(onReplyAt);
     queued.splice(0).forEach(function (call) {
-      bridge.invoke(call[0], call[1], call[2]);
+      bridge[call[0]](call[1], call[2], call[3]);
     });
   });
 

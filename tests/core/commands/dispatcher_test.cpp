@@ -43,9 +43,12 @@ class Dispatch : public CommandTest {
 protected:
   // Dispatches `name` and runs the task it started; the reply, or "no task" when none started.
   std::string dispatch(std::string name, std::string_view args = "{}") {
+    return dispatch_payload(std::move(name), bridge::Payload(*json::parse_value(args)));
+  }
+  std::string dispatch_payload(std::string name, bridge::Payload args) {
     CommandDispatcher dispatcher(env);
     std::vector<std::string> replies;
-    bridge::CommandCall call{std::move(name), *json::parse_value(args), "main",
+    bridge::CommandCall call{std::move(name), std::move(args), "main",
                              [&](bridge::Answer a) { replies.push_back(a ? *a : "refused: " + a.error()); }};
     spawned.clear();
     if (!dispatcher.dispatch(call))
@@ -178,6 +181,79 @@ TEST_F(Dispatch, TheFirstRefusalInReadingOrderWins) {
   }
   EXPECT_EQ(shell.journal, std::vector<std::string>{});
   EXPECT_TRUE(sleeper.sleeps().empty());
+}
+
+TEST_F(Dispatch, AnswersEachKindOfCallByTheFailureTable) {
+  const bridge::Payload bytes = bridge::RawBytes{{0x7b, 0x7d, 0x00, 0xff}};
+  const auto json = [](std::string_view text) { return bridge::Payload(*json::parse_value(text)); };
+  const auto refused = [](std::string_view key, std::string_view command, std::string_view reason) {
+    return "refused: invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+           "`: " + std::string(reason);
+  };
+  const auto by_bytes = [&](std::string_view key, std::string_view command) {
+    return refused(key, command,
+                   "command " + std::string(command) + " expected a value for key " + std::string(key) +
+                       " but the IPC call used a bytes payload");
+  };
+  const auto not_object = [&](std::string_view key, std::string_view command) {
+    return refused(key, command,
+                   "command " + std::string(command) + " expected a value for key " + std::string(key) +
+                       " but the arguments are not a JSON object");
+  };
+  const std::string uuid = R"("4f9a1c2e-7b3d-4e8f-a6c5-0d1e2f3a4b5c")";
+  struct Case {
+    const char* what;
+    bool registered;
+    const char* command;
+    bridge::Payload args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"unknown name", true, "delete_stations", json("{}"), "not dispatched"},
+      {"missing key", true, "delete_station", json("{}"),
+       refused("id", "delete_station", "command delete_station missing required key id")},
+      {"wrong type", true, "delete_station", json(R"({"id":7})"),
+       refused("id", "delete_station", "invalid type: integer `7`, expected a string")},
+      // Raw bytes: refused at the first JSON argument, whether it is required, optional, a record or read later.
+      {"bytes, text", true, "delete_station", bytes, by_bytes("id", "delete_station")},
+      {"bytes, record", true, "add_station", bytes, by_bytes("station", "add_station")},
+      {"bytes, optional flag after app", true, "snap_to_edge", bytes, by_bytes("autoHide", "snap_to_edge")},
+      {"bytes, two texts", true, "push_android_low_balance_notification", bytes,
+       by_bytes("title", "push_android_low_balance_notification")},
+      {"bytes, answering later", true, "confirm_open_external_url", bytes,
+       by_bytes("url", "confirm_open_external_url")},
+      {"bytes, after the state", true, "hide_update_window", bytes, by_bytes("allowRequired", "hide_update_window")},
+      {"bytes, state read first", false, "hide_update_window", bytes,
+       "refused: " + bridge::not_registered_text("hide_update_window")},
+      {"empty bytes", true, "delete_station", bridge::RawBytes{}, by_bytes("id", "delete_station")},
+      // A command without JSON arguments does not look at what the call carries.
+      {"bytes, no arguments", true, "get_machine_uuid", bytes, uuid},
+      {"bytes, state only", true, "get_update_window_payload", bytes, "null"},
+      {"bytes, state not registered", false, "refresh_all", bytes,
+       "refused: " + bridge::not_registered_text("refresh_all")},
+      {"array, no arguments", true, "get_machine_uuid", json("[1,2]"), uuid},
+      {"number, no arguments", true, "get_machine_uuid", json("7"), uuid},
+      {"null, no arguments", true, "get_machine_uuid", json("null"), uuid},
+      {"array", true, "delete_station", json(R"(["id"])"), not_object("id", "delete_station")},
+      {"text", true, "set_always_on_top", json(R"("value")"), not_object("value", "set_always_on_top")},
+      {"null", true, "snap_to_edge", json("null"), not_object("autoHide", "snap_to_edge")},
+      {"body fails", true, "open_station_console", json(R"({"id":"nope"})"), "refused: 未找到中转站"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    registry.set(nullptr);
+    shell.journal.clear();
+    if (c.registered)
+      register_state();
+    EXPECT_EQ(dispatch_payload(c.command, c.args), c.expected);
+    // A refused call runs no body: no window, event or file is touched.
+    if (c.expected.starts_with("refused: ") || c.expected == "not dispatched") {
+      EXPECT_EQ(shell.journal, std::vector<std::string>{});
+    }
+    if (c.registered) {
+      EXPECT_EQ(live(), stored());
+    }
+  }
 }
 
 TEST_F(Dispatch, MobileOnlyCommandsReadTheirArgumentsAndAnswerNull) {

@@ -137,4 +137,57 @@ describe('the commands from a page', { timeout: 120000 }, () => {
       ['manual-1'],
     );
   });
+
+  it('answers raw bytes and arguments that are no object by what the command reads, changing nothing', async () => {
+    const answers = await page.evaluate(async () => {
+      const ipc = window.__QUORVELLA_IPC__;
+      const bytes = new Uint8Array([0x7b, 0x7d, 0, 255]);
+      const calls = {
+        text: ['delete_station', bytes],
+        record: ['add_station', bytes.buffer],
+        flag: ['snap_to_edge', new DataView(bytes.buffer, 1, 2)],
+        none: ['get_machine_uuid', new Uint16Array(3)],
+        state: ['get_app_data', bytes],
+        emptyBytes: ['delete_station', new ArrayBuffer(0)],
+        list: ['delete_station', ['manual-1']],
+        number: ['get_machine_uuid', 7],
+        shell: ['plugin:app|version', bytes],
+        uuid: ['get_machine_uuid', {}],
+      };
+      const out = {};
+      for (const [kind, [cmd, args]] of Object.entries(calls)) {
+        out[kind] = await ipc.invoke(cmd, args).then(
+          (value) => ({ ok: true, value }),
+          (error) => ({ ok: false, error }),
+        );
+      }
+      return out;
+    });
+    const byBytes = (key, cmd) => ({
+      ok: false,
+      error: `invalid args \`${key}\` for command \`${cmd}\`: command ${cmd} expected a value for key ${key} but the IPC call used a bytes payload`,
+    });
+    assert.deepEqual(answers.text, byBytes('id', 'delete_station'));
+    assert.deepEqual(answers.record, byBytes('station', 'add_station'));
+    assert.deepEqual(answers.flag, byBytes('autoHide', 'snap_to_edge'));
+    assert.deepEqual(answers.emptyBytes, byBytes('id', 'delete_station'));
+    assert.ok(answers.uuid.ok, answers.uuid.error);
+    assert.deepEqual(answers.none, answers.uuid);
+    assert.deepEqual(answers.number, answers.uuid);
+    assert.ok(answers.state.ok, answers.state.error);
+    assert.deepEqual(
+      answers.state.value.stations.map((s) => s.id),
+      ['manual-1'],
+    );
+    assert.deepEqual(answers.list, {
+      ok: false,
+      error:
+        'invalid args `id` for command `delete_station`: command delete_station expected a value for key id but the arguments are not a JSON object',
+    });
+    // The shell's own commands take an argument object only.
+    assert.deepEqual(answers.shell, {
+      ok: false,
+      error: 'invalid args for command `plugin:app|version`: the arguments are not a JSON object',
+    });
+  });
 });

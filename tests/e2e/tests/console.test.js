@@ -198,6 +198,16 @@ describe('a station console', { timeout: 180000 }, () => {
       "window.__QUORVELLA_IPC__.invoke('get_app_data').then(() => 'answered', (e) => String(e))",
     );
     assert.match(refused, /get_app_data refused/);
+    // Raw bytes in place of the arguments change nothing of the check, nor of the confirmation's reading.
+    const bytesCall = (cmd) =>
+      inBridgeWorld(
+        `window.__QUORVELLA_IPC__.invoke('${cmd}', new Uint8Array([1, 2])).then(() => 'answered', (e) => String(e))`,
+      );
+    assert.equal(await bytesCall('get_app_data'), refused);
+    assert.equal(
+      await bytesCall('confirm_open_external_url'),
+      'invalid args `url` for command `confirm_open_external_url`: command confirm_open_external_url expected a value for key url but the IPC call used a bytes payload',
+    );
     const shellCommand = await inBridgeWorld(
       "window.__QUORVELLA_IPC__.invoke('plugin:window|minimize').then(() => 'answered', (e) => String(e))",
     );

@@ -220,4 +220,4 @@ export const settingsLimits = {
 } as const satisfies Partial<Record<keyof AppSettings, { min: number; max?: number }>>;
 
 /** The symbol shown for a currency code; other texts stand for themselves. */
-export const currencySymbols: Readonly<Record<string, string>> = { CNY: '¥', RMB: '¥', USD: '$', EUR: '€' };
+export const currencySymbols: ReadonlyMap<string, string> = new Map([['CNY', '¥'], ['RMB', '¥'], ['USD', '$'], ['EUR', '€']]);

@@ -10,7 +10,8 @@ export interface QuorvellaIpc {
   serviceOrigin?: unknown;
   /** The DeepSeek platform's origin of this build, where DeepSeek accounts sign in. */
   deepseekPlatformOrigin?: unknown;
-  invoke(cmd: string, args?: object): Promise<unknown>;
+  /** An ArrayBuffer or typed array in place of the argument object goes as a bytes call. */
+  invoke(cmd: string, args?: object | BytesPayload): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): () => void;
 }
 
@@ -77,23 +78,29 @@ export function deepseekPlatformOrigin(): string {
   return typeof origin === 'string' ? origin : '';
 }
 
+/** Raw bytes a page may pass in place of an argument object. */
+export type BytesPayload = ArrayBuffer | ArrayBufferView;
+
 export type CommandName = keyof Commands;
 export type CommandArgs<K extends CommandName> = Commands[K]['args'];
 export type CommandAnswer<K extends CommandName> = Commands[K]['answer'];
 
 /**
- * Runs a program command by its name, with the arguments the program reads for it (none for most); resolves
- * with its typed answer, rejects with its message text.
+ * Runs a program command by its name, with the arguments the program reads for it (none for most) or raw bytes,
+ * which the program refuses unless the command reads no arguments; resolves with its typed answer, rejects with
+ * its message text.
  */
 export function invoke<K extends CommandName>(
   cmd: K,
-  ...args: Record<string, never> extends CommandArgs<K> ? [args?: CommandArgs<K>] : [args: CommandArgs<K>]
+  ...args:
+    | (Record<string, never> extends CommandArgs<K> ? [args?: CommandArgs<K>] : [args: CommandArgs<K>])
+    | [bytes: BytesPayload]
 ): Promise<CommandAnswer<K>> {
   return call<CommandAnswer<K>>(cmd, args[0]);
 }
 
 /** Runs a program or shell command; resolves with its JSON answer, rejects with its message text. */
-function call<T = unknown>(cmd: string, args?: object): Promise<T> {
+function call<T = unknown>(cmd: string, args?: object | BytesPayload): Promise<T> {
   try {
     const ipc = transport();
     const answer = args === undefined ? ipc.invoke(cmd) : ipc.invoke(cmd, args);

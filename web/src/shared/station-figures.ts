@@ -6,7 +6,7 @@ import { currencySymbols, type BalanceSnapshot, type Station } from '../generate
 export function currencySymbol(currency: string | null | undefined): string {
   const code = currency ? currency.trim() : '';
   if (code === '' || code === '¤') return '$';
-  return currencySymbols[code] ?? code;
+  return currencySymbols.get(code) ?? code;
 }
 
 export type StationState = 'pending' | 'ok' | 'low' | 'failed';

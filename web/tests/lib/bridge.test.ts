@@ -47,6 +47,13 @@ describe('commands sent through the bridge', () => {
       answer: { stations: [{ id: 's1' }] },
     },
     {
+      name: 'program command with raw bytes, passed on as they are',
+      call: () => invoke('delete_station', new Uint8Array([1, 2, 255])),
+      cmd: 'delete_station',
+      args: [new Uint8Array([1, 2, 255])],
+      answer: null,
+    },
+    {
       name: 'start dragging',
       call: () => currentWindow.startDragging(),
       cmd: 'plugin:window|start_dragging',

@@ -50,10 +50,15 @@ const GRID_ROW_HEIGHT = 17;
 const GRID_ROW_GAP = 2;
 const SUMMARY_PANEL_EXTRA = 31;
 
-const symbolRanks: Record<string, number> = { '¥': 0, $: 1, '€': 2 };
+// A map: the symbol can be any text a station sent.
+const symbolRanks: ReadonlyMap<string, number> = new Map([
+  ['¥', 0],
+  ['$', 1],
+  ['€', 2],
+]);
 
 export function symbolRank(symbol: string): number {
-  return symbolRanks[symbol] ?? 9;
+  return symbolRanks.get(symbol) ?? 9;
 }
 
 /** A name cut to its first n characters and "..", counting characters, so no emoji is split. */

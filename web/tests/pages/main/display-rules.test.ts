@@ -102,6 +102,26 @@ describe('overview totals and station state', () => {
     ]);
   });
 
+  it.each(['__proto__', 'constructor', 'toString', 'hasOwnProperty', 'valueOf'])(
+    'shows and sums a currency %j as the text it is',
+    (text) => {
+      expect(formatMoney(12.3, currencySymbol(text))).toBe(`${text}12.30`);
+      const snapshots = snapshotMap([
+        snapshot('a', { currency: text, currentBalance: 12.3, historicalConsumption: 1 }),
+        snapshot('b', { currency: 'USD', currentBalance: 2, historicalConsumption: 3 }),
+      ]);
+      const totals = computeTotals([station('a'), station('b')], snapshots);
+      expect([...totals.currencyBalances]).toEqual([
+        [text, 12.3],
+        ['$', 2],
+      ]);
+      expect([...totals.historicalConsumptions]).toEqual([
+        [text, 1],
+        ['$', 3],
+      ]);
+    },
+  );
+
   it('has empty maps when nothing is counted', () => {
     const totals = computeTotals([station('a')], snapshotMap([snapshot('a', { status: 'failed' })]));
     expect(totals.currencyBalances.size).toBe(0);

@@ -107,6 +107,23 @@ describe('surface and counters', () => {
   for (const [n, text] of requests) it(`${n} requests read ${text}`, () => expect(formatRequests(n)).toBe(text));
 });
 
+// Names an object has by its prototype: a currency a station sends may be any of them.
+const objectMachinery = ['__proto__', 'constructor', 'toString', 'hasOwnProperty', 'valueOf'];
+
+describe('currency texts that name object machinery', () => {
+  it.each(objectMachinery)('%s is its own symbol, ranked with the unknown ones and grouped as it is', (text) => {
+    expect(currencySymbol(text)).toBe(text);
+    expect(currencySymbol(` ${text} `)).toBe(text);
+    expect(symbolRank(text)).toBe(9);
+    const summary = summarize(data([station('a'), station('b')], [snap('a', 12.3, { currency: text }), snap('b', 1)]));
+    expect(summary.currencyGroups).toEqual([
+      { symbol: '$', balance: 1 },
+      { symbol: text, balance: 12.3 },
+    ]);
+    expect(summary.stationSummaries[0].symbol).toBe(text);
+  });
+});
+
 const station = (id: string, lowBalanceThreshold = 0) => ({ id, name: `站${id}`, lowBalanceThreshold });
 const snap = (stationId: string, currentBalance: number, extra: Partial<WidgetSnapshot> = {}): WidgetSnapshot => ({
   stationId,
