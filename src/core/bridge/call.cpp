@@ -27,11 +27,9 @@ argument_object(const Payload& payload, std::string_view command, std::string_vi
         key, command,
         text::fill("command {} expected a value for key {} but the IPC call used a bytes payload", {command, key})));
   const auto& value = std::get<json::Value>(payload);
-  if (!value.if_object())
-    return std::unexpected(invalid_args_text(
-        key, command,
-        text::fill("command {} expected a value for key {} but the arguments are not a JSON object", {command, key})));
-  return std::cref(value);
+  // A value that is no object has no keys: its command finds every argument missing.
+  static const json::Value no_keys{json::Value::Object{}};
+  return std::cref(value.if_object() ? value : no_keys);
 }
 
 std::string not_registered_text(std::string_view command) {

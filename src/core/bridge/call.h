@@ -45,8 +45,8 @@ std::string invalid_args_text(std::string_view key, std::string_view command, st
 std::string missing_key_text(std::string_view command, std::string_view key);
 // The arguments of a call that are not one JSON object, where the shell's own commands are concerned.
 std::string not_an_object_text(std::string_view command);
-// The argument object of a call, or, when it carries bytes or a JSON value that is no object, the refusal of
-// `key`, the first JSON argument its command reads.
+// The argument object of a call (an empty one for a JSON value that is no object), or, when it carries bytes,
+// the refusal of `key`, the first JSON argument its command reads.
 std::expected<std::reference_wrapper<const json::Value>, std::string>
 argument_object(const Payload& payload, std::string_view command, std::string_view key);
 // A command that needs the shared state, called before the setup hook registered it.

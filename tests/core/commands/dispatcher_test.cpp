@@ -195,11 +195,6 @@ TEST_F(Dispatch, AnswersEachKindOfCallByTheFailureTable) {
                    "command " + std::string(command) + " expected a value for key " + std::string(key) +
                        " but the IPC call used a bytes payload");
   };
-  const auto not_object = [&](std::string_view key, std::string_view command) {
-    return refused(key, command,
-                   "command " + std::string(command) + " expected a value for key " + std::string(key) +
-                       " but the arguments are not a JSON object");
-  };
   const std::string uuid = R"("4f9a1c2e-7b3d-4e8f-a6c5-0d1e2f3a4b5c")";
   struct Case {
     const char* what;
@@ -234,9 +229,12 @@ TEST_F(Dispatch, AnswersEachKindOfCallByTheFailureTable) {
       {"array, no arguments", true, "get_machine_uuid", json("[1,2]"), uuid},
       {"number, no arguments", true, "get_machine_uuid", json("7"), uuid},
       {"null, no arguments", true, "get_machine_uuid", json("null"), uuid},
-      {"array", true, "delete_station", json(R"(["id"])"), not_object("id", "delete_station")},
-      {"text", true, "set_always_on_top", json(R"("value")"), not_object("value", "set_always_on_top")},
-      {"null", true, "snap_to_edge", json("null"), not_object("autoHide", "snap_to_edge")},
+      // A value that is no object has no keys: required ones are missing, optional ones not given.
+      {"array", true, "delete_station", json(R"(["id"])"),
+       refused("id", "delete_station", "command delete_station missing required key id")},
+      {"text", true, "set_always_on_top", json(R"("value")"),
+       refused("value", "set_always_on_top", "command set_always_on_top missing required key value")},
+      {"null, optional flag", true, "hide_update_window", json("null"), "null"},
       {"body fails", true, "open_station_console", json(R"({"id":"nope"})"), "refused: 未找到中转站"},
   };
   for (const auto& c : cases) {

@@ -182,7 +182,7 @@ describe('the commands from a page', { timeout: 120000 }, () => {
     assert.deepEqual(answers.list, {
       ok: false,
       error:
-        'invalid args `id` for command `delete_station`: command delete_station expected a value for key id but the arguments are not a JSON object',
+        'invalid args `id` for command `delete_station`: command delete_station missing required key id',
     });
     // The shell's own commands take an argument object only.
     assert.deepEqual(answers.shell, {
