@@ -9,6 +9,12 @@ import { shellDialogs } from '../lib/dialogs.js';
 import { startFakes } from '../lib/fakes.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
+import {
+  balanceFigure,
+  cardIds as cardIdsOf,
+  clickText as clickTextOn,
+  field as fieldOf,
+} from '../lib/station-form.js';
 import { appStore, station } from '../lib/store.js';
 
 // The site name the fake NewAPI station reports; the first refresh renames the station to it.
@@ -37,30 +43,10 @@ after(async () => {
   await fakes?.stop();
 });
 
-const cardIds = () => page.$$eval('[data-station-id]', (cards) => cards.map((c) => c.getAttribute('data-station-id')));
+const cardIds = () => cardIdsOf(page);
 const text = (selector) => page.$eval(selector, (e) => e.textContent);
-
-// The input of the form field with this label.
-function field(label) {
-  return until(`the field ${label}`, async () => {
-    const handle = await page.evaluateHandle(
-      (t) =>
-        [...document.querySelectorAll('label')]
-          .find((l) => l.firstChild?.textContent === t)
-          ?.querySelector('input, textarea') ?? null,
-      label,
-    );
-    return (await handle.evaluate((e) => e !== null)) ? handle : null;
-  });
-}
-
-async function clickText(selector, label) {
-  const handle = await until(`${selector} "${label}"`, async () => {
-    for (const h of await page.$$(selector)) if ((await h.evaluate((e) => e.textContent.trim())) === label) return h;
-    return null;
-  });
-  await handle.click();
-}
+const field = (label) => fieldOf(page, label);
+const clickText = (selector, label) => clickTextOn(page, selector, label);
 
 test('add, see, inspect, reorder, keep, open and delete a station from the main window', async () => {
   await until('the stored station on the overview', async () => (await cardIds()).join() === 'other');
@@ -92,13 +78,8 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
 
   // Saved, refreshed once and renamed to the name the station reports: its balance on the card and in the totals.
   const added = await until('the new station card', async () => (await cardIds()).find((id) => id !== 'other'));
-  const figure = () =>
-    page.$eval(`[data-station-id="${added}"]`, (card) => {
-      const box = [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === '余额');
-      return box?.lastChild?.textContent;
-    });
   const balance = await until('the refreshed balance', async () => {
-    const shown = await figure();
+    const shown = await balanceFigure(page, added);
     return shown && shown !== '--' && shown;
   });
   assert.match(balance, /^\$\d+\.\d\d$/);

@@ -1,0 +1,35 @@
+// The main window's station form and cards as a user meets them: the input under a label, a control by its text,
+// and a card's balance figure.
+import { until } from './program.js';
+
+// The input of the form field with this label.
+export function field(page, label) {
+  return until(`the field ${label}`, async () => {
+    const handle = await page.evaluateHandle(
+      (t) =>
+        [...document.querySelectorAll('label')]
+          .find((l) => l.firstChild?.textContent === t)
+          ?.querySelector('input, textarea') ?? null,
+      label,
+    );
+    return (await handle.evaluate((e) => e !== null)) ? handle : null;
+  });
+}
+
+export async function clickText(page, selector, label) {
+  const handle = await until(`${selector} "${label}"`, async () => {
+    for (const h of await page.$$(selector)) if ((await h.evaluate((e) => e.textContent.trim())) === label) return h;
+    return null;
+  });
+  await handle.click();
+}
+
+export const cardIds = (page) =>
+  page.$$eval('[data-station-id]', (cards) => cards.map((c) => c.getAttribute('data-station-id')));
+
+// The text under "余额" on the station's card ("--" before its first snapshot).
+export const balanceFigure = (page, stationId) =>
+  page.$eval(`[data-station-id="${stationId}"]`, (card) => {
+    const box = [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === '余额');
+    return box?.lastChild?.textContent;
+  });
