@@ -131,6 +131,11 @@ void FakeNewApiStation::expire_session() {
   state_->account.session += "-" + std::to_string(++state_->sessions);
 }
 
+void FakeNewApiStation::require_two_step() {
+  server_.route("POST", "/api/user/login",
+                FakeReply::json(R"({"data":{"require_2fa":true},"message":"请输入两步验证码","success":true})"));
+}
+
 std::string FakeNewApiStation::session_cookie() const {
   std::lock_guard lock(state_->mutex);
   return "session=" + state_->account.session;

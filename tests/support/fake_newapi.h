@@ -30,6 +30,8 @@ public:
   void set_usage_data(std::string json);
   // A new session value: the old cookie is refused until the next sign-in.
   void expire_session();
+  // Sign-ins answer as for an account with two-step sign-in on: the code is asked for, no session handed out.
+  void require_two_step();
   std::string session_cookie() const; // "session=<current value>"
   // Back to the state of construction: the first account and session, the default payloads and routes, no
   // recorded requests.

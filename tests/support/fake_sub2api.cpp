@@ -122,6 +122,12 @@ void FakeSub2ApiStation::expire_token() {
   state_->account.token += "-" + std::to_string(++state_->tokens);
 }
 
+void FakeSub2ApiStation::require_two_step() {
+  server_.route("POST", "/api/v1/auth/login",
+                FakeReply::json(R"({"code":0,"message":"success","data":{"requires_2fa":true,"temp_token":"tmp-1",)"
+                                R"("user_email_masked":"a***e@example.com"}})"));
+}
+
 std::string FakeSub2ApiStation::token() const {
   std::lock_guard lock(state_->mutex);
   return state_->account.token;

@@ -31,6 +31,8 @@ public:
   void set_models_data(std::string json);
   // A new token: the old one is refused until the next sign-in.
   void expire_token();
+  // Sign-ins answer as for an account with TOTP on: a temporary token for the second step, no session.
+  void require_two_step();
   std::string token() const;
   // Back to the state of construction: the first account and token, the default payloads and routes, no
   // recorded requests.

@@ -459,6 +459,17 @@ bool Reader::read_string(std::string& out) {
   return true;
 }
 
+bool Reader::read_decimal_text(std::string& out) {
+  if (!is_number_start(peek_ws()))
+    return read_string(out);
+  const unsigned char* start = p_;
+  Number n;
+  if (!parse_number(n))
+    return false;
+  out.assign(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
+  return true;
+}
+
 bool Reader::parse_string(std::string& scratch, std::string_view& out) {
   const unsigned char* start = p_;
   unsigned char high = 0;

@@ -39,6 +39,8 @@ public:
 
   // Scalars and any-JSON values, each after leading whitespace.
   bool read_string(std::string& out);
+  // A string, or a number taken as the text it is written with.
+  bool read_decimal_text(std::string& out);
   bool read_bool(bool& out);
   bool read_f64(double& out) {
     Number n;

@@ -47,6 +47,18 @@ bool text_from_value(const Value& v, std::string& out, std::string& error) {
   return false;
 }
 
+bool decimal_text_from_value(const Value& v, std::string& out, std::string& error) {
+  switch (v.kind()) {
+  case Value::Kind::u64:
+  case Value::Kind::i64:
+  case Value::Kind::f64:
+    out = to_json(v);
+    return true;
+  default:
+    return text_from_value(v, out, error);
+  }
+}
+
 bool bool_from_value(const Value& v, bool& out, std::string& error) {
   if (const auto* b = v.if_bool()) {
     out = *b;

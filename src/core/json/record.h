@@ -13,7 +13,8 @@
 //
 // The kind of a field follows from its member type: std::string (text), bool, double (f64),
 // std::int64_t, std::int32_t, std::uint64_t, std::uint32_t, std::optional<X> (null or missing is
-// absent), std::vector<X> (a list), json::Value (any JSON, required, null kept) and other records.
+// absent), std::vector<X> (a list), json::NullableList<X> (a list; null reads as empty), json::DecimalText (a
+// string, or a number as written), json::Value (any JSON, required, null kept) and other records.
 #include "core/json/reader.h"
 #include "core/json/value.h"
 #include "core/json/writer.h"
@@ -33,6 +34,16 @@
 namespace quorvella::json {
 
 template <class T> struct Record;
+
+// An amount that some senders quote and others write as a JSON number: the string as it stands, or the number's own
+// text ("110", "1.5e2"), so that one decimal rule reads both. Anything else is refused as "a string".
+struct DecimalText {
+  std::string text;
+};
+
+// A list whose sender writes null when it is empty (a nil slice in Go): null reads as the empty list. The key itself
+// is as required as a plain list's.
+template <class T> struct NullableList : std::vector<T> { using List = std::vector<T>; };
 
 template <class R, class M> struct Field {
   std::string_view key;
@@ -54,6 +65,8 @@ template <class T> struct is_optional : std::false_type {};
 template <class T> struct is_optional<std::optional<T>> : std::true_type {};
 template <class T> struct is_vector : std::false_type {};
 template <class T> struct is_vector<std::vector<T>> : std::true_type {};
+template <class T> struct is_nullable_list : std::false_type {};
+template <class T> struct is_nullable_list<NullableList<T>> : std::true_type {};
 template <class T>
 concept record = requires {
   Record<T>::name;
@@ -342,6 +355,17 @@ template <class M> bool read_kind(Reader& r, M& out) {
     return r.read_integer(out);
   } else if constexpr (std::is_same_v<M, Value>) {
     return r.read_value(out);
+  } else if constexpr (std::is_same_v<M, DecimalText>) {
+    return r.read_decimal_text(out.text);
+  } else if constexpr (is_nullable_list<M>::value) {
+    bool is_null = false;
+    if (!r.read_null(is_null))
+      return false;
+    if (is_null) {
+      out.clear();
+      return true;
+    }
+    return read_kind(r, static_cast<typename M::List&>(out));
   } else if constexpr (is_optional<M>::value) {
     bool is_null = false;
     if (!r.read_null(is_null))
@@ -385,6 +409,7 @@ template <class M> bool read_kind(Reader& r, M& out) {
 
 bool text_from_value(const Value& v, std::string& out, std::string& error);
 bool bool_from_value(const Value& v, bool& out, std::string& error);
+bool decimal_text_from_value(const Value& v, std::string& out, std::string& error);
 bool number_from_value(const Value& v, std::string_view expecting, Number& n, std::string& error);
 
 template <class M> bool from_kind(const Value& v, M& out, std::string& error) {
@@ -404,6 +429,14 @@ template <class M> bool from_kind(const Value& v, M& out, std::string& error) {
   } else if constexpr (std::is_same_v<M, Value>) {
     out = v;
     return true;
+  } else if constexpr (std::is_same_v<M, DecimalText>) {
+    return decimal_text_from_value(v, out.text, error);
+  } else if constexpr (is_nullable_list<M>::value) {
+    if (v.is_null()) {
+      out.clear();
+      return true;
+    }
+    return from_kind(v, static_cast<typename M::List&>(out), error);
   } else if constexpr (is_optional<M>::value) {
     if (v.is_null()) {
       out.reset();

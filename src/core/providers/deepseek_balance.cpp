@@ -7,6 +7,7 @@
 #include "core/providers/deepseek_number.h"
 #include "core/providers/deepseek_summary.h"
 #include "core/providers/deepseek_usage.h"
+#include "core/providers/lasting_refusals.h"
 #include "core/providers/model_rows.h"
 #include "core/providers/sub2api.h"
 #include "core/text/fill.h"
@@ -61,13 +62,9 @@ std::expected<BalanceSnapshot, std::string> fetch_by_api_key(const ProviderConte
   if (!reply)
     return std::unexpected(reply.error());
   const std::string body = reply->text();
-  if (reply->status == 401) {
-    if (auto refused = deserialize_deepseek_api_error_envelope(body)) {
-      return std::unexpected(text::fill("DeepSeek API 鉴权失败：{}（{}）\n请到 {}/api_keys "
-                                        "创建 API Key，并在“手动凭证 / API Key”中填写。",
-                                        {refused->error.message, refused->error.code, ctx.deepseek.platform}));
-    }
-  }
+  // The service's own words ("Authentication Fails, …") add nothing for the user, who must make a new key.
+  if (reply->status == 401 && deserialize_deepseek_api_error_envelope(body))
+    return std::unexpected(std::string(deepseek_api_key_refused));
   if (reply->status < 200 || reply->status > 299) {
     return std::unexpected(net::http_status_message(reply->status, url, body));
   }
@@ -78,9 +75,9 @@ std::expected<BalanceSnapshot, std::string> fetch_by_api_key(const ProviderConte
   const auto info = pick_cny_balance_info(balance->balance_infos);
   if (!info)
     return std::unexpected("DeepSeek 余额响应缺少 balance_infos");
-  const auto amount = deepseek_number(info->total_balance);
+  const auto amount = deepseek_number(info->total_balance.text);
   if (!amount) {
-    const bool blank = text::is_blank(info->total_balance);
+    const bool blank = text::is_blank(info->total_balance.text);
     return std::unexpected(text::fill("解析 DeepSeek total_balance 失败: {}",
                                       {blank ? "cannot parse float from empty string" : "invalid float literal"}));
   }

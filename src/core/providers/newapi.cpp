@@ -3,6 +3,7 @@
 #include "core/json/value.h"
 #include "core/model/currency.h"
 #include "core/net/session_cookie.h"
+#include "core/providers/lasting_refusals.h"
 #include "core/providers/model_rows.h"
 #include "core/providers/newapi_request.h"
 #include "core/providers/range.h"
@@ -73,8 +74,12 @@ std::expected<NewApiLoginResult, std::string> login_newapi_station(const Provide
   if (!reply)
     return std::unexpected(std::move(reply.error()));
   auto envelope = deserialize_newapi_login_envelope(reply->text);
-  if (!envelope)
+  if (!envelope) {
+    // The code it asks for can't be given here, so the account can't sign in with its password.
+    if (auto two_step = deserialize_newapi_two_step_reply(reply->text); two_step && two_step->data.require_2fa)
+      return std::unexpected(std::string(two_step_sign_in_refused));
     return std::unexpected(net::login_parse_failure_message(envelope.error(), reply->text));
+  }
   if (!envelope->success)
     return std::unexpected(net::refusal_message(std::move(envelope->message), "登录失败"));
   if (!envelope->data)

@@ -4,6 +4,7 @@
 #include "core/input/cleaners.h"
 #include "core/json/record.h"
 #include "core/net/reply_reading.h"
+#include "core/providers/lasting_refusals.h"
 #include "core/providers/model_rows.h"
 #include "core/providers/range.h"
 #include "core/text/fill.h"
@@ -69,8 +70,13 @@ std::expected<Sub2ApiLoginResult, std::string> login_sub2api(const ProviderConte
   if (!reply)
     return std::unexpected(std::move(reply.error()));
   auto envelope = deserialize_sub2api_login_reply(reply->text);
-  if (!envelope)
+  if (!envelope) {
+    // The code it asks for can't be given here, so the account can't sign in with its password.
+    if (auto two_step = deserialize_sub2api_two_step_reply(reply->text);
+        two_step && two_step->code == 0 && two_step->data.requires_2fa)
+      return std::unexpected(std::string(two_step_sign_in_refused));
     return std::unexpected(net::login_parse_failure_message(envelope.error(), reply->text));
+  }
   if (envelope->code != 0)
     return std::unexpected(net::refusal_message(std::move(envelope->message), "登录失败"));
   Sub2ApiLoginData& data = envelope->data;

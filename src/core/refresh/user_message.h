@@ -10,9 +10,10 @@
 
 namespace quorvella::refresh {
 
-// Total: a short one-line text passes as it is; otherwise the first rule that matches (sign-in words, the HTTP
-// status, time-out, name lookup, connection, certificate, reply format words) gives a fixed sentence; a first line
-// of more than 40 code points becomes the general sentence.
+// Total: a short one-line text passes as it is, and so does a lasting refusal of the providers that ends it;
+// otherwise the first rule that matches (sign-in words, the HTTP status, time-out, name lookup, connection,
+// certificate, reply format words) gives a fixed sentence; a first line of more than 40 code points becomes the
+// general sentence.
 std::string user_error_message(std::string_view message);
 
 // Every figure zero, "USD" at 500000 per unit, status "failed", `errorMessage` the user message of `message`,

@@ -1,7 +1,7 @@
 #pragma once
 // Replies of the DeepSeek service: the API-key balance, its 401 error, the platform account summary
-// and the sign-in answer. Amounts arrive as decimal texts. Nearly every field may be missing and
-// then takes the empty text, 0 or the empty list. Only read.
+// and the sign-in answer. Amounts arrive as decimal texts (the balance also as numbers). Nearly every
+// field may be missing and then takes the empty text, 0 or the empty list. Only read.
 #include "core/json/record.h"
 
 #include <cstdint>
@@ -13,9 +13,10 @@
 
 namespace quorvella {
 
+// The documentation quotes the amounts; an older page of it writes them as numbers.
 struct DeepSeekBalanceInfo {
   std::string currency;
-  std::string total_balance;
+  json::DecimalText total_balance;
 };
 
 struct DeepSeekBalanceResponse {
@@ -108,7 +109,7 @@ template <> struct quorvella::json::Record<quorvella::DeepSeekBalanceInfo> {
   using T = DeepSeekBalanceInfo;
   static constexpr std::string_view name = "DeepSeekBalanceInfo";
   static inline const auto fields =
-      std::tuple{field("currency", &T::currency, ""), field("total_balance", &T::total_balance, "")};
+      std::tuple{field("currency", &T::currency, ""), field("total_balance", &T::total_balance, json::DecimalText{})};
 };
 
 template <> struct quorvella::json::Record<quorvella::DeepSeekBalanceResponse> {

@@ -26,6 +26,12 @@ struct NewApiLoginEnvelope {
 // The envelope of every other reply; the station's own flag and message beside `data` are skipped.
 template <class Data> struct NewApiEnvelope { Data data{}; };
 
+// The sign-in answer of an account with two-step sign-in turned on: it asks for the code instead of naming the
+// account.
+struct NewApiTwoStepData {
+  bool require_2fa = false;
+};
+
 struct UserData {
   std::optional<std::string> username;
   std::optional<std::string> display_name;
@@ -53,6 +59,8 @@ struct NewApiModelUsage {
 };
 
 std::expected<NewApiLoginEnvelope, std::string> deserialize_newapi_login_envelope(std::string_view body);
+// Read only when the sign-in answer names no account: whether it asks for the second step.
+std::expected<NewApiEnvelope<NewApiTwoStepData>, std::string> deserialize_newapi_two_step_reply(std::string_view body);
 std::expected<NewApiEnvelope<UserData>, std::string> deserialize_newapi_user_reply(std::string_view body);
 std::expected<NewApiEnvelope<StatusData>, std::string> deserialize_newapi_status_reply(std::string_view body);
 std::expected<NewApiEnvelope<std::vector<NewApiModelUsage>>, std::string>
@@ -79,6 +87,11 @@ template <> struct quorvella::json::Record<quorvella::NewApiLoginEnvelope> {
 template <class Data> struct quorvella::json::Record<quorvella::NewApiEnvelope<Data>> {
   static constexpr std::string_view name = "ApiEnvelope";
   static inline const auto fields = std::tuple{field("data", &NewApiEnvelope<Data>::data)};
+};
+
+template <> struct quorvella::json::Record<quorvella::NewApiTwoStepData> {
+  static constexpr std::string_view name = "TwoStepData";
+  static inline const auto fields = std::tuple{field("require_2fa", &NewApiTwoStepData::require_2fa, false)};
 };
 
 template <> struct quorvella::json::Record<quorvella::UserData> {

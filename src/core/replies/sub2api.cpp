@@ -6,6 +6,11 @@ std::expected<Sub2ApiEnvelope<Sub2ApiLoginData>, std::string> deserialize_sub2ap
   return json::read<Sub2ApiEnvelope<Sub2ApiLoginData>>(body);
 }
 
+std::expected<Sub2ApiEnvelope<Sub2ApiTwoStepData>, std::string>
+deserialize_sub2api_two_step_reply(std::string_view body) {
+  return json::read<Sub2ApiEnvelope<Sub2ApiTwoStepData>>(body);
+}
+
 std::expected<Sub2ApiEnvelope<Sub2ApiUser>, std::string> deserialize_sub2api_user_reply(std::string_view body) {
   return json::read<Sub2ApiEnvelope<Sub2ApiUser>>(body);
 }

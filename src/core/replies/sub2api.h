@@ -25,6 +25,12 @@ struct Sub2ApiLoginData {
   json::Value user;
 };
 
+// The sign-in answer of an account with a second step (TOTP) turned on: a temporary token for that step instead of
+// the session.
+struct Sub2ApiTwoStepData {
+  bool requires_2fa = false;
+};
+
 struct Sub2ApiUser {
   std::optional<std::string> email;
   std::optional<std::string> username;
@@ -59,11 +65,15 @@ struct DashboardModel {
   double actual_cost = 0;
 };
 
+// Servers up to v0.1.27 send null for an idle range.
 struct DashboardModelsResponse {
-  std::vector<DashboardModel> models;
+  json::NullableList<DashboardModel> models;
 };
 
 std::expected<Sub2ApiEnvelope<Sub2ApiLoginData>, std::string> deserialize_sub2api_login_reply(std::string_view body);
+// Read only when the sign-in answer is no session: whether it asks for the second step.
+std::expected<Sub2ApiEnvelope<Sub2ApiTwoStepData>, std::string>
+deserialize_sub2api_two_step_reply(std::string_view body);
 std::expected<Sub2ApiEnvelope<Sub2ApiUser>, std::string> deserialize_sub2api_user_reply(std::string_view body);
 std::expected<Sub2ApiEnvelope<DashboardStats>, std::string> deserialize_sub2api_stats_reply(std::string_view body);
 std::expected<Sub2ApiEnvelope<PublicSettings>, std::string> deserialize_sub2api_settings_reply(std::string_view body);
@@ -89,6 +99,11 @@ template <> struct quorvella::json::Record<quorvella::Sub2ApiLoginData> {
                  field("expires_in", &T::expires_in, std::int64_t{0}), field("user", &T::user)};
 };
 
+template <> struct quorvella::json::Record<quorvella::Sub2ApiTwoStepData> {
+  static constexpr std::string_view name = "TwoStepData";
+  static inline const auto fields = std::tuple{field("requires_2fa", &Sub2ApiTwoStepData::requires_2fa, false)};
+};
+
 template <> struct quorvella::json::Record<quorvella::Sub2ApiUser> {
   using T = Sub2ApiUser;
   static constexpr std::string_view name = "Sub2ApiUser";
@@ -111,8 +126,9 @@ template <> struct quorvella::json::Record<quorvella::DashboardStats> {
       field("today_cost", &T::today_cost),
       field("today_actual_cost", &T::today_actual_cost),
       field("average_duration_ms", &T::average_duration_ms),
-      field("rpm", &T::rpm),
-      field("tpm", &T::tpm),
+      // Added in v0.1.20; earlier servers end at average_duration_ms.
+      field("rpm", &T::rpm, 0.0),
+      field("tpm", &T::tpm, 0.0),
   };
 };
 

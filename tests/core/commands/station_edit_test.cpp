@@ -2,6 +2,7 @@
 #include "core/commands/station_edit.h"
 #include "core/input/cleaners.h"
 #include "support/fake_newapi.h"
+#include "support/fake_sub2api.h"
 #include "support/store_document.h"
 
 #include <future>
@@ -182,6 +183,39 @@ TEST_F(StationEdit, LoginModeSignsInAndStoresWhatTheSignInReturns) {
   EXPECT_TRUE(call("add_station", station_arg(wrong)).starts_with("refused: "));
   EXPECT_EQ(live(), before);
   EXPECT_EQ(files.calls(), file_calls);
+  EXPECT_EQ(shell.journal, std::vector<std::string>{});
+}
+
+TEST_F(StationEdit, ATwoStepSignInIsRefusedWhereverASignInAnswers) {
+  testing::FakeNewApiStation newapi;
+  testing::FakeSub2ApiStation sub2api;
+  newapi.require_two_step();
+  sub2api.require_two_step();
+  const std::string newapi_login =
+      R"("authMode":"login","loginUsername":"alice","loginPassword":"secret","baseUrl":")" + newapi.origin() + "\"";
+  const std::string sub2api_login = R"("stationType":"sub2api","authMode":"login","loginUsername":"alice@example.com",)"
+                                    R"("loginPassword":"secret","baseUrl":")" +
+                                    sub2api.origin() + "\"";
+  struct Case {
+    std::string command;
+    std::string args;
+  };
+  const Case cases[] = {
+      {"add_station", station_arg(newapi_login)},
+      {"add_station", station_arg(sub2api_login)},
+      {"update_station", station_arg(R"("id":"A",)" + newapi_login)},
+      {"update_station", station_arg(R"("id":"B",)" + sub2api_login)},
+      {"login_newapi",
+       R"({"input":{"baseUrl":")" + newapi.origin() + R"(/console","username":"alice","password":"secret"}})"},
+  };
+  const AppData before = live();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.args);
+    const int file_calls = files.calls();
+    EXPECT_EQ(call(c.command, c.args), "refused: 该账号已开启两步验证，无法用账号密码登录，请改用手动凭证");
+    EXPECT_EQ(files.calls(), file_calls);
+  }
+  EXPECT_EQ(live(), before);
   EXPECT_EQ(shell.journal, std::vector<std::string>{});
 }
 

@@ -414,6 +414,55 @@ TEST(RecordReader, OptionalListAndAnyKinds) {
   EXPECT_EQ(to_json(*parse_value("[1.0,1e22,-0,-5,18446744073709551615]")), "[1.0,1e22,-0.0,-5,18446744073709551615]");
 }
 
+TEST(RecordReader, DecimalTextAndNullableListKinds) {
+  // What each mode makes of one input: the text read, or the failure.
+  struct Both {
+    std::string input;
+    std::string text_mode;
+    std::string argument_mode;
+  };
+  auto decimal = [](auto r) { return r ? "text " + r->v.text : r.error(); };
+  const Both amounts[] = {
+      {R"({"v":" 110.00 "})", "text  110.00 ", "text  110.00 "},
+      {R"({"v":110})", "text 110", "text 110"},
+      {R"({"v":-1.50})", "text -1.50", "text -1.5"},
+      {R"({"v":5e-7})", "text 5e-7", "text 5e-7"},
+      {R"({"v":1E+21})", "text 1E+21", "text 1e21"},
+      {R"({"v":null})", "invalid type: null, expected a string at line 1 column 9",
+       "invalid type: null, expected a string"},
+      {R"({"v":true})", "invalid type: boolean `true`, expected a string at line 1 column 9",
+       "invalid type: boolean `true`, expected a string"},
+      {R"({"v":[1]})", "invalid type: sequence, expected a string at line 1 column 5",
+       "invalid type: sequence, expected a string"},
+      {R"({"v":01})", "invalid number at line 1 column 7", "parse: invalid number at line 1 column 7"},
+      {R"({"v":1.})", "invalid number at line 1 column 8", "parse: invalid number at line 1 column 8"},
+  };
+  using Amount = V<DecimalText>;
+  for (const auto& c : amounts) {
+    EXPECT_EQ(decimal(read<Amount>(c.input)), c.text_mode) << c.input;
+    const auto parsed = parse_value(c.input);
+    EXPECT_EQ(parsed ? decimal(from_value<Amount>(*parsed)) : "parse: " + parsed.error(), c.argument_mode) << c.input;
+  }
+
+  using List = V<NullableList<double>>;
+  auto size = [](auto r) { return r ? std::to_string(r->v.size()) + " elements" : r.error(); };
+  const Both lists[] = {
+      {R"({"v":null})", "0 elements", "0 elements"},
+      {R"({"v":[]})", "0 elements", "0 elements"},
+      {R"({"v":[1,2]})", "2 elements", "2 elements"},
+      {R"({})", "missing field `v` at line 1 column 2", "missing field `v`"},
+      {R"({"v":{}})", "invalid type: map, expected a sequence at line 1 column 5",
+       "invalid type: map, expected a sequence"},
+      {R"({"v":[null]})", "invalid type: null, expected f64 at line 1 column 10", "invalid type: null, expected f64"},
+      {R"({"v":nil})", "expected ident at line 1 column 7", "parse: expected ident at line 1 column 7"},
+  };
+  for (const auto& c : lists) {
+    EXPECT_EQ(size(read<List>(c.input)), c.text_mode) << c.input;
+    const auto parsed = parse_value(c.input);
+    EXPECT_EQ(parsed ? size(from_value<List>(*parsed)) : "parse: " + parsed.error(), c.argument_mode) << c.input;
+  }
+}
+
 TEST(RecordReader, ArgumentModeDiffersOnlyWhereItMust) {
   struct Both {
     std::string input;

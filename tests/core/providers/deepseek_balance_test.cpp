@@ -88,6 +88,39 @@ TEST_F(DeepSeekBalanceTest, ApiKeyBalanceReadsTheChosenEntry) {
   }
 }
 
+TEST_F(DeepSeekBalanceTest, ApiKeyBalanceReadsAmountsAsTextsAndAsNumbers) {
+  struct Case {
+    const char* form;
+    const char* source;
+    std::string reply;
+    double balance;
+  };
+  const Case cases[] = {
+      {"texts", "the documentation",
+       R"({"is_available":true,"balance_infos":[{"currency":"CNY","total_balance":"110.00","granted_balance":"10.00",)"
+       R"("topped_up_balance":"100.00"}]})",
+       110},
+      {"integers", "an older documentation page",
+       R"({"is_available":true,"balance_infos":[{"currency":"CNY","total_balance":110,"granted_balance":10,)"
+       R"("topped_up_balance":100}]})",
+       110},
+      {"fractions and exponents", "an older documentation page",
+       R"({"is_available":true,"balance_infos":[{"currency":"CNY","total_balance":0.98765,"granted_balance":5e-7,)"
+       R"("topped_up_balance":0.98765}]})",
+       0.98765},
+      {"a number beside a text", "mixed",
+       R"({"balance_infos":[{"currency":"USD","total_balance":"1"},{"currency":"CNY","total_balance":-2.5e1}]})", -25},
+  };
+  for (const auto& c : cases) {
+    FakeDeepSeek site;
+    site.api.route("GET", "/user/balance", FakeReply::json(c.reply));
+    const auto result = fetch_deepseek_info(site.context(clock), deepseek_station("manual", "sk-1"));
+    ASSERT_TRUE(result) << c.form << " (" << c.source << "): " << result.error();
+    EXPECT_EQ(result->currentBalance, c.balance) << c.form;
+    EXPECT_EQ(result->currency, "CNY") << c.form;
+  }
+}
+
 TEST_F(DeepSeekBalanceTest, ApiKeySnapshotHoldsOnlyTheBalance) {
   fake.api.route("GET", "/user/balance",
                  FakeReply::json(R"({"balance_infos":[{"currency":"CNY","total_balance":"110.5"}]})"));
@@ -114,14 +147,14 @@ TEST_F(DeepSeekBalanceTest, ApiKeyFailuresHaveTheirMessages) {
     FakeReply reply;
     std::string message; // "{}" stands for the request URL
   };
-  const std::string hint_tail = "/api_keys 创建 API Key，并在“手动凭证 / API Key”中填写。";
+  const std::string refused = "DeepSeek API Key 无效或已失效，请在 DeepSeek 平台重新创建 API Key";
   const Case cases[] = {
-      {"401 with the error envelope",
-       FakeReply::json(R"({"error":{"message":"Authentication Fails","type":"auth","code":"invalid_request_error"}})",
+      {"invalid key",
+       FakeReply::json(R"({"error":{"message":"Authentication Fails, Your api key: ****abcd is invalid",)"
+                       R"("type":"authentication_error","param":null,"code":"invalid_request_error"}})",
                        401),
-       "DeepSeek API 鉴权失败：Authentication Fails（invalid_request_error）\n请到 PLATFORM" + hint_tail},
-      {"401 with empty fields", FakeReply::json(R"({"error":{}})", 401),
-       "DeepSeek API 鉴权失败：（）\n请到 PLATFORM" + hint_tail},
+       refused},
+      {"401 with empty fields", FakeReply::json(R"({"error":{}})", 401), refused},
       {"401 as plain text", FakeReply::text(401, "no"), "HTTP 401 Unauthorized {}\nno"},
       {"403 with an envelope", FakeReply::json(R"({"error":{"message":"m"}})", 403),
        "HTTP 403 Forbidden {}\n{\"error\":{\"message\":\"m\"}}"},
@@ -139,10 +172,7 @@ TEST_F(DeepSeekBalanceTest, ApiKeyFailuresHaveTheirMessages) {
     site.api.route("GET", "/user/balance", c.reply);
     const auto result = fetch_deepseek_info(site.context(clock), deepseek_station("manual", "sk-1"));
     ASSERT_FALSE(result) << c.name;
-    std::string want = text::fill(c.message, {site.api.url("/user/balance")});
-    if (const auto at = want.find("PLATFORM"); at != std::string::npos)
-      want.replace(at, 8, site.platform.origin());
-    EXPECT_EQ(result.error(), want) << c.name;
+    EXPECT_EQ(result.error(), text::fill(c.message, {site.api.url("/user/balance")})) << c.name;
   }
 }
 

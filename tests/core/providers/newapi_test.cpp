@@ -108,6 +108,14 @@ TEST_F(NewApi, SignInFailuresInTheirOrder) {
       {"refusal with malformed data", FakeReply::json(R"({"success":false,"message":"no","data":""})"),
        "解析登录响应失败: invalid type: string \"\", expected struct LoginData at line 1 column 41\n"
        R"(响应前200字符: {"success":false,"message":"no","data":""})"},
+      {"two-step sign-in on",
+       FakeReply::json(R"({"data":{"require_2fa":true},"message":"请输入两步验证码","success":true})")
+           .set_cookie("session=half"),
+       "该账号已开启两步验证，无法用账号密码登录，请改用手动凭证"},
+      {"two-step flag off is still no account",
+       FakeReply::json(R"({"data":{"require_2fa":false},"success":true,"message":""})"),
+       "解析登录响应失败: missing field `id` at line 1 column 29\n"
+       R"(响应前200字符: {"data":{"require_2fa":false},"success":true,"message":""})"},
   };
   for (auto& c : cases) {
     login_reply(std::move(c.reply));

@@ -117,6 +117,13 @@ TEST_F(Sub2Api, SignInFailures) {
        FakeReply::json(R"({"code":0,"message":"ok","data":{"access_token":"tok-secret"}})"),
        "解析登录响应失败: missing field `user` at line 1 column 61\n"
        R"(响应前200字符: {"code":0,"message":"ok","data":{"access_token":"***"}})"},
+      {"TOTP on",
+       FakeReply::json(R"({"code":0,"message":"success","data":{"requires_2fa":true,"temp_token":"tmp-9",)"
+                       R"("user_email_masked":"a***e@example.com"}})"),
+       "该账号已开启两步验证，无法用账号密码登录，请改用手动凭证"},
+      {"TOTP answer refused by its code", FakeReply::json(R"({"code":1,"message":"x","data":{"requires_2fa":true}})"),
+       "解析登录响应失败: missing field `access_token` at line 1 column 52\n"
+       R"(响应前200字符: {"code":1,"message":"x","data":{"requires_2fa":true}})"},
       {"not json, cut at 200 characters", FakeReply::text(200, long_text),
        "解析登录响应失败: expected value at line 1 column 1\n响应前200字符: " + std::string(long_text.substr(0, 600))},
   };
@@ -231,6 +238,43 @@ TEST_F(Sub2Api, FetchBuildsTheSnapshot) {
                 "/api/v1/settings/public?timezone=Asia%2FShanghai",
                 "/api/v1/usage/dashboard/models?start_date=2025-02-28&end_date=2025-03-02&timezone=Asia%2FShanghai",
             }));
+}
+
+// What servers of each version send where the later ones differ, through the whole fetch.
+TEST_F(Sub2Api, FetchReadsTheFormsOfEveryServerVersion) {
+  struct Case {
+    const char* form;
+    const char* versions;
+    const char* stats;  // nullptr: the fake's default
+    const char* models; // nullptr: the fake's default
+    double rpm, tpm;
+    std::size_t rows;
+  };
+  const char* const stats_without_rates =
+      R"({"total_requests":120,"total_tokens":50000,"total_cost":3.5,"total_actual_cost":3.25,"today_requests":10,)"
+      R"("today_tokens":4000,"today_input_tokens":3000,"today_output_tokens":1000,"today_cost":0.5,)"
+      R"("today_actual_cost":0.45,"average_duration_ms":850.5})";
+  const Case cases[] = {
+      {"statistics without rpm and tpm", "v0.1.0-v0.1.19", stats_without_rates, nullptr, 0, 0, 2},
+      {"idle range: models null", "v0.1.0-v0.1.27", nullptr, R"({"models":null})", 1.5, 600, 0},
+      {"both at once", "v0.1.0-v0.1.19", stats_without_rates, R"({"models":null})", 0, 0, 0},
+      {"idle range: models empty", "v0.1.28 on", nullptr, R"({"models":[]})", 1.5, 600, 0},
+  };
+  for (const auto& c : cases) {
+    fake.reset();
+    fake.set_stats_data(c.stats ? c.stats : FakeSub2ApiStation::default_stats_data);
+    fake.set_models_data(c.models ? c.models : FakeSub2ApiStation::default_models_data);
+    auto r = fetch_sub2api_info(context, station(), settings);
+    ASSERT_TRUE(r) << c.form << " (" << c.versions << "): " << r.error();
+    EXPECT_DOUBLE_EQ(r->currentBalance, 12.5) << c.form;
+    EXPECT_DOUBLE_EQ(r->historicalConsumption, 3.25) << c.form;
+    EXPECT_DOUBLE_EQ(r->averageResponseMs, 850.5) << c.form;
+    EXPECT_DOUBLE_EQ(r->averageRpm, c.rpm) << c.form;
+    EXPECT_DOUBLE_EQ(r->averageTpm, c.tpm) << c.form;
+    EXPECT_EQ(r->models.size(), c.rows) << c.form;
+    EXPECT_EQ(r->statsCount, c.rows) << c.form;
+    EXPECT_EQ(r->currency, "USD") << c.form;
+  }
 }
 
 TEST(Sub2ApiDateRange, FollowsUtc8AtFixedInstants) {

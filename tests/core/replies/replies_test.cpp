@@ -141,10 +141,18 @@ TEST(Replies, Sub2ApiRules) {
        R"({"code":0,"message":"","data":{"total_requests":1,"total_tokens":1,"total_cost":1,"total_actual_cost":1,)"
        R"("today_requests":1,"today_tokens":1,"today_input_tokens":1,"today_output_tokens":1,"today_cost":1,)"
        R"("today_actual_cost":1,"average_duration_ms":1,"rpm":1}})",
-       "missing field `tpm` at line 1 column 256"},
+       "ok"},
+      {sub2api_stats, R"({"code":0,"message":"","data":[1,2,3,4,5,6,7,8,9,10,11]})", "ok"},
+      {sub2api_stats, R"({"code":0,"message":"","data":[1,2,3,4,5,6,7,8,9,10]})",
+       "invalid length 10, expected struct DashboardStats with 13 elements at line 1 column 52"},
+      {sub2api_stats,
+       R"({"code":0,"message":"","data":{"total_requests":1,"total_tokens":1,"total_cost":1,"total_actual_cost":1,)"
+       R"("today_requests":1,"today_tokens":1,"today_input_tokens":1,"today_output_tokens":1,"today_cost":1,)"
+       R"("today_actual_cost":1,"average_duration_ms":1,"rpm":null}})",
+       "invalid type: null, expected f64 at line 1 column 258"},
       {sub2api_models, R"({"code":0,"message":"","data":{"models":[]}})", "ok"},
-      {sub2api_models, R"({"code":0,"message":"","data":{"models":null}})",
-       "invalid type: null, expected a sequence at line 1 column 44"},
+      {sub2api_models, R"({"code":0,"message":"","data":{"models":null}})", "ok"},
+      {sub2api_models, R"({"code":0,"message":"","data":{}})", "missing field `models` at line 1 column 32"},
       {sub2api_models, R"({"code":0,"message":"","data":{"models":[["m",1,2,3,4],{"requests":1}]}})",
        "missing field `model` at line 1 column 69"},
       {sub2api_settings, R"({"code":0,"message":"","data":{}})", "ok"},
@@ -162,6 +170,79 @@ TEST(Replies, Sub2ApiRules) {
   EXPECT_EQ(deserialize_sub2api_user_reply(R"({"code":0,"message":"","data":{"balance":12}})")->data.balance, 12.0);
 }
 
+// The forms that servers of each version send, with the figures that matter read from them.
+TEST(Replies, FormsOfOlderAndLaterServers) {
+  // v0.1.0 to v0.1.19 end the statistics at average_duration_ms.
+  const auto stats = deserialize_sub2api_stats_reply(
+      R"({"code":0,"message":"success","data":{"total_requests":120,"total_tokens":50000,"total_cost":3.5,)"
+      R"("total_actual_cost":3.25,"today_requests":10,"today_tokens":4000,"today_input_tokens":3000,)"
+      R"("today_output_tokens":1000,"today_cost":0.5,"today_actual_cost":0.45,"average_duration_ms":850.5}})");
+  ASSERT_TRUE(stats) << stats.error();
+  EXPECT_EQ(stats->data.rpm, 0.0);
+  EXPECT_EQ(stats->data.tpm, 0.0);
+  EXPECT_EQ(stats->data.total_requests, 120.0);
+  EXPECT_EQ(stats->data.average_duration_ms, 850.5);
+
+  // v0.1.0 to v0.1.27 on an idle range.
+  const auto idle = deserialize_sub2api_models_reply(R"({"code":0,"message":"success","data":{"models":null}})");
+  ASSERT_TRUE(idle) << idle.error();
+  EXPECT_TRUE(idle->data.models.empty());
+
+  struct Amount {
+    const char* body;
+    const char* total_balance;
+  };
+  const Amount amounts[] = {
+      {R"({"is_available":true,"balance_infos":[{"currency":"CNY","total_balance":"110.00","granted_balance":"10.00",)"
+       R"("topped_up_balance":"100.00"}]})",
+       "110.00"},
+      {R"({"is_available":true,"balance_infos":[{"currency":"CNY","total_balance":110,"granted_balance":10,)"
+       R"("topped_up_balance":100}]})",
+       "110"},
+      {R"({"balance_infos":[{"currency":"USD","total_balance":0.98765,"granted_balance":5e-7,"topped_up_balance":0}]})",
+       "0.98765"},
+      {R"({"balance_infos":[["CNY",1e+21]]})", "1e+21"},
+  };
+  for (const auto& a : amounts) {
+    const auto balance = deserialize_deepseek_balance_response(a.body);
+    ASSERT_TRUE(balance) << a.body << ": " << balance.error();
+    ASSERT_EQ(balance->balance_infos.size(), 1u) << a.body;
+    EXPECT_EQ(balance->balance_infos[0].total_balance.text, a.total_balance) << a.body;
+  }
+}
+
+TEST(Replies, TwoStepSignInAnswers) {
+  struct Case {
+    const char* body;
+    std::string outcome; // "asks", "does not ask" or the failure
+  };
+  auto newapi = [](std::string_view body) -> std::string {
+    const auto r = deserialize_newapi_two_step_reply(body);
+    return r ? (r->data.require_2fa ? "asks" : "does not ask") : r.error();
+  };
+  auto sub2api = [](std::string_view body) -> std::string {
+    const auto r = deserialize_sub2api_two_step_reply(body);
+    return r ? (r->data.requires_2fa ? "asks" : "does not ask") : r.error();
+  };
+  const Case newapi_cases[] = {
+      {R"({"data":{"require_2fa":true},"message":"请输入两步验证码","success":true})", "asks"},
+      {R"({"data":{"id":7,"username":"alice"},"message":"","success":true})", "does not ask"},
+      {R"({"data":{"require_2fa":"true"},"success":true})",
+       "invalid type: string \"true\", expected a boolean at line 1 column 29"},
+      {R"({"message":"x","success":false})", "missing field `data` at line 1 column 31"},
+  };
+  for (const auto& c : newapi_cases)
+    EXPECT_EQ(newapi(c.body), c.outcome) << c.body;
+  const Case sub2api_cases[] = {
+      {R"({"code":0,"message":"success","data":{"requires_2fa":true,"temp_token":"t","user_email_masked":"a***@b.c"}})",
+       "asks"},
+      {R"({"code":0,"message":"success","data":{"access_token":"t","user":null}})", "does not ask"},
+      {R"({"code":0,"data":{"requires_2fa":true}})", "missing field `message` at line 1 column 39"},
+  };
+  for (const auto& c : sub2api_cases)
+    EXPECT_EQ(sub2api(c.body), c.outcome) << c.body;
+}
+
 constexpr Reader ds_balance = outcome<deserialize_deepseek_balance_response>;
 constexpr Reader ds_error = outcome<deserialize_deepseek_api_error_envelope>;
 constexpr Reader ds_platform = outcome<deserialize_deepseek_platform_envelope>;
@@ -171,8 +252,9 @@ TEST(Replies, DeepSeekRules) {
   const Case cases[] = {
       {ds_balance, "{}", "ok"},
       {ds_balance, R"({"balance_infos":null})", "invalid type: null, expected a sequence at line 1 column 21"},
-      {ds_balance, R"({"balance_infos":[{"total_balance":110.5}]})",
-       "invalid type: floating point `110.5`, expected a string at line 1 column 40"},
+      {ds_balance, R"({"balance_infos":[{"total_balance":110.5}]})", "ok"},
+      {ds_balance, R"({"balance_infos":[{"total_balance":null}]})",
+       "invalid type: null, expected a string at line 1 column 39"},
       {ds_balance, R"({"balance_infos":[{"total_balance":"110.5","Currency":"CNY","x":[{}]}]})", "ok"},
       {ds_error, "{}", "missing field `error` at line 1 column 2"},
       {ds_error, R"({"error":{}})", "ok"},

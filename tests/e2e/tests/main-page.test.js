@@ -7,9 +7,9 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { shellDialogs } from '../lib/dialogs.js';
 import { startFakes } from '../lib/fakes.js';
-import { clickText, field } from '../lib/form.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
+import { balanceFigure, cardIds as cardIdsOf, clickText, field } from '../lib/station-form.js';
 import { appStore, station } from '../lib/store.js';
 
 // The site name the fake NewAPI station reports; the first refresh renames the station to it.
@@ -38,7 +38,7 @@ after(async () => {
   await fakes?.stop();
 });
 
-const cardIds = () => page.$$eval('[data-station-id]', (cards) => cards.map((c) => c.getAttribute('data-station-id')));
+const cardIds = () => cardIdsOf(page);
 const text = (selector) => page.$eval(selector, (e) => e.textContent);
 
 test('add, see, inspect, reorder, keep, open and delete a station from the main window', async () => {
@@ -71,13 +71,8 @@ test('add, see, inspect, reorder, keep, open and delete a station from the main 
 
   // Saved, refreshed once and renamed to the name the station reports: its balance on the card and in the totals.
   const added = await until('the new station card', async () => (await cardIds()).find((id) => id !== 'other'));
-  const figure = () =>
-    page.$eval(`[data-station-id="${added}"]`, (card) => {
-      const box = [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === '余额');
-      return box?.lastChild?.textContent;
-    });
   const balance = await until('the refreshed balance', async () => {
-    const shown = await figure();
+    const shown = await balanceFigure(page, added);
     return shown && shown !== '--' && shown;
   });
   assert.match(balance, /^\$\d+\.\d\d$/);

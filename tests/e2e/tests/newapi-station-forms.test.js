@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFakes } from '../lib/fakes.js';
-import { clickText, field } from '../lib/form.js';
+import { balanceFigure, clickText, field } from '../lib/station-form.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore } from '../lib/store.js';
@@ -52,13 +52,6 @@ after(async () => {
   await fakes?.stop();
 });
 
-// The figure in the card's "余额" box.
-const cardBalance = (id) =>
-  page.$eval(`[data-station-id="${id}"]`, (card) => {
-    const box = [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === '余额');
-    return box?.lastChild?.textContent;
-  });
-
 test('a station shown in yuan is added through the form and its card shows the console figure', async () => {
   const origin = fakes.newapi.origin;
   await fakes.service.set({
@@ -76,7 +69,7 @@ test('a station shown in yuan is added through the form and its card shows the c
     page.$eval('[data-station-id]', (card) => card.getAttribute('data-station-id')).catch(() => null),
   );
   const shown = await until('the refreshed balance', async () => {
-    const figure = await cardBalance(stationId);
+    const figure = await balanceFigure(page, stationId);
     return figure && figure !== '--' && figure;
   });
   assert.equal(shown, '¥18.02');
@@ -103,5 +96,5 @@ test('a range over 30 days asks the station for the last 30 days, and the refres
   assert.equal(asked.length, 1);
   const query = new URLSearchParams(asked[0].query);
   assert.equal(Number(query.get('end_timestamp')) - Number(query.get('start_timestamp')), longestSpanSecs);
-  await until('the card after the refresh', async () => (await cardBalance(stationId)) === '¥18.02');
+  await until('the card after the refresh', async () => (await balanceFigure(page, stationId)) === '¥18.02');
 });

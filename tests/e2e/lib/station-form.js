@@ -1,4 +1,5 @@
-// The main page's form controls as a user finds them: a field by its label, a control by its text.
+// The main window's station form and cards as a user meets them: the input under a label, a control by its text,
+// and a card's balance figure.
 import { until } from './program.js';
 
 // The input of the form field with this label.
@@ -15,7 +16,6 @@ export function field(page, label) {
   });
 }
 
-// Clicks the first element of `selector` whose trimmed text is `label`, once there is one.
 export async function clickText(page, selector, label) {
   const handle = await until(`${selector} "${label}"`, async () => {
     for (const h of await page.$$(selector)) if ((await h.evaluate((e) => e.textContent.trim())) === label) return h;
@@ -23,3 +23,13 @@ export async function clickText(page, selector, label) {
   });
   await handle.click();
 }
+
+export const cardIds = (page) =>
+  page.$$eval('[data-station-id]', (cards) => cards.map((c) => c.getAttribute('data-station-id')));
+
+// The text under "余额" on the station's card ("--" before its first snapshot).
+export const balanceFigure = (page, stationId) =>
+  page.$eval(`[data-station-id="${stationId}"]`, (card) => {
+    const box = [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === '余额');
+    return box?.lastChild?.textContent;
+  });

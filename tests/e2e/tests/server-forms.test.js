@@ -1,0 +1,208 @@
+// Stations whose servers answer in the forms of older versions, or refuse for good, added through the main window's
+// form against the loopback fakes: the card shows the balance the station's own console shows, or the one thing the
+// user has to change. A sign-in that asks for a second step is refused in the form and saves nothing. Screenshots
+// of the cards and of the refused form go to build/e2e-screenshots/.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, test } from 'node:test';
+import { startFakes } from '../lib/fakes.js';
+import { Program, until } from '../lib/program.js';
+import { saveScreenshot } from '../lib/screenshots.js';
+import { balanceFigure, cardIds, clickText, field } from '../lib/station-form.js';
+import { appStore } from '../lib/store.js';
+import { invoke } from '../lib/views.js';
+
+const store = appStore({
+  stations: [],
+  settings: { globalRefreshIntervalSec: 3600, widgetEnabled: false, alwaysOnTop: false },
+});
+
+const twoStepRefused = '该账号已开启两步验证，无法用账号密码登录，请改用手动凭证';
+
+let fakes;
+let program;
+let page;
+
+before(async () => {
+  fakes = await startFakes();
+  program = new Program({ store, loopback: true });
+  await program.start();
+  page = await program.page('/windows/index.html');
+});
+
+after(async () => {
+  await program?.stop();
+  await fakes?.stop();
+});
+
+beforeEach(async () => {
+  await fakes.reset();
+  await fakes.service.set({
+    detections: {
+      [fakes.newapi.origin]: { stationType: 'newapi', label: 'NewAPI', minClientVersion: '0.0.0' },
+      [fakes.sub2api.origin]: { stationType: 'sub2api', label: 'Sub2API', minClientVersion: '0.0.0' },
+    },
+  });
+});
+
+const loginLabel = (origin) => (origin === fakes.sub2api.origin ? '登录邮箱' : '登录账号');
+
+// Fills in a relay station's address (its kind detected) and sign-in, then saves.
+async function addRelayStation(origin, user, password) {
+  await clickText(page, 'button', '添加中转站');
+  await (await field(page, '地址 URL')).type(origin);
+  await page.keyboard.press('Tab'); // leaving the field starts the detection
+  await until('the sign-in fields of the detected kind', () => page.$('input[type="password"]'));
+  await (await field(page, loginLabel(origin))).type(user);
+  await (await field(page, '登录密码')).type(password);
+  await clickText(page, 'button', '登录并开始监控');
+}
+
+async function addDeepSeekKey(key) {
+  await clickText(page, 'button', '添加中转站');
+  await clickText(page, 'button', '服务商');
+  await clickText(page, 'button', 'API Key / Token');
+  await (await field(page, 'API Key / Token')).type(key);
+  await clickText(page, 'button', '保存并开始监控');
+}
+
+// The card of the station the last save added, once the form closed.
+async function addedCard(before) {
+  return until('the new station card', async () => (await cardIds(page)).find((id) => !before.includes(id)));
+}
+
+const cardText = (id) => page.$eval(`[data-station-id="${id}"]`, (card) => card.textContent);
+
+test('each older server form shows its balance after the first refresh', async () => {
+  const cases = [
+    {
+      form: 'Sub2API statistics without rpm/tpm and models null (v0.1.0-v0.1.19, idle day)',
+      prepare: () =>
+        fakes.sub2api.set({
+          stats: {
+            total_requests: 120,
+            total_tokens: 50000,
+            total_cost: 3.5,
+            total_actual_cost: 3.25,
+            today_requests: 10,
+            today_tokens: 4000,
+            today_input_tokens: 3000,
+            today_output_tokens: 1000,
+            today_cost: 0.5,
+            today_actual_cost: 0.45,
+            average_duration_ms: 850.5,
+          },
+          models: { models: null },
+        }),
+      add: () => addRelayStation(fakes.sub2api.origin, fakes.sub2api.email, fakes.sub2api.password),
+      balance: '$12.50',
+    },
+    {
+      form: 'DeepSeek amounts as JSON numbers (older documentation)',
+      prepare: () =>
+        fakes.route('deepseek-api', 'GET', '/user/balance', {
+          json: {
+            is_available: true,
+            balance_infos: [{ currency: 'CNY', total_balance: 110, granted_balance: 10, topped_up_balance: 100 }],
+          },
+        }),
+      add: () => addDeepSeekKey('sk-numbers'),
+      balance: '¥110.00',
+    },
+    {
+      form: 'DeepSeek amounts as strings (documented)',
+      prepare: () =>
+        fakes.route('deepseek-api', 'GET', '/user/balance', {
+          json: {
+            is_available: true,
+            balance_infos: [
+              { currency: 'CNY', total_balance: '110.00', granted_balance: '10.00', topped_up_balance: '100.00' },
+            ],
+          },
+        }),
+      add: () => addDeepSeekKey('sk-strings'),
+      balance: '¥110.00',
+    },
+  ];
+  for (const c of cases) {
+    await fakes.reset('sub2api');
+    await fakes.reset('deepseek-api');
+    await c.prepare();
+    const before = await cardIds(page);
+    await c.add();
+    const id = await addedCard(before);
+    const shown = await until(`${c.form}: the refreshed balance`, async () => {
+      const figure = await balanceFigure(page, id);
+      return figure && figure !== '--' && figure;
+    });
+    assert.equal(shown, c.balance, c.form);
+    assert.ok(!(await cardText(id)).includes('失败'), `${c.form}: ${await cardText(id)}`);
+  }
+  await saveScreenshot(page, 'server-forms-cards');
+});
+
+test('a refused API key shows what to do on the card', async () => {
+  await fakes.route('deepseek-api', 'GET', '/user/balance', {
+    status: 401,
+    json: {
+      error: {
+        message: 'Authentication Fails, Your api key: ****abcd is invalid',
+        type: 'authentication_error',
+        param: null,
+        code: 'invalid_request_error',
+      },
+    },
+  });
+  const before = await cardIds(page);
+  await addDeepSeekKey('sk-revoked-abcd');
+  const id = await addedCard(before);
+  const message = 'DeepSeek API Key 无效或已失效，请在 DeepSeek 平台重新创建 API Key';
+  await until('the refusal on the card', async () => (await cardText(id)).includes(message));
+  await saveScreenshot(page, 'server-forms-refused-key');
+});
+
+test('a sign-in that asks for a second step is refused in the form and saves nothing', async () => {
+  const kinds = [
+    {
+      kind: 'NewAPI',
+      origin: fakes.newapi.origin,
+      user: fakes.newapi.username,
+      password: fakes.newapi.password,
+      route: ['newapi', 'POST', '/api/user/login'],
+      reply: { json: { data: { require_2fa: true }, message: '请输入两步验证码', success: true } },
+    },
+    {
+      kind: 'Sub2API',
+      origin: fakes.sub2api.origin,
+      user: fakes.sub2api.email,
+      password: fakes.sub2api.password,
+      route: ['sub2api', 'POST', '/api/v1/auth/login'],
+      reply: {
+        json: {
+          code: 0,
+          message: 'success',
+          data: { requires_2fa: true, temp_token: 'tmp-1', user_email_masked: 'a***e@example.com' },
+        },
+      },
+    },
+  ];
+  for (const k of kinds) {
+    await fakes.route(...k.route, k.reply);
+    const stored = (await invoke(page, 'get_app_data', {})).value.stations.length;
+    await addRelayStation(k.origin, k.user, k.password);
+    const shown = await until(`${k.kind}: the refusal in the form`, () =>
+      page.evaluate(
+        (text) => [...document.querySelectorAll('div')].find((d) => d.textContent === text)?.textContent,
+        twoStepRefused,
+      ),
+    );
+    assert.equal(shown, twoStepRefused, k.kind);
+    await fakes.waitForRequest(k.route[0], k.route[2]);
+    // The draft stays for a change of credentials; nothing reached the store.
+    assert.equal(await (await field(page, loginLabel(k.origin))).evaluate((i) => i.value), k.user, k.kind);
+    assert.equal((await invoke(page, 'get_app_data', {})).value.stations.length, stored, k.kind);
+    if (k.kind === 'Sub2API') await saveScreenshot(page, 'server-forms-two-step-refused');
+    await page.$eval('h2', (title) => title.parentElement.querySelector('button[aria-label="关闭"]').click());
+    await until('the form closed', async () => !(await page.$('input[type="password"]')));
+    await fakes.reset(k.route[0]);
+  }
+});
