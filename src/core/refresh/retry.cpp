@@ -1,5 +1,6 @@
 #include "core/refresh/retry.h"
 
+#include "core/providers/lasting_refusals.h"
 #include "core/providers/session_rules.h"
 #include "core/refresh/user_message.h"
 #include "core/text/fill.h"
@@ -20,7 +21,7 @@ std::expected<RefreshResult, std::string> attempt(const StationProvider& provide
   auto fetched = provider.fetch_station_info(working, settings);
   if (fetched)
     return RefreshResult{std::move(working), std::move(*fetched)};
-  if (!providers::is_auth_failure(working, fetched.error()))
+  if (!providers::lasting_refusal_in(fetched.error()).empty() || !providers::is_auth_failure(working, fetched.error()))
     return std::unexpected(fetched.error());
   auto again = provider.login_station(working);
   if (!again)
@@ -41,6 +42,9 @@ RefreshResult refresh_station_with_retry(const StationProvider& provider, const 
     if (result)
       return std::move(*result);
     last_error = std::move(result.error());
+    // Neither another attempt nor another sign-in mends these, and each would ask the station again.
+    if (const std::string_view refusal = providers::lasting_refusal_in(last_error); !refusal.empty())
+      return {station, build_failure_snapshot(station, std::string(refusal), runtime.clock())};
     if (n + 1 < kRefreshAttempts)
       runtime.sleep_for(kRetryPause);
   }

@@ -1,5 +1,6 @@
 #include "core/refresh/user_message.h"
 
+#include "core/providers/lasting_refusals.h"
 #include "core/text/lower.h"
 #include "core/text/unicode.h"
 
@@ -86,6 +87,9 @@ std::string user_error_message(std::string_view message) {
   const std::string_view line = first_line(t);
   if (t.find('\n') == std::string_view::npos && text::code_point_count(line) <= kShortLine)
     return std::string(line);
+  // The last attempt's error ends the message; a refusal that only new credentials mend is the one thing to say.
+  if (const std::string_view refusal = providers::lasting_refusal_in(t); !refusal.empty())
+    return std::string(refusal);
   const std::string lower = text::to_lower(t);
   if (contains_any(lower, {"请重新登录", "请登录", "invalid token", "authorization failed"}))
     return "登录状态已失效，请重新登录";

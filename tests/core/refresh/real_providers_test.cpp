@@ -63,5 +63,49 @@ TEST_F(EngineTest, RefreshesTwoStationsOfEachKindThroughTheRealProviders) {
   EXPECT_EQ(*answer, app_data_to_json(*data));
 }
 
+// A two-step sign-in and a refused API key fail every attempt; the card says what the user has to change.
+TEST_F(EngineTest, RefusalsOnlyNewCredentialsMendReachTheCardAsTheyAre) {
+  testing::FakeNewApiStation newapi;
+  testing::FakeSub2ApiStation sub2api;
+  testing::FakeDeepSeek deepseek;
+  const NetworkProvider network(deepseek.context(clock));
+  newapi.require_two_step();
+  sub2api.require_two_step();
+  deepseek.api.route(
+      "GET", "/user/balance",
+      testing::FakeReply::json(R"({"error":{"message":"Authentication Fails, Your api key: ****abcd is invalid",)"
+                               R"("type":"authentication_error","param":null,"code":"invalid_request_error"}})",
+                               401));
+  const std::string stale_session = newapi.session_cookie();
+  newapi.expire_session(); // a refresh's 401 signs in again
+  Station relogin = signed_in_station("n1", "newapi", newapi.origin(), "alice", "secret");
+  relogin.cookie = stale_session;
+  relogin.newApiUser = "7";
+  Station key = make_station("d1");
+  key.stationType = "deepseek";
+  key.authMode = "manual";
+  key.cookie = "sk-abcd";
+  use_stations({relogin, signed_in_station("u1", "sub2api", sub2api.origin(), "alice@example.com", "secret"), key});
+
+  ASSERT_TRUE(refresh_all({shell, store(), runtime, network}, *state));
+
+  auto data = state->app_data->lock();
+  std::map<std::string, std::string> shown;
+  for (const auto& s : data->snapshots) {
+    EXPECT_EQ(s.status, "failed") << s.stationId;
+    shown[s.stationId] = s.errorMessage.value_or("");
+  }
+  const std::string two_step = "该账号已开启两步验证，无法用账号密码登录，请改用手动凭证";
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{
+                       {"n1", two_step},
+                       {"u1", two_step},
+                       {"d1", "DeepSeek API Key 无效或已失效，请在 DeepSeek 平台重新创建 API Key"}}));
+  EXPECT_EQ(data->stations[0].cookie, stale_session) << "a refused sign-in writes nothing back";
+  // None of them is asked again: no retry nor another sign-in can mend them.
+  EXPECT_EQ(newapi.server().requests_to("/api/user/login").size(), 1u);
+  EXPECT_EQ(sub2api.server().requests_to("/api/v1/auth/login").size(), 1u);
+  EXPECT_EQ(deepseek.api.requests_to("/user/balance").size(), 1u);
+}
+
 } // namespace
 } // namespace quorvella::refresh
