@@ -181,8 +181,7 @@ describe('the commands from a page', { timeout: 120000 }, () => {
     );
     assert.deepEqual(answers.list, {
       ok: false,
-      error:
-        'invalid args `id` for command `delete_station`: command delete_station missing required key id',
+      error: 'invalid args `id` for command `delete_station`: command delete_station missing required key id',
     });
     // The shell's own commands take an argument object only.
     assert.deepEqual(answers.shell, {
