@@ -181,8 +181,10 @@ int run_app(int, char** argv) {
       QCoreApplication::exit(1);
     }
   });
+  const int code = app.exec();
+  instance->stop_listening();
   // Tasks may still run (the refresh loop never ends): the process ends without destroying what they use.
-  app::end_process(app.exec());
+  app::end_process(code);
 }
 
 } // namespace quorvella::shell
