@@ -1,5 +1,7 @@
 #pragma once
+#include <expected>
 #include <filesystem>
+#include <string>
 
 namespace quorvella::platform {
 
@@ -16,5 +18,15 @@ void release_large_blocks_when_freed();
 // ($XDG_RUNTIME_DIR) when it is an absolute path to a folder this user owns with mode 0700, else `fallback` (the
 // program's private data folder).
 std::filesystem::path private_runtime_folder(const std::filesystem::path& fallback);
+
+// A core file would hold the credentials in clear. The core size limit becomes 0 for good, for this process and
+// every program it starts (the web engine's processes inherit it); call it first thing.
+std::expected<void, std::string> forbid_core_files();
+
+// This process writes no core at all, whatever the system does with crashes, and other processes of the user
+// can neither attach to it nor read its memory. The engine's sandbox writes the user-id map of each process it
+// starts in a new namespace from a copy of this one, which the system refuses in a copy of a process so marked:
+// call it once the engine has started its sandboxed helpers, before any credential is read.
+std::expected<void, std::string> forbid_inspection();
 
 } // namespace quorvella::platform
