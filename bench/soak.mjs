@@ -7,10 +7,9 @@
 // client makes the pages' engine keep records for it. ΣPSS is also split into anonymous, file-backed and
 // shared-memory pages: the file-backed share of the web engine's libraries shrinks and grows as other programs
 // on the machine map the same files, so a change there alone is the machine's, not the program's.
-import { readFileSync } from 'node:fs';
 import { startFakes } from '../tests/e2e/lib/fakes.js';
 import { Program, sleep } from '../tests/e2e/lib/program.js';
-import { processTree } from '../tests/e2e/lib/processes.js';
+import { processTree, smapsRollup } from '../tests/e2e/lib/processes.js';
 import { appStore, station } from '../tests/e2e/lib/store.js';
 
 const minutes = Number(process.argv[2] ?? 120);
@@ -37,12 +36,7 @@ function treeMemory(pid) {
   const processes = processTree(pid);
   const sums = Object.fromEntries(parts.map((part) => [part, 0]));
   for (const p of processes) {
-    let rollup = '';
-    try {
-      rollup = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8');
-    } catch {
-      continue; // ended between the listing and the read
-    }
+    const rollup = smapsRollup(p);
     for (const part of parts)
       sums[part] += Number(new RegExp(`^${part}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0) / 1024;
   }

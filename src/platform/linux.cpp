@@ -20,6 +20,9 @@
 #include <openssl/hmac.h>
 #include <pwd.h>
 #include <string_view>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvella::platform {
@@ -265,6 +268,29 @@ void release_large_blocks_when_freed() {
   // glibc raises its mmap threshold to the size of each mapped block freed, after which blocks of that size come
   // from the threads' arenas and stay there; fixed at its initial 128 KiB, they are mapped and unmapped.
   (void)::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+fs::path private_runtime_folder(const fs::path& fallback) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || runtime[0] != '/')
+    return fallback;
+  struct stat st {};
+  if (::stat(runtime, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
+    return fallback;
+  return runtime;
+}
+
+std::expected<void, std::string> forbid_core_files() {
+  const rlimit none{0, 0};
+  if (::setrlimit(RLIMIT_CORE, &none) != 0)
+    return std::unexpected("cannot turn off core files: " + os_error_text(errno));
+  return {};
+}
+
+std::expected<void, std::string> forbid_inspection() {
+  if (::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+    return std::unexpected("cannot turn off core dumps: " + os_error_text(errno));
+  return {};
 }
 
 std::unique_ptr<system::Platform> make_platform() {

@@ -93,6 +93,35 @@ private:
   Fd fd_;
 };
 
+// The kernel copies without the data passing through this process; file systems that cannot do that for this pair
+// get a plain read and write loop. Ends with the target synced and closed.
+std::expected<void, FileError> copy_contents(Fd& source, Fd& target) {
+  for (;;) {
+    const ssize_t n = ::copy_file_range(source.get(), nullptr, target.get(), nullptr, 1 << 30, 0);
+    if (n > 0)
+      continue;
+    if (n == 0)
+      return sync_and_close(target);
+    if (errno == EINTR)
+      continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+      return last_error();
+    break;
+  }
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(source.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return last_error();
+    if (n == 0)
+      return sync_and_close(target);
+    if (auto written = write_all(target.get(), std::string_view(buf, static_cast<std::size_t>(n))); !written)
+      return written;
+  }
+}
+
 class PosixFileSystem final : public FileSystem {
 public:
   std::expected<void, FileError> create_directories(const fs::path& dir) override {
@@ -188,32 +217,10 @@ public:
     auto target = open_for_write(to, mode);
     if (!target)
       return std::unexpected(target.error());
-    // The kernel copies without the data passing through this process; file systems that cannot do
-    // that for this pair get a plain read and write loop.
-    for (;;) {
-      const ssize_t n = ::copy_file_range(source.get(), nullptr, target->get(), nullptr, 1 << 30, 0);
-      if (n > 0)
-        continue;
-      if (n == 0)
-        return sync_and_close(*target);
-      if (errno == EINTR)
-        continue;
-      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-        return last_error();
-      break;
-    }
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = ::read(source.get(), buf, sizeof buf);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0)
-        return last_error();
-      if (n == 0)
-        return sync_and_close(*target);
-      if (auto written = write_all(target->get(), std::string_view(buf, static_cast<std::size_t>(n))); !written)
-        return written;
-    }
+    auto copied = copy_contents(source, *target);
+    if (!copied)
+      ::unlink(to.c_str());
+    return copied;
   }
 
   std::expected<void, FileError> link_file(const fs::path& from, const fs::path& to) override {

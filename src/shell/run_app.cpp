@@ -83,6 +83,10 @@ commands::CommandContext command_context(QtShell& shell, app::StateRegistry& reg
 } // namespace
 
 int run_app(int, char** argv) {
+  if (auto forbidden = platform::forbid_core_files(); !forbidden) {
+    std::cerr << "failed to run the application: " << forbidden.error() << '\n';
+    return 1;
+  }
   platform::release_large_blocks_when_freed();
   SchemeHandler::register_scheme();
 
@@ -172,6 +176,12 @@ int run_app(int, char** argv) {
   shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
+    // The windows' engine has started its sandboxed helpers by now; the store's credentials are read next.
+    if (auto forbidden = platform::forbid_inspection(); !forbidden) {
+      std::cerr << "failed to run the application: " << forbidden.error() << '\n';
+      QCoreApplication::exit(1);
+      return;
+    }
     if (AppWindow* main = shell->window(context::labels::main))
       main->on_close_request([&shell, quit] { (void)app::main_window_close(*shell, quit); });
     setup::SetupContext setup{*shell,    *platform, store, registry, {*shell, store, runtime, stations},
@@ -181,8 +191,10 @@ int run_app(int, char** argv) {
       QCoreApplication::exit(1);
     }
   });
+  const int code = app.exec();
+  instance->stop_listening();
   // Tasks may still run (the refresh loop never ends): the process ends without destroying what they use.
-  app::end_process(app.exec());
+  app::end_process(code);
 }
 
 } // namespace quorvella::shell

@@ -1,6 +1,7 @@
 #include "shell/single_instance.h"
 
 #include "platform/platform_factory.h"
+#include "platform/process.h"
 
 #include <QCryptographicHash>
 #include <QLocalSocket>
@@ -12,9 +13,13 @@ namespace {
 constexpr char show_request[] = "show\n";
 constexpr char shown_answer[] = "shown\n";
 
+// A path of the socket where no other user can make the name first (in the shared temporary folder anyone could,
+// and every start would fail). The user's runtime folder may serve several data folders: the name tells them
+// apart.
 QString server_name_for(const QString& folder) {
-  // Socket names are short; the folder is per user, so its hash is too.
-  return "quorvella-" + QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+  const QString runtime = QString::fromStdString(platform::private_runtime_folder(folder.toStdString()).string());
+  return runtime + "/quorvella-" +
+         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
 }
 
 } // namespace
@@ -70,6 +75,10 @@ std::expected<void, std::string> SingleInstance::listen(std::function<bool()> on
     }
   });
   return {};
+}
+
+void SingleInstance::stop_listening() {
+  server_.close(); // which removes the socket
 }
 
 bool SingleInstance::hand_over(std::chrono::steady_clock::time_point deadline) const {

@@ -1,7 +1,8 @@
 #pragma once
 // One running program per user: the first start holds a lock file in the user's data folder and listens on a
-// local socket; a later start asks it to show itself, waits for its answer and ends. A running one that is ending
-// does not answer: the later start then waits for it to free the lock and runs in its place.
+// local socket in a folder only the user can write to (the runtime folder, else the data folder); a later start
+// asks it to show itself, waits for its answer and ends. A running one that is ending does not answer: the later
+// start then waits for it to free the lock and runs in its place.
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -36,6 +37,9 @@ public:
   static std::expected<Role, std::string> claim(FirstTry first, std::unique_ptr<SingleInstance>& primary,
                                                 std::function<bool()> on_second_start,
                                                 std::chrono::milliseconds patience = default_patience);
+
+  // The program ends: the socket goes (the process ends without destroying this), the lock stays held until then.
+  void stop_listening();
 
 private:
   SingleInstance(std::unique_ptr<QLockFile> lock, QString server_name);

@@ -1,5 +1,6 @@
 #include "core/system/file_system.h"
 #include "platform/platform_factory.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,38 @@ TEST(PosixFileSystem, CopiesArePrivateSyncedAndMayBeExclusive) {
   EXPECT_EQ(files.copy_file(tmp.path() / "none", tmp.path() / "other", system::CreateMode::exclusive).error().code,
             ENOENT);
   EXPECT_EQ(files.exists(tmp.path() / "other"), false);
+}
+
+// A copy that fails after its target was made (a full disk, a folder given as the file) leaves no part of it.
+TEST(PosixFileSystem, AFailedCopyLeavesNothingBehind) {
+  testing::TempDir tmp;
+  auto& files = real_file_system();
+  const fs::path file = tmp.path() / "store";
+  ASSERT_TRUE(files.write_file(file, std::string(200000, 'x'), system::CreateMode::truncate));
+  const fs::path folder = tmp.path() / "folder";
+  fs::create_directory(folder);
+  const struct {
+    const char* name;
+    fs::path from;
+    rlim_t size_limit;
+    int code;
+  } cases[] = {
+      {"from a folder", folder, RLIM_INFINITY, EISDIR},
+      {"past the space left", file, 4096, EFBIG},
+  };
+  for (const auto& c : cases) {
+    for (const auto mode : {system::CreateMode::exclusive, system::CreateMode::truncate}) {
+      const fs::path to = tmp.path() / "copy";
+      std::expected<void, system::FileError> copied;
+      {
+        testing::FileSizeLimit limit(c.size_limit);
+        copied = files.copy_file(c.from, to, mode);
+      }
+      ASSERT_FALSE(copied) << c.name;
+      EXPECT_EQ(copied.error().code, c.code) << c.name;
+      EXPECT_EQ(files.exists(to), false) << c.name;
+    }
+  }
 }
 
 TEST(PosixFileSystem, LinksGiveASecondNameThatOutlivesTheFirst) {

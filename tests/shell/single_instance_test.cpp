@@ -2,9 +2,15 @@
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QThread>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvella::shell {
 namespace {
@@ -94,6 +100,98 @@ TEST_F(SingleInstanceTest, ALaterStartGivesUpOnOneThatHoldsTheLockAndNeverAnswer
                 folder, later, [] { return true; }, 300ms),
             Claim(std::unexpected(std::string("another instance holds the lock but does not answer"))));
   EXPECT_EQ(later, nullptr);
+}
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable (or removes it, for nullopt) for the life of the object.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name))
+      old_ = old;
+    value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The sockets named like the program's in a folder.
+std::vector<std::string> sockets_in(const fs::path& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.is_socket() && entry.path().filename().string().starts_with("quorvella-"))
+      found.push_back(entry.path().filename().string());
+  return found;
+}
+
+// The socket goes where no other user can make its name first: the user's own runtime folder when it is one, else
+// the private data folder. Later starts reach it there, and it is gone once the program stops listening.
+TEST_F(SingleInstanceTest, TheSocketLivesWhereOnlyTheUserCanCreateItAndGoesAtTheEnd) {
+  const fs::path data = folder.toStdString();
+  const fs::path runtime = dir.path() / "runtime";
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* name;
+    std::optional<std::string> value; // of XDG_RUNTIME_DIR
+    mode_t mode;
+    bool other_owner;
+    bool used;
+  } cases[] = {
+      {"private runtime folder", runtime.string(), 0700, false, true},
+      {"no runtime folder", std::nullopt, 0700, false, false},
+      {"runtime folder others may enter", runtime.string(), 0755, false, false},
+      {"runtime folder of another user", runtime.string(), 0700, true, false},
+      {"relative runtime folder", "runtime", 0700, false, false},
+      {"runtime folder that is missing", (dir.path() / "gone").string(), 0700, false, false},
+  };
+  for (const auto& c : cases) {
+    if (c.other_owner && !root)
+      continue; // only the superuser can give a folder away
+    fs::remove_all(runtime);
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), c.mode);
+    if (c.other_owner) {
+      ASSERT_EQ(::chown(runtime.c_str(), 65534, 65534), 0);
+    }
+    const ScopedEnv env("XDG_RUNTIME_DIR", c.value);
+
+    std::unique_ptr<SingleInstance> running;
+    ASSERT_EQ(start_claim(folder, running, [] { return true; }), Claim(SingleInstance::Role::primary)) << c.name;
+    EXPECT_EQ(sockets_in(runtime).size(), c.used ? 1u : 0u) << c.name;
+    EXPECT_EQ(sockets_in(data).size(), c.used ? 0u : 1u) << c.name;
+    LaterStart later(folder, 5s);
+    EXPECT_EQ(later.decided(), Claim(SingleInstance::Role::handed_over)) << c.name;
+
+    running->stop_listening();
+    EXPECT_TRUE(sockets_in(runtime).empty()) << c.name;
+    EXPECT_TRUE(sockets_in(data).empty()) << c.name;
+  }
+}
+
+// Another user can make names in the shared temporary folder, and a name derived from the data folder is easy to
+// guess: what stands there does not keep the program from starting.
+TEST_F(SingleInstanceTest, ANameTakenInTheSharedTemporaryFolderDoesNotStopAStart) {
+  const fs::path shared = dir.path() / "tmp";
+  const std::string guessed =
+      "quorvella-" +
+      QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24).toStdString();
+  fs::create_directories(shared / guessed / "held");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((shared / guessed).c_str(), 65534, 65534), 0);
+  }
+  const ScopedEnv tmp("TMPDIR", shared.string());
+  const ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+
+  std::unique_ptr<SingleInstance> running;
+  ASSERT_EQ(start_claim(folder, running, [] { return true; }), Claim(SingleInstance::Role::primary));
+  LaterStart later(folder, 5s);
+  EXPECT_EQ(later.decided(), Claim(SingleInstance::Role::handed_over));
+  EXPECT_TRUE(fs::exists(shared / guessed / "held"));
 }
 
 } // namespace

@@ -124,12 +124,9 @@ FaultyFileSystem::open_for_writing(const std::filesystem::path& path, system::Cr
 std::expected<void, system::FileError> FaultyFileSystem::copy_file(const std::filesystem::path& from,
                                                                    const std::filesystem::path& to,
                                                                    system::CreateMode mode) {
-  if (int code = fault(FileOp::copy_file, from)) {
-    // Like a cut-short write: half a copy is left behind.
-    if (auto bytes = inner_.read_file(from))
-      (void)inner_.write_file(to, std::string_view(*bytes).substr(0, bytes->size() / 2), mode);
+  // A failed copy leaves nothing behind, as the real one.
+  if (int code = fault(FileOp::copy_file, from))
     return failure(code);
-  }
   return inner_.copy_file(from, to, mode);
 }
 

@@ -17,10 +17,10 @@ struct Shortest {
 };
 
 // The digits and exponent of the shortest round-trip form.
-Shortest shortest(double d) {
+Shortest shortest(double d, Tie tie) {
   Shortest s;
   s.negative = std::signbit(d);
-  const Decimal dec = shortest_decimal(d);
+  const Decimal dec = shortest_decimal(d, tie);
   s.count = decimal_length(dec.digits);
   write_digits(s.digits, dec.digits, s.count);
   s.exponent = dec.digits == 0 ? 0 : dec.exponent + s.count - 1;
@@ -125,7 +125,7 @@ char* write_float(char* out, double d) {
 void append_plain_float(std::string& out, double d) {
   // The longest plain form: a sign, "0.", 323 zeros and 17 digits.
   char buf[352];
-  out.append(buf, write_plain(buf, shortest(d)));
+  out.append(buf, write_plain(buf, shortest(d, Tie::away)));
 }
 
 } // namespace quorvella::json

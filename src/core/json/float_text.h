@@ -10,7 +10,9 @@ inline constexpr std::size_t kFloatChars = 48; // the text is at most 24; the re
 // otherwise "1e16", "1.234e-6". The value must be finite. Writes at most kFloatChars bytes at `out`
 // and returns their end.
 char* write_float(char* out, double d);
-// Always plain decimal ("100000000000000000000.0", "0.0000001"), as reader messages show floats.
+// Always plain decimal ("100000000000000000000.0", "0.0000001"), as reader messages show floats: of two
+// shortest digit strings exactly as near, the one of larger magnitude ("562949953421312.3" for
+// 562949953421312.25), where the writer takes the even one.
 void append_plain_float(std::string& out, double d);
 
 } // namespace quorvella::json

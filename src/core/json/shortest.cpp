@@ -41,7 +41,7 @@ Decimal without_trailing_zeros(Decimal d) {
 
 } // namespace
 
-Decimal shortest_decimal(double d) {
+Decimal shortest_decimal(double d, Tie tie) {
   const auto bits = std::bit_cast<std::uint64_t>(d);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -92,9 +92,10 @@ Decimal shortest_decimal(double d) {
   const bool w_inside = 4 * s + 4 <= upper;
   if (u_inside != w_inside)
     return without_trailing_zeros({s + (w_inside ? 1 : 0), k});
-  // Both within: the nearer, a tie to the even one.
+  // Both within: the nearer. vb is rounded to odd, so it equals the even mid only when the double lies exactly
+  // halfway.
   const std::uint64_t mid = 4 * s + 2;
-  const bool round_up = vb > mid || (vb == mid && (s & 1) != 0);
+  const bool round_up = vb > mid || (vb == mid && (tie == Tie::away || (s & 1) != 0));
   return without_trailing_zeros({s + (round_up ? 1 : 0), k});
 }
 

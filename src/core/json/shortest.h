@@ -1,7 +1,7 @@
 #pragma once
 // The shortest decimal that reads back as the same double (Schubfach, R. Giulietti, "The Schubfach way to
-// render doubles", 2020), as std::to_chars(double) chooses it: the fewest digits, of those the nearest to the
-// double, an exact tie to the even one.
+// render doubles", 2020): the fewest digits, of those the nearest to the double. Two such decimals can lie exactly
+// as near; `Tie` picks one.
 #include <cstdint>
 
 namespace quorvella::json {
@@ -11,7 +11,12 @@ struct Decimal {
   int exponent = 0;         // the value is digits * 10^exponent
 };
 
+enum class Tie {
+  even, // as std::to_chars(double) does: the writer's digits
+  away, // the larger magnitude, as the reader's messages show a found float
+};
+
 // Of |d|; d must be finite.
-Decimal shortest_decimal(double d);
+Decimal shortest_decimal(double d, Tie tie = Tie::even);
 
 } // namespace quorvella::json

@@ -196,18 +196,27 @@ std::string unreadable_store_message() {
   return "读取本地数据失败，请重启应用后重试。";
 }
 
+// What stands at the store path when it is unusable: a damaged file, whose copy is kept, or no file at all (a
+// folder), which has nothing to keep.
+enum class Damage { file, no_file };
+
 std::expected<LoadedAppData, std::string> recover_from_backups(const StoreContext& context, const fs::path& store,
-                                                               const std::string& main_error) {
+                                                               const std::string& main_error, Damage damage) {
   // The damaged store stays in place until a save replaces it: a stop before then finds it again and
   // recovers the same way, where a store moved aside would leave no store and no notice.
-  auto copied = keep_store_copy(context, store);
-  if (!copied)
-    return std::unexpected(text::fill("保留损坏配置文件失败: {}；原始原因: {}", {copied.error().message, main_error}));
-  const std::string kept = *copied ? path_display_text(**copied) : unknown_path_text();
+  std::optional<fs::path> copied;
+  if (damage == Damage::file) {
+    auto copy = keep_store_copy(context, store);
+    if (!copy)
+      return std::unexpected(text::fill("保留损坏配置文件失败: {}；原始原因: {}", {copy.error().message, main_error}));
+    copied = std::move(*copy);
+  }
+  const std::string kept = copied ? path_display_text(*copied) : unknown_path_text();
 
   LoadedAppData out;
   out.data = default_app_data();
-  out.session.replace_damaged_store = copied->has_value();
+  // Neither a damaged file nor a folder takes a backup's place, however often a save tries to replace it.
+  out.session.replace_damaged_store = copied.has_value() || damage == Damage::no_file;
   std::optional<std::string> backup_error;
   for (int n = 1; n <= kBackups; ++n) {
     const fs::path backup = backup_path(store, n);
@@ -258,6 +267,10 @@ std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& cont
     return out;
 
   auto bytes = context.files.read_file(store);
+  // A folder in the store's place is no passing fault that a restart could mend: the backups are tried as for a
+  // damaged store.
+  if (!bytes && bytes.error().code == EISDIR)
+    return recover_from_backups(context, store, bytes.error().message, Damage::no_file);
   if (!bytes) {
     out.notice = error_notice(unreadable_store_message());
     out.session.keep_store_before_save = true;
@@ -270,7 +283,7 @@ std::expected<LoadedAppData, std::string> load_app_data(const StoreContext& cont
     return out;
   }
   if (doc.error().kind == StoreReadError::Kind::parse)
-    return recover_from_backups(context, store, doc.error().text);
+    return recover_from_backups(context, store, doc.error().text, Damage::file);
 
   out.data = without_credentials(context, *bytes);
   out.notice = error_notice(text::fill(

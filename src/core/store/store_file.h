@@ -24,8 +24,8 @@ struct StoreSession {
   // A store it could not read (or whose credentials it could not decipher) is kept aside before the
   // first save replaces it.
   bool keep_store_before_save = false;
-  // The store on disk is a damaged file, already kept beside it, that stays until a save replaces it (so
-  // a stop before then recovers again at the next start); that save leaves the backups as they are.
+  // The store on disk is a damaged file, already kept beside it, or a folder, that stays until a save replaces
+  // it (so a stop before then recovers again at the next start); that save leaves the backups as they are.
   bool replace_damaged_store = false;
 };
 

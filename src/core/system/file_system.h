@@ -48,7 +48,8 @@ public:
   // Opens the file (created 0600) for writing in pieces.
   virtual std::expected<std::unique_ptr<FileWriter>, FileError> open_for_writing(const std::filesystem::path& path,
                                                                                  CreateMode mode) = 0;
-  // Copies `from` into `to` (created 0600) and syncs the copy.
+  // Copies `from` into `to` (created 0600) and syncs the copy. A copy that fails once `to` is opened (a full disk,
+  // a `from` that is no file) removes `to` again: no partial copy is left behind.
   virtual std::expected<void, FileError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                                                    CreateMode mode) = 0;
   // Gives the file `from` the second name `to` (EEXIST if taken); a file system without hard links gets a synced copy

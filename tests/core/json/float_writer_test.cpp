@@ -1,5 +1,6 @@
 // The float writer's own shortest digits (Schubfach) against std::to_chars(double, scientific), which the
-// writer used before: the same text for every double, in the writer's layout and the messages' plain one.
+// writer used before: the same text for every double, in the writer's layout and the messages' plain one (where
+// a double exactly halfway between two shortest candidates takes the one farther from zero).
 #include "core/json/float_text.h"
 #include "core/json/shortest.h"
 
@@ -206,22 +207,71 @@ TEST(FloatWriter, RandomBitPatternsMatchToChars) {
   }
 }
 
-TEST(FloatWriter, PlainTextMatchesToChars) {
+// The messages' digits: to_chars's, except that a double exactly halfway between two shortest candidates takes the
+// upper one where to_chars takes the even one. The lower of two such candidates ends in 2 or 7 (the double is a
+// binary fraction, so twice the candidate plus one is a multiple of 5), never in a zero that to_chars leaves out.
+Reference reference_found(double d) {
+  Reference r = reference_shortest(d);
+  // Every significant digit of the double; none has more than 767.
+  char buf[1024];
+  const char* const end = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific, 800).ptr;
+  std::string exact;
+  for (const char* c = buf; c < end && *c != 'e'; ++c)
+    if (*c != '.')
+      exact += *c;
+  const std::size_t half = r.digits.size();
+  if (d == 0 || !exact.starts_with(r.digits + "5") || exact.find_first_not_of('0', half + 1) != std::string::npos)
+    return r;
+  ++r.digits.back();
+  return r;
+}
+
+std::string found_text(double d) {
+  std::string got;
+  append_plain_float(got, d);
+  return got;
+}
+
+TEST(FloatWriter, FoundTextTakesTheUpperOfTwoEquallyNearCandidates) {
+  const struct {
+    double value;
+    std::string written; // the writer: the even one, as to_chars
+    std::string found;   // reader messages: the one farther from zero
+  } cases[] = {
+      {562949953421312.25, "562949953421312.2", "562949953421312.3"},
+      {-562949953421312.25, "-562949953421312.2", "-562949953421312.3"},
+      {140737488355328.125, "140737488355328.12", "140737488355328.13"},
+      {2147483648.1445313, "2147483648.1445312", "2147483648.1445313"},
+      {0.009958267211914063, "0.009958267211914062", "0.009958267211914063"},
+      // Ties whose even candidate is the upper one, and doubles that lie nearer one candidate.
+      {562949953421312.75, "562949953421312.8", "562949953421312.8"},
+      {140737488355328.375, "140737488355328.38", "140737488355328.38"},
+      {562949953421312.5, "562949953421312.5", "562949953421312.5"},
+      {0.1, "0.1", "0.1"},
+      {1e23, "1e23", "100000000000000000000000.0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ours(c.value), c.written) << c.found;
+    EXPECT_EQ(found_text(c.value), c.found);
+  }
+}
+
+TEST(FloatWriter, PlainTextMatchesToCharsSaveForTies) {
   // The messages' plain form of the same digits, however far the point is.
   std::mt19937_64 rng(5);
   for (int i = 0; i < 20000; ++i) {
     const double d = from_bits(rng());
     if (!std::isfinite(d))
       continue;
-    std::string got;
-    append_plain_float(got, d);
-    ASSERT_EQ(got, reference_plain(reference_shortest(d))) << std::hex << std::bit_cast<std::uint64_t>(d);
+    ASSERT_EQ(found_text(d), reference_plain(reference_found(d))) << std::hex << std::bit_cast<std::uint64_t>(d);
   }
-  for (const double d : {0.0, -0.0, 1e20, 1e-7, 5e-324, 1.7976931348623157e308}) {
-    std::string got;
-    append_plain_float(got, d);
-    EXPECT_EQ(got, reference_plain(reference_shortest(d)));
+  // Short binary fractions of large numbers, where the ties are.
+  for (int i = 0; i < 20000; ++i) {
+    const double d = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 40) - 60);
+    ASSERT_EQ(found_text(d), reference_plain(reference_found(d))) << std::hex << std::bit_cast<std::uint64_t>(d);
   }
+  for (const double d : {0.0, -0.0, 1e20, 1e-7, 5e-324, 1.7976931348623157e308})
+    EXPECT_EQ(found_text(d), reference_plain(reference_found(d)));
 }
 
 } // namespace

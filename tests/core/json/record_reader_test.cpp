@@ -48,6 +48,8 @@ TEST(RecordReader, NumberClassesAgainstFieldKinds) {
       {R"({"v":-0})", "invalid type: floating point `-0.0`, expected i64 at line 1 column 7"},
       {R"({"v":5.0})", "invalid type: floating point `5.0`, expected i64 at line 1 column 8"},
       {R"({"v":5e2})", "invalid type: floating point `500.0`, expected i64 at line 1 column 8"},
+      {R"({"v":562949953421312.25})",
+       "invalid type: floating point `562949953421312.3`, expected i64 at line 1 column 23"},
       {R"({"v":1e400})", "number out of range at line 1 column 10"},
       {R"({"v":"5"})", "invalid type: string \"5\", expected i64 at line 1 column 8"},
       {R"({"v":null})", "invalid type: null, expected i64 at line 1 column 9"},
@@ -279,6 +281,10 @@ TEST(RecordReader, FoundFloatsAreWrittenInPlainDecimal) {
       {"1e-7", "0.0000001"},
       {"5e-324", "0." + std::string(323, '0') + "5"},
       {"2e-324", "0.0"},
+      // Exactly halfway between two shortest candidates: the one farther from zero.
+      {"562949953421312.25", "562949953421312.3"},
+      {"-562949953421312.25", "-562949953421312.3"},
+      {"562949953421312.75", "562949953421312.8"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(outcome<V<std::string>>("{\"v\":" + c.input + "}"), "invalid type: floating point `" + c.expected +

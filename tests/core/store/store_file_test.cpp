@@ -3,6 +3,7 @@
 #include "core/store/store_paths.h"
 #include "support/fake_platform.h"
 #include "support/faulty_file_system.h"
+#include "support/file_size_limit.h"
 #include "support/fixed_clock.h"
 #include "support/store_document.h"
 #include "support/temp_dir.h"
@@ -690,6 +691,90 @@ TEST_F(StoreLoadTest, SaveFailsWhenTheUnreadStoreCannotBeKept) {
   EXPECT_TRUE(loaded->session.keep_store_before_save);
   files.clear_faults();
   EXPECT_EQ(read(store), original);
+}
+
+// A folder where the store should be is no passing fault: it is recovered from as a damaged store is, from the
+// newest backup that reads, with nothing to keep; saves then fail on the folder without leaving a file or
+// touching the backups, and work again once it is gone.
+TEST_F(StoreLoadTest, AFolderInTheStoresPlaceIsRecoveredFromTheNewestGoodBackup) {
+  const std::string folder_error = "Is a directory (os error 21)";
+  const struct {
+    const char* name;
+    std::function<void(StoreLoadTest&)> backups;
+    std::uint64_t version;
+    std::string level;
+    std::string message;
+  } cases[] = {
+      {"backups read", [](StoreLoadTest&) {}, 3, "warning",
+       "主配置文件读取失败，已保留为 `未知路径`，并从备份 `" + backup_path(store, 1).string() + "` 恢复。"},
+      {"backup 1 damaged", [](StoreLoadTest& t) { t.damage(backup_path(t.store, 1)); }, 2, "warning",
+       "主配置文件读取失败，已保留为 `未知路径`，并从备份 `" + backup_path(store, 2).string() + "` 恢复。"},
+      {"no backups",
+       [](StoreLoadTest& t) {
+         for (int n = 1; n <= 3; ++n)
+           fs::remove(backup_path(t.store, n));
+       },
+       180, "error", "主配置文件读取失败，且没有可用备份。原文件已保留为 `未知路径`。错误：" + folder_error},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(tmp.path() / "share");
+    save_versions({1, 2, 3, 4});
+    fs::remove(store);
+    fs::create_directory(store);
+    write(store / "inside", "x");
+    c.backups(*this);
+    const auto before = folder();
+    const std::string b1 = read(backup_path(store, 1)), b2 = read(backup_path(store, 2));
+
+    auto loaded = load_app_data(context, store);
+    ASSERT_TRUE(loaded) << c.name << ": " << loaded.error();
+    EXPECT_EQ(loaded->data.settings.globalRefreshIntervalSec, c.version) << c.name;
+    ASSERT_TRUE(loaded->notice) << c.name;
+    EXPECT_EQ(loaded->notice->level, c.level) << c.name;
+    EXPECT_EQ(loaded->notice->message, c.message) << c.name;
+    EXPECT_EQ(loaded->save_now, c.level == "warning") << c.name;
+    EXPECT_EQ(folder(), before) << c.name;
+
+    for (int i = 0; i < 3; ++i) {
+      auto saved = save_app_data(context, store, loaded->data, loaded->session);
+      ASSERT_FALSE(saved) << c.name;
+      EXPECT_EQ(saved.error(), folder_error) << c.name;
+    }
+    EXPECT_EQ(folder(), before) << c.name;
+    EXPECT_EQ(read(backup_path(store, 1)), b1) << c.name;
+    EXPECT_EQ(read(backup_path(store, 2)), b2) << c.name;
+
+    fs::remove_all(store);
+    ASSERT_TRUE(save_app_data(context, store, loaded->data, loaded->session)) << c.name;
+    EXPECT_EQ(version_at(store), c.version) << c.name;
+    EXPECT_EQ(read(backup_path(store, 1)), b1) << c.name;
+  }
+}
+
+// The copy of a store this run cannot use runs out of disk: the save fails and leaves no part of a copy, however
+// often it is tried; once there is room the whole store is kept.
+TEST_F(StoreLoadTest, AKeepingCopyCutShortLeavesNoFile) {
+  save_versions({1});
+  platform.set_machine_id(std::string("another-machine"));
+  const std::string original = read(store);
+  auto loaded = load_app_data(context, store);
+  ASSERT_TRUE(loaded && loaded->session.keep_store_before_save);
+  const auto before = folder();
+  {
+    testing::FileSizeLimit full(original.size() / 2);
+    for (int i = 0; i < 3; ++i) {
+      auto saved = save_app_data(context, store, loaded->data, loaded->session);
+      ASSERT_FALSE(saved);
+      EXPECT_EQ(saved.error(), "File too large (os error 27)");
+    }
+  }
+  EXPECT_EQ(folder(), before);
+  EXPECT_EQ(read(store), original);
+
+  ASSERT_TRUE(save_app_data(context, store, loaded->data, loaded->session));
+  const auto kept = kept_copies();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(read(dir / kept[0]), original);
 }
 
 } // namespace

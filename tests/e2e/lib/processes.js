@@ -17,13 +17,23 @@ export function processTree(pid) {
   return tree;
 }
 
-export function pssKiB(pid) {
+// The memory summary of a process; empty for one that ended between the listing and the read. The program keeps
+// the other processes of its user out of its memory: reading it takes the superuser's rights.
+export function smapsRollup(pid) {
   try {
-    const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-    return m ? Number(m[1]) : 0;
-  } catch {
-    return 0;
+    return readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  } catch (e) {
+    if (e.code === 'EACCES' || e.code === 'EPERM')
+      throw new Error(
+        `cannot read the memory of process ${pid} (${e.code}): the program refuses that; measure as root`,
+      );
+    return '';
   }
+}
+
+export function pssKiB(pid) {
+  const m = /^Pss:\s+(\d+) kB/m.exec(smapsRollup(pid));
+  return m ? Number(m[1]) : 0;
 }
 
 // ΣPSS in MiB of the program and its descendants, with the number of processes counted.

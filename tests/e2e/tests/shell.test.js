@@ -1,12 +1,13 @@
 // The real program in Xvfb: windows at start, the page policy, shared page storage, the bridge and its
-// refusals, and the single-instance hand-over.
+// refusals, the single-instance hand-over and its socket, and the core limit of every process.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Program, programPath, startProgramAt, until } from '../lib/program.js';
 import { navigationOutcome } from '../lib/navigation.js';
+import { processTree } from '../lib/processes.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore } from '../lib/store.js';
 import { invoke } from '../lib/views.js';
@@ -334,5 +335,32 @@ describe('start-up with the widget switched off', { timeout: 60000 }, () => {
   // A window shown before its page loads would get a renderer of its own.
   it('runs the six pages in one renderer, the shown main page too', async () => {
     assert.deepEqual(await engineProcesses(program), { browser: 1, renderer: 1 });
+  });
+});
+
+describe('the program and its processes', { timeout: 60000 }, () => {
+  const program = new Program({ store: appStore() });
+  before(() => program.start());
+  after(() => program.stop());
+
+  // Every process of the program, the web engine's too, ends without a core: their credentials stay off the disk.
+  it('runs every process with no core file allowed', () => {
+    for (const pid of processTree(program.child.pid)) {
+      const limits = readFileSync(`/proc/${pid}/limits`, 'utf8');
+      assert.match(limits, /^Max core file size\s+0\s+0\s/m, `process ${pid}`);
+    }
+  });
+
+  // The single-instance socket lives in the user's runtime folder, and an ending program takes it along.
+  it('removes its single-instance socket when it ends', async () => {
+    const sockets = () =>
+      readdirSync(program.home).filter(
+        (name) => name.startsWith('quorvella-') && statSync(join(program.home, name)).isSocket(),
+      );
+    assert.equal(sockets().length, 1);
+    const main = await program.page(pages.main);
+    main.evaluate(() => window.__QUORVELLA_IPC__.invoke('request_app_exit', {})).catch(() => {});
+    assert.deepEqual(await program.exited, { code: 0, signal: null });
+    assert.deepEqual(sockets(), []);
   });
 });
