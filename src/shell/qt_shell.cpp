@@ -7,6 +7,7 @@
 #include "shell/app_window.h"
 #include "shell/console_window.h"
 #include "shell/injected_scripts.h"
+#include "shell/message_box.h"
 #include "shell/page_bridge.h"
 #include "shell/physical_pixels.h"
 #include "shell/qt_text.h"
@@ -18,8 +19,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -338,38 +337,16 @@ app::Status QtShell::post_after(std::chrono::milliseconds delay, std::function<v
   return {};
 }
 
-void QtShell::open_message_box(const app::MessageDialog& dialog, QWidget* parent, std::function<void(bool)> done) {
-  const auto icon = dialog.kind == app::MessageDialog::Kind::error     ? QMessageBox::Critical
-                    : dialog.kind == app::MessageDialog::Kind::warning ? QMessageBox::Warning
-                                                                       : QMessageBox::Information;
-  auto* box = new QMessageBox(icon, QString::fromStdString(dialog.title), QString::fromStdString(dialog.message),
-                              QMessageBox::NoButton, parent);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowFlag(Qt::WindowStaysOnTopHint);
-  QPushButton* ok = box->addButton(QMessageBox::Ok);
-  if (!dialog.ok_text.empty())
-    ok->setText(QString::fromStdString(dialog.ok_text));
-  if (dialog.with_cancel) {
-    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
-    if (!dialog.cancel_text.empty())
-      cancel->setText(QString::fromStdString(dialog.cancel_text));
-  }
-  connect(box, &QMessageBox::finished, box,
-          [box, ok, done = std::move(done)](int) { done(box->clickedButton() == ok); });
-  box->open();
-}
-
 std::expected<bool, std::string> QtShell::message_dialog(const app::MessageDialog& dialog) {
   if (on_main_thread())
     return std::unexpected(std::string("a waiting dialog cannot run on the main thread"));
   return waits_.wait<bool>([this, &dialog](auto give) {
-    return post(
-        [this, dialog, give = std::move(give)] { open_message_box(dialog, nullptr, [give](bool ok) { give(ok); }); });
+    return post([dialog, give = std::move(give)] { open_message_box(dialog, nullptr, [give](bool ok) { give(ok); }); });
   });
 }
 
 app::Status QtShell::open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) {
-  return now_or_posted([this, dialog, answered = std::move(answered)] { open_message_box(dialog, nullptr, answered); });
+  return now_or_posted([dialog, answered = std::move(answered)] { open_message_box(dialog, nullptr, answered); });
 }
 
 app::Status QtShell::build_console_window(const app::ConsoleWindowRequest& request) {

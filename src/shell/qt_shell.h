@@ -66,9 +66,6 @@ public:
   void allow_path(const QString& path);
   bool path_allowed(const QString& path) const;
 
-  // Shows a message box without blocking the event loop; `done` gets true for the OK button.
-  void open_message_box(const app::MessageDialog& dialog, QWidget* parent, std::function<void(bool)> done);
-
 private:
   QUrl page_url(std::size_t index) const;
   // One of the two things the hidden pages wait for: the first page loaded, and drawn with its first data.
