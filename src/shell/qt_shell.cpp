@@ -1,6 +1,7 @@
 #include "shell/qt_shell.h"
 
 #include "core/app/app_exit.h"
+#include "core/context/access_list.h"
 #include "core/text/fill.h"
 #include "shell/app_icon.h"
 #include "shell/app_page.h"
@@ -354,9 +355,11 @@ app::Status QtShell::build_console_window(const app::ConsoleWindowRequest& reque
     if (has_window(request.label))
       return std::unexpected(text::fill("a window with label {} already exists", {request.label}));
     auto built = ConsoleWindow::build(
-        request, [this](ConsoleWindow& w, PageBridge& b, const QString& id, const QString& name, const QString& args) {
+        request,
+        [this](ConsoleWindow& w, PageBridge& b, const QString& id, const QString& name, const QString& args) {
           handle_call(w.label(), *w.page(), nullptr, b, id, name, args);
-        });
+        },
+        [this, label = request.label](const QUrl& url, std::string_view reason) { ask_to_open(label, url, reason); });
     if (!built)
       return std::unexpected(built.error());
     ConsoleWindow* window = *built;
@@ -374,6 +377,18 @@ app::Status QtShell::build_console_window(const app::ConsoleWindowRequest& reque
     connect(window, &QObject::destroyed, this, [this, serial] { consoles_.erase(serial); });
     return {};
   });
+}
+
+void QtShell::ask_to_open(const std::string& label, const QUrl& url, std::string_view reason) {
+  json::Value::Object args;
+  args.emplace("url", url.toString(QUrl::FullyEncoded).toStdString());
+  args.emplace("stationName", ""); // the confirmation names the console's own station
+  args.emplace("reason", std::string(reason));
+  // Nobody waits for the answer: the user has it in the dialog, or the window was refused without asking.
+  bridge::CommandCall call{std::string(context::console_command), json::Value(std::move(args)), label,
+                           [](bridge::Answer) {}};
+  if (dispatcher_)
+    dispatcher_->dispatch(call);
 }
 
 app::Status QtShell::request_close(std::string_view label) {

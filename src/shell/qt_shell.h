@@ -74,6 +74,8 @@ private:
   // A call from the page of `label`; `app_window` is null for console windows (no shell command reaches them).
   void handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
                    const QString& id, const QString& name, const QString& args);
+  // Hands an address a console page tried to leave its station for to the link confirmation, as from that window.
+  void ask_to_open(const std::string& label, const QUrl& url, std::string_view reason);
   // Runs `work` at once on the main thread, else hands it to the event loop.
   app::Status now_or_posted(std::function<void()> work);
   // Runs `work` on the main thread and waits for its result.
