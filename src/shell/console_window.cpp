@@ -1,6 +1,8 @@
 #include "shell/console_window.h"
 
+#include "core/url/station_address.h"
 #include "shell/injected_scripts.h"
+#include "shell/message_box.h"
 #include "shell/qt_text.h"
 
 #include <QCloseEvent>
@@ -11,6 +13,7 @@
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
@@ -67,7 +70,8 @@ protected:
 
 } // namespace
 
-ConsolePage::ConsolePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+ConsolePage::ConsolePage(QWebEngineProfile* profile, std::string origin, Leaving leaving, QWidget* window)
+    : QWebEnginePage(profile, window), origin_(std::move(origin)), leaving_(std::move(leaving)), window_(window) {
   connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
     setFeaturePermission(origin, feature, PermissionDeniedByUser);
   });
@@ -77,11 +81,24 @@ ConsolePage::ConsolePage(QWebEngineProfile* profile, QObject* parent) : QWebEngi
           [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
   connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
           [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+  // No window opens (`createWindow`); what it was to show goes to the confirmation.
+  connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+    const bool popup = request.destination() == QWebEngineNewWindowRequest::InNewWindow ||
+                       request.destination() == QWebEngineNewWindowRequest::InNewDialog;
+    if (web_scheme(request.requestedUrl()))
+      leaving_(request.requestedUrl(), popup ? "window.open" : "target_blank");
+  });
 }
 
 bool ConsolePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) {
-  if (web_scheme(url))
-    return true;
+  if (web_scheme(url)) {
+    // Moves of every kind are refused alike: the engine reports a page's own refresh or script move as a redirect,
+    // like the server's.
+    if (!is_main_frame || url::station_origin(url.toString(QUrl::FullyEncoded).toStdString()) == origin_)
+      return true;
+    leaving_(url, "cross_origin");
+    return false;
+  }
   const QString scheme = url.scheme();
   // Frames of the station's pages may hold the engine's own documents; nothing else, and never an address that
   // the system would hand to another program.
@@ -93,15 +110,37 @@ QWebEnginePage* ConsolePage::createWindow(WebWindowType) {
   return nullptr;
 }
 
+void ConsolePage::javaScriptAlert(const QUrl&, const QString& message) {
+  // Shown beside the window without waiting for the user, one at a time: a page that alerts in a loop neither
+  // holds up the program nor keeps its window from closing.
+  if (notice_)
+    return;
+  app::MessageDialog dialog;
+  dialog.title = window_->windowTitle().toStdString() + " · 网页消息";
+  dialog.message = message.toStdString();
+  notice_ = make_message_box(dialog, window_);
+  notice_->setWindowModality(Qt::NonModal);
+  notice_->show();
+}
+
+// Answered at once, as a browser answers a page it no longer lets ask: a question would wait for the user.
+bool ConsolePage::javaScriptConfirm(const QUrl&, const QString&) {
+  return false;
+}
+
+bool ConsolePage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
+  return false;
+}
+
 std::expected<ConsoleWindow*, std::string> ConsoleWindow::build(const app::ConsoleWindowRequest& request,
-                                                                Handler handler) {
+                                                                Handler handler, ConsolePage::Leaving leaving) {
   if (!plain_origin(request.session_origin))
     return std::unexpected("console window " + request.label + ": the origin " + request.session_origin +
                            " cannot be matched");
   auto bridge_scripts = console_bridge_scripts(request.label);
   if (bridge_scripts.empty())
     return std::unexpected(std::string("the web channel client is missing from Qt's resources"));
-  auto* window = new ConsoleWindow(request, std::move(handler));
+  auto* window = new ConsoleWindow(request, std::move(handler), std::move(leaving));
   auto& scripts = window->page_->scripts();
   for (const auto& s : bridge_scripts)
     scripts.insert(script(s.name, QString::fromStdString(s.text), QWebEngineScript::ApplicationWorld));
@@ -114,7 +153,7 @@ std::expected<ConsoleWindow*, std::string> ConsoleWindow::build(const app::Conso
   return window;
 }
 
-ConsoleWindow::ConsoleWindow(const app::ConsoleWindowRequest& request, Handler handler)
+ConsoleWindow::ConsoleWindow(const app::ConsoleWindowRequest& request, Handler handler, ConsolePage::Leaving leaving)
     : QWidget(nullptr, Qt::Window), label_(request.label) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qstr(request.title));
@@ -122,7 +161,7 @@ ConsoleWindow::ConsoleWindow(const app::ConsoleWindowRequest& request, Handler h
   resize(request.width, request.height);
 
   profile_ = new QWebEngineProfile(); // no storage name: off the record, gone with the window
-  page_ = new ConsolePage(profile_, this);
+  page_ = new ConsolePage(profile_, request.session_origin, std::move(leaving), this);
   auto* channel = new QWebChannel(page_);
   auto relay = [this, handler = std::move(handler)](PageBridge& bridge, const QString& id, const QString& name,
                                                     const CallBody& body) { handler(*this, bridge, id, name, body); };

@@ -1,12 +1,14 @@
 #include "shell/qt_shell.h"
 
 #include "core/app/app_exit.h"
+#include "core/context/access_list.h"
 #include "core/text/fill.h"
 #include "shell/app_icon.h"
 #include "shell/app_page.h"
 #include "shell/app_window.h"
 #include "shell/console_window.h"
 #include "shell/injected_scripts.h"
+#include "shell/message_box.h"
 #include "shell/page_bridge.h"
 #include "shell/physical_pixels.h"
 #include "shell/qt_text.h"
@@ -18,8 +20,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -347,38 +347,16 @@ app::Status QtShell::post_after(std::chrono::milliseconds delay, std::function<v
   return {};
 }
 
-void QtShell::open_message_box(const app::MessageDialog& dialog, QWidget* parent, std::function<void(bool)> done) {
-  const auto icon = dialog.kind == app::MessageDialog::Kind::error     ? QMessageBox::Critical
-                    : dialog.kind == app::MessageDialog::Kind::warning ? QMessageBox::Warning
-                                                                       : QMessageBox::Information;
-  auto* box = new QMessageBox(icon, QString::fromStdString(dialog.title), QString::fromStdString(dialog.message),
-                              QMessageBox::NoButton, parent);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowFlag(Qt::WindowStaysOnTopHint);
-  QPushButton* ok = box->addButton(QMessageBox::Ok);
-  if (!dialog.ok_text.empty())
-    ok->setText(QString::fromStdString(dialog.ok_text));
-  if (dialog.with_cancel) {
-    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
-    if (!dialog.cancel_text.empty())
-      cancel->setText(QString::fromStdString(dialog.cancel_text));
-  }
-  connect(box, &QMessageBox::finished, box,
-          [box, ok, done = std::move(done)](int) { done(box->clickedButton() == ok); });
-  box->open();
-}
-
 std::expected<bool, std::string> QtShell::message_dialog(const app::MessageDialog& dialog) {
   if (on_main_thread())
     return std::unexpected(std::string("a waiting dialog cannot run on the main thread"));
   return waits_.wait<bool>([this, &dialog](auto give) {
-    return post(
-        [this, dialog, give = std::move(give)] { open_message_box(dialog, nullptr, [give](bool ok) { give(ok); }); });
+    return post([dialog, give = std::move(give)] { open_message_box(dialog, nullptr, [give](bool ok) { give(ok); }); });
   });
 }
 
 app::Status QtShell::open_dialog(const app::MessageDialog& dialog, std::function<void(bool)> answered) {
-  return now_or_posted([this, dialog, answered = std::move(answered)] { open_message_box(dialog, nullptr, answered); });
+  return now_or_posted([dialog, answered = std::move(answered)] { open_message_box(dialog, nullptr, answered); });
 }
 
 app::Status QtShell::build_console_window(const app::ConsoleWindowRequest& request) {
@@ -386,9 +364,11 @@ app::Status QtShell::build_console_window(const app::ConsoleWindowRequest& reque
     if (has_window(request.label))
       return std::unexpected(text::fill("a window with label {} already exists", {request.label}));
     auto built = ConsoleWindow::build(
-        request, [this](ConsoleWindow& w, PageBridge& b, const QString& id, const QString& name, const CallBody& body) {
+        request,
+        [this](ConsoleWindow& w, PageBridge& b, const QString& id, const QString& name, const CallBody& body) {
           handle_call(w.label(), *w.page(), nullptr, b, id, name, body);
-        });
+        },
+        [this, label = request.label](const QUrl& url, std::string_view reason) { ask_to_open(label, url, reason); });
     if (!built)
       return std::unexpected(built.error());
     ConsoleWindow* window = *built;
@@ -406,6 +386,18 @@ app::Status QtShell::build_console_window(const app::ConsoleWindowRequest& reque
     connect(window, &QObject::destroyed, this, [this, serial] { consoles_.erase(serial); });
     return {};
   });
+}
+
+void QtShell::ask_to_open(const std::string& label, const QUrl& url, std::string_view reason) {
+  json::Value::Object args;
+  args.emplace("url", url.toString(QUrl::FullyEncoded).toStdString());
+  args.emplace("stationName", ""); // the confirmation names the console's own station
+  args.emplace("reason", std::string(reason));
+  // Nobody waits for the answer: the user has it in the dialog, or the window was refused without asking.
+  bridge::CommandCall call{std::string(context::console_command), bridge::Payload(json::Value(std::move(args))), label,
+                           [](bridge::Answer) {}};
+  if (dispatcher_)
+    dispatcher_->dispatch(call);
 }
 
 app::Status QtShell::request_close(std::string_view label) {

@@ -66,9 +66,6 @@ public:
   void allow_path(const QString& path);
   bool path_allowed(const QString& path) const;
 
-  // Shows a message box without blocking the event loop; `done` gets true for the OK button.
-  void open_message_box(const app::MessageDialog& dialog, QWidget* parent, std::function<void(bool)> done);
-
 private:
   QUrl page_url(std::size_t index) const;
   // One of the two things the hidden pages wait for: the first page loaded, and drawn with its first data.
@@ -77,6 +74,8 @@ private:
   // A call from the page of `label`; `app_window` is null for console windows (no shell command reaches them).
   void handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
                    const QString& id, const QString& name, const CallBody& body);
+  // Hands an address a console page tried to leave its station for to the link confirmation, as from that window.
+  void ask_to_open(const std::string& label, const QUrl& url, std::string_view reason);
   // Runs `work` at once on the main thread, else hands it to the event loop.
   app::Status now_or_posted(std::function<void()> work);
   // Runs `work` on the main thread and waits for its result.

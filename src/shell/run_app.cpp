@@ -19,6 +19,7 @@
 #include "shell/embedded.h"
 #include "shell/injected_scripts.h"
 #include "shell/qt_shell.h"
+#include "shell/qt_translations.h"
 #include "shell/scheme_handler.h"
 #include "shell/single_instance.h"
 
@@ -126,6 +127,9 @@ int run_app(int, char** argv) {
   static int arg_count = static_cast<int>(arg_ptrs.size());
   QApplication app(arg_count, arg_ptrs.data());
   QApplication::setQuitOnLastWindowClosed(false);
+  // Without them the program runs on, with Qt's own texts in English.
+  if (auto translated = install_qt_translations(app); !translated)
+    std::cerr << translated.error() << '\n';
   building->wait();
   locking.join();
   if (user_x11_gl_set)

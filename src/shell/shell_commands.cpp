@@ -6,12 +6,13 @@
 #include "core/json/record.h"
 #include "core/text/fill.h"
 #include "shell/app_window.h"
+#include "shell/file_dialog.h"
+#include "shell/message_box.h"
 #include "shell/qt_shell.h"
 #include "shell/qt_text.h"
 #include "shell/text_file.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QSaveFile>
 #include <QUrl>
 #include <cmath>
@@ -133,16 +134,9 @@ template <bool Save> void file_dialog(const Call& c) {
       patterns << (e == "*" ? QStringLiteral("*") : "*." + qstr(e));
     name_filters << qstr(f.name) + " (" + patterns.join(' ') + ")";
   }
-  auto* dialog = new QFileDialog(&c.window, qstr(title->value_or("")));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
-  dialog->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog->setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!name_filters.isEmpty())
-    dialog->setNameFilters(name_filters);
-  if (default_path && !default_path->empty())
-    dialog->selectFile(qstr(*default_path));
+  QFileDialog* dialog =
+      make_file_dialog(&c.window, qstr(title->value_or("")), Save ? FileDialogMode::save : FileDialogMode::open,
+                       name_filters, qstr(default_path.value_or("")));
   auto answered = std::make_shared<bool>(false);
   QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                    [&shell = c.shell, reply = c.reply, answered](const QString& path) {
@@ -186,8 +180,7 @@ void message(const Call& c) {
                 : k == "warning" ? app::MessageDialog::Kind::warning
                                  : app::MessageDialog::Kind::info;
   dialog.with_cancel = buttons->value_or("ok") == "okCancel";
-  c.shell.open_message_box(dialog, &c.window,
-                           [reply = c.reply](bool ok) { reply(std::string(ok ? "true" : "false")); });
+  open_message_box(dialog, &c.window, [reply = c.reply](bool ok) { reply(std::string(ok ? "true" : "false")); });
 }
 
 std::expected<QString, std::string> picked_path(const Call& c) {

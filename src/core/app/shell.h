@@ -64,7 +64,8 @@ struct ConsoleWindowRequest {
   int height = 0;
   int min_width = 0;
   int min_height = 0;
-  // Runs at the start of every main-frame document of `session_origin` only: it carries the station's secrets.
+  // Runs at the start of every main-frame document of `session_origin` only: it carries the station's secrets. The
+  // station's origin: the window's top frame never leaves it.
   std::string session_script;
   std::string session_origin;
   // Runs at the start of every main-frame document, whatever its origin.

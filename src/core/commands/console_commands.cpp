@@ -4,6 +4,7 @@
 #include "core/commands/command_args.h"
 #include "core/console/external_link.h"
 #include "core/console/launch.h"
+#include "core/time/clock.h"
 
 namespace quorvella::commands {
 
@@ -13,8 +14,9 @@ bridge::Answer open_station_console(CommandContext& env, std::string id, app::Ap
 
 void confirm_open_external_url(CommandContext& env, const bridge::CommandCall& call,
                                std::function<void(bridge::Answer)> reply) {
-  // The windows with a question open, for the whole run.
-  static console::PendingConfirmations pending;
+  // The windows' questions, for the whole run; the quiet time after a decline is a deadline, which a change of the
+  // system time must not stretch.
+  static console::PendingConfirmations pending(time::monotonic_clock());
   console::ExternalLinkRequest request;
   auto args = bridge::argument_object(call.args, call.name, "url");
   if (!args)

@@ -19,14 +19,24 @@ std::expected<std::string, std::string> console_station_name(const app::AppState
 
 } // namespace
 
-bool PendingConfirmations::begin(const std::string& label) {
+std::expected<void, std::string> PendingConfirmations::begin(const std::string& label) {
   std::lock_guard lock(mutex_);
-  return labels_.insert(label).second;
+  if (open_.contains(label))
+    return std::unexpected(std::string("上一个外部链接确认尚未完成"));
+  if (auto at = declined_at_.find(label); at != declined_at_.end()) {
+    if (clock_.now() - at->second < decline_quiet)
+      return std::unexpected(std::string("外部链接刚被取消，请稍后再试"));
+    declined_at_.erase(at);
+  }
+  open_.insert(label);
+  return {};
 }
 
-void PendingConfirmations::end(const std::string& label) {
+void PendingConfirmations::end(const std::string& label, bool declined) {
   std::lock_guard lock(mutex_);
-  labels_.erase(label);
+  open_.erase(label);
+  if (declined)
+    declined_at_.insert_or_assign(label, clock_.now());
 }
 
 std::string reason_label(std::string_view reason) {
@@ -53,8 +63,8 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, Pe
     name = std::move(*stored);
   }
   const std::string label(window_label);
-  if (!pending.begin(label))
-    return reply(std::unexpected(std::string("上一个外部链接确认尚未完成")));
+  if (auto asking = pending.begin(label); !asking)
+    return reply(std::unexpected(asking.error()));
 
   const std::string href = target->href();
   app::MessageDialog dialog;
@@ -67,7 +77,7 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, Pe
   dialog.with_cancel = true;
   auto shared_reply = std::make_shared<std::function<void(bridge::Answer)>>(std::move(reply));
   auto answered = [&shell, &pending, label, href, shared_reply](bool accepted) {
-    pending.end(label);
+    pending.end(label, !accepted);
     if (!accepted)
       return (*shared_reply)(std::string("null"));
     if (auto opened = shell.open_url(href); !opened)
@@ -75,7 +85,7 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, Pe
     (*shared_reply)(std::string("null"));
   };
   if (auto shown = shell.open_dialog(dialog, std::move(answered)); !shown) {
-    pending.end(label);
+    pending.end(label, false);
     (*shared_reply)(std::unexpected(shown.error()));
   }
 }

@@ -1,4 +1,5 @@
 #include "core/console/external_link.h"
+#include "support/fixed_clock.h"
 #include "support/headless_shell.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 namespace quorvella::console {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::HeadlessShell;
 using Journal = std::vector<std::string>;
 
@@ -30,7 +32,8 @@ protected:
 
   HeadlessShell shell = HeadlessShell::with_app_windows();
   std::shared_ptr<app::AppState> state = app::make_app_state("/nonexistent/quorvella.json", {}, std::nullopt, {});
-  PendingConfirmations pending;
+  testing::FixedClock clock = testing::FixedClock::at_unix_secs(1'700'000'000);
+  PendingConfirmations pending{clock};
   std::vector<std::optional<bridge::Answer>> answers;
 };
 
@@ -81,7 +84,7 @@ TEST_F(ExternalLink, NamesFollowTheCallingWindow) {
     ask(c.label, "https://a.example/", c.name);
     ASSERT_FALSE(shell.open_dialogs.empty());
     EXPECT_EQ(shell.open_dialogs.back().dialog.title, c.title);
-    shell.answer_dialog(false);
+    shell.answer_dialog(true);
   }
   // A console this run never opened.
   auto gone = ask("console-9", "https://a.example/");
@@ -109,6 +112,7 @@ TEST_F(ExternalLink, AnswersAfterTheUserOpensOnlyWhenAgreed) {
   EXPECT_EQ(*answers[0], "null");
   EXPECT_EQ(shell.journal, (Journal{"open-dialog"}));
 
+  clock.advance(decline_quiet);
   ask("console-7", "https://a.example/y");
   shell.answer_dialog(true);
   EXPECT_EQ(*answers[1], "null");
@@ -129,9 +133,32 @@ TEST_F(ExternalLink, AWindowHasAtMostOneQuestionOpen) {
   EXPECT_FALSE(ask("console-8", "https://a.example/3")) << "another window asks on its own";
   EXPECT_EQ(shell.open_dialogs.size(), 2u);
 
-  shell.answer_dialog(false);
+  shell.answer_dialog(true);
   EXPECT_FALSE(ask("console-7", "https://a.example/4")) << "answered: the window may ask again";
   EXPECT_EQ(shell.open_dialogs.size(), 2u);
+}
+
+TEST_F(ExternalLink, ADeclineQuietsThatWindowForAFewSeconds) {
+  ask("console-7", "https://a.example/1");
+  ask("console-8", "https://a.example/2");
+  shell.answer_dialog(false); // console-7's
+  shell.answer_dialog(true);  // console-8's
+
+  clock.advance(decline_quiet - 1ms);
+  auto nagging = ask("console-7", "https://a.example/3");
+  ASSERT_TRUE(nagging && !*nagging);
+  EXPECT_EQ(nagging->error(), "外部链接刚被取消，请稍后再试");
+  EXPECT_TRUE(shell.open_dialogs.empty()) << "refused without asking";
+  EXPECT_FALSE(ask("console-8", "https://a.example/4")) << "a window that agreed asks at once";
+  shell.answer_dialog(true);
+
+  // The refusals did not stretch the quiet time.
+  clock.advance(1ms);
+  EXPECT_FALSE(ask("console-7", "https://a.example/5"));
+  ASSERT_EQ(shell.open_dialogs.size(), 1u);
+  shell.answer_dialog(false);
+  clock.advance(decline_quiet);
+  EXPECT_FALSE(ask("console-7", "https://a.example/6")) << "the quiet time is over";
 }
 
 TEST_F(ExternalLink, ADialogThatCannotBeShownFreesTheWindow) {

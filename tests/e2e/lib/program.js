@@ -100,9 +100,11 @@ export function environment(home, display, port) {
 // One running program. `start()` resolves once all six pages are listed on the DevTools endpoint.
 export class Program {
   // `store`: an AppData object written as the user's store file before the start. `loopback`: start
-  // quorvella-loopback, which talks to the fakes of lib/fakes.js instead of the outside services.
-  constructor({ store, loopback = false } = {}) {
+  // quorvella-loopback, which talks to the fakes of lib/fakes.js instead of the outside services. `env`: variables
+  // set for the program on top of the test's own.
+  constructor({ store, loopback = false, env = {} } = {}) {
     this.store = store;
+    this.extraEnv = env;
     this.path = loopback ? loopbackProgramPath : programPath;
   }
 
@@ -131,7 +133,7 @@ export class Program {
 
   async launch() {
     this.port = await freePort();
-    this.env = environment(this.home, this.display, this.port);
+    this.env = { ...environment(this.home, this.display, this.port), ...this.extraEnv };
     this.output = '';
     this.startedAt = Date.now();
     this.child = spawn(this.path, [], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { until } from './program.js';
+import { windowPicture } from './x11.js';
 
 export const screenshotDir = join(import.meta.dirname, '../../../build/e2e-screenshots');
 
@@ -21,4 +22,16 @@ export async function saveScreenshot(page, name) {
   const png = await page.screenshot({ type: 'png' });
   writeFileSync(join(screenshotDir, `${name}.png`), png);
   assert.ok(png.length > 2000, `${name}: the screenshot shows nothing (${png.length} bytes)`);
+}
+
+// The picture of a window of the shell itself (a message box, a file dialog), found by its title; asked again while
+// the window is still being made (Qt may replace a new window's X window once more before it settles).
+export async function saveWindowPicture(program, title, name) {
+  const png = await until(`the picture of "${title}"`, async () => {
+    const [window] = await program.windowStack(`^${title}$`);
+    return window && windowPicture(program.display, window.id);
+  });
+  mkdirSync(screenshotDir, { recursive: true });
+  writeFileSync(join(screenshotDir, `${name}.png`), png);
+  assert.ok(png.length > 2000, `${name}: the picture shows nothing (${png.length} bytes)`);
 }

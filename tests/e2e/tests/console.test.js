@@ -4,10 +4,14 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { createServer } from 'node:http';
-import { Program, until } from '../lib/program.js';
-import { saveScreenshot } from '../lib/screenshots.js';
+import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Program, sleep, until } from '../lib/program.js';
+import { saveScreenshot, saveWindowPicture } from '../lib/screenshots.js';
 import { appStore, station } from '../lib/store.js';
 import { invoke } from '../lib/views.js';
+import { requestClose } from '../lib/x11.js';
 
 // A server on a free loopback port; `routes` maps a path to [status, content type, body]. Records every request.
 // The two sites differ in host, not only in port: cookies are kept by host.
@@ -21,8 +25,8 @@ async function site(routes, host = '127.0.0.1') {
       user: req.headers['new-api-user'] ?? '',
     });
     const path = req.url.split('?')[0];
-    const [status, type, body] = routes[path] ?? [404, 'text/plain', 'not found'];
-    res.writeHead(status, { 'content-type': type });
+    const [status, type, body, headers] = routes[path] ?? [404, 'text/plain', 'not found'];
+    res.writeHead(status, { 'content-type': type, ...headers });
     res.end(typeof body === 'function' ? body() : body);
   });
   await new Promise((r) => server.listen(0, host, r));
@@ -33,7 +37,23 @@ async function site(routes, host = '127.0.0.1') {
 const html = (body) =>
   `<!doctype html><html><head><meta charset="utf-8"><title>station</title></head><body>${body}</body></html>`;
 
-describe('a station console', { timeout: 180000 }, () => {
+// A stand-in for the desktop's opener ahead of the real one on the program's PATH: it only notes the addresses the
+// program hands it, one a line.
+function fakeOpener() {
+  const folder = mkdtempSync(join(tmpdir(), 'quorvella-opener-'));
+  const log = join(folder, 'opened');
+  writeFileSync(log, '');
+  writeFileSync(join(folder, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(join(folder, 'xdg-open'), 0o755);
+  return {
+    path: `${folder}:${process.env.PATH}`,
+    opened: () => readFileSync(log, 'utf8').split('\n').filter(Boolean),
+    remove: () => rmSync(folder, { recursive: true, force: true }),
+  };
+}
+
+describe('a station console', { timeout: 240000 }, () => {
+  const opener = fakeOpener();
   let outside;
   let relay;
   let program;
@@ -58,13 +78,23 @@ describe('a station console', { timeout: 180000 }, () => {
         }),
       ],
       '/login': [200, 'text/html', html('<p>login</p>')],
+      '/away': [302, 'text/plain', '', { location: `${outside.origin}/redirected` }],
+      // Besides the guard's own cases, every way off the site that the guard does not see.
       '/console': [
         200,
         'text/html',
         () =>
           html(`<p id="console">console</p>
         <a id="blank" target="_blank" href="/same-origin-page">same origin, new tab</a>
-        <a id="cross" href="${outside.origin}/">outside</a>`),
+        <a id="cross" href="${outside.origin}/">outside</a>
+        <img id="map" usemap="#areas" width="60" height="30" style="display:block;background:#c33" alt=""
+          src="data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7">
+        <map name="areas"><area shape="rect" coords="0,0,60,30" href="${outside.origin}/area"></map>
+        <svg id="svg" width="60" height="30"><a xlink:href="${outside.origin}/svg"><rect width="60" height="30" /></a></svg>
+        <a id="plain" style="display:block;width:60px" href="${outside.origin}/stopped">stopped</a>
+        <form target="_blank" method="post" action="${outside.origin}/form">
+          <input name="q" value="1"><button id="submit">submit</button>
+        </form>`),
       ],
     });
     // Switched off, so the background refresh leaves the station's site alone. Its history makes every answer of
@@ -77,6 +107,7 @@ describe('a station console', { timeout: 180000 }, () => {
       fetchedAt: at - 3000 + i,
     }));
     program = new Program({
+      env: { PATH: opener.path },
       store: appStore({
         stations: [
           station('s1', {
@@ -97,6 +128,7 @@ describe('a station console', { timeout: 180000 }, () => {
     await program?.stop();
     await relay?.close();
     await outside?.close();
+    opener.remove();
   });
 
   // Evaluates `expression` in the bridge's isolated world of the console page.
@@ -112,14 +144,17 @@ describe('a station console', { timeout: 180000 }, () => {
   };
 
   const dialogWindows = async (title) => (await program.windowStack(title)).map((w) => w.id);
-  const dismissDialog = async (title) => {
+  // Answers the dialog with a key: Escape declines, Return takes its first button.
+  const answerDialog = async (title, key) => {
     const [id] = await until(`the dialog "${title}"`, async () => {
       const ids = await dialogWindows(title);
       return ids.length && ids;
     });
-    await program.xdotool('windowfocus', '--sync', id, 'key', 'Escape');
+    await program.xdotool('windowfocus', '--sync', id, 'key', key);
     await until('the dialog to close', async () => (await dialogWindows(title)).length === 0);
   };
+  const dismissDialog = (title) => answerDialog(title, 'Escape');
+  const confirmation = '我的站 · 外部链接确认';
 
   it('opens signed in on the console page after a single redirect, main minimised', async () => {
     assert.deepEqual(await invoke(main, 'open_station_console', { id: 's1' }), { ok: true, value: null });
@@ -296,12 +331,15 @@ describe('a station console', { timeout: 180000 }, () => {
 
     await consolePage.evaluate(() => document.getElementById('blank').click());
     await until('the new-tab link request', async () => (await sentRequests()).length === 1);
-    // The dialog names the stored station, whatever the page says; declining answers null.
-    await dismissDialog('我的站 · 外部链接确认');
+    await saveWindowPicture(program, confirmation, 'console-link-confirmation');
+    // The dialog names the stored station, whatever the page says; agreeing opens the address in the browser.
+    await answerDialog(confirmation, 'Return');
+    await until('the link in the browser', () => opener.opened().includes(`${relay.origin}/same-origin-page`));
 
     await consolePage.evaluate(() => document.getElementById('cross').click());
     await until('the cross-origin link request', async () => (await sentRequests()).length === 2);
-    await dismissDialog('我的站 · 外部链接确认');
+    await answerDialog(confirmation, 'Return');
+    await until('the second link in the browser', () => opener.opened().includes(`${outside.origin}/`));
 
     assert.deepEqual(await sentRequests(), [
       { url: `${relay.origin}/same-origin-page`, stationName: '我的站', reason: 'target_blank' },
@@ -321,6 +359,16 @@ describe('a station console', { timeout: 180000 }, () => {
     assert.equal((await dialogWindows('我的站 · 外部链接确认')).length, 1, 'no second dialog');
     await dismissDialog('我的站 · 外部链接确认');
     assert.equal(await declined, null);
+    const declinedBy = Date.now();
+
+    // Declined: for a few seconds the window's requests are refused without asking, then it asks again.
+    const refused = `${ask}.then(() => 'asked', (e) => String(e))`;
+    assert.equal(await inBridgeWorld(refused), '外部链接刚被取消，请稍后再试');
+    assert.equal((await dialogWindows(confirmation)).length, 0, 'no dialog while the window is quiet');
+    await sleep(declinedBy + 5000 - Date.now());
+    const asked = inBridgeWorld(ask);
+    await answerDialog(confirmation, 'Return');
+    assert.equal(await asked, null);
   });
 
   it('refuses to take the console window to an address other than http or https', async () => {
@@ -338,35 +386,54 @@ describe('a station console', { timeout: 180000 }, () => {
     assert.equal(consolePage.url(), `${relay.origin}/console#again`);
   });
 
-  it('plants nothing on another origin, where the guard still runs', async () => {
-    const sources = [];
-    isolated.session.on('Debugger.scriptParsed', (e) => sources.push(e.scriptId));
-    await consolePage.evaluate((url) => {
-      location.href = url;
-    }, `${outside.origin}/`);
-    await until(
-      'the outside page',
-      () =>
-        consolePage.url() === `${outside.origin}/` &&
-        consolePage.evaluate(() => document.readyState === 'complete' && !!document.getElementById('outside')),
-    );
-    await isolated.session.send('Debugger.enable');
-    const texts = await Promise.all(
-      [...new Set(sources)].map(
-        async (scriptId) => (await isolated.session.send('Debugger.getScriptSource', { scriptId })).scriptSource,
-      ),
-    );
-    assert.ok(
-      texts.some((t) => t.includes('__QV_FORM_NAV')),
-      'the guard runs on this document',
-    );
-    assert.ok(!texts.some((t) => t.includes('e2e-secret')), 'no script of this document holds the session');
-    const state = await consolePage.evaluate(() => ({
-      cookie: document.cookie,
-      keys: Object.keys(localStorage),
-      open: window.open(''),
-    }));
-    assert.deepEqual(state, { cookie: '', keys: [], open: null });
+  it('refuses every other way off the station and hands each to the confirmation', async () => {
+    // Clicked where the element is, as the user would.
+    const click = async (selector) => {
+      const [x, y] = await consolePage.$eval(selector, (e) => {
+        const r = e.getBoundingClientRect();
+        return [r.x + r.width / 2, r.y + r.height / 2];
+      });
+      await consolePage.mouse.click(x, y);
+    };
+    const cases = [
+      ['an image map area', 'area', () => click('#map')],
+      ['an SVG link', 'svg', () => click('#svg')],
+      [
+        'a link whose click a listener on the window stops before the guard sees it',
+        'stopped',
+        async () => {
+          await consolePage.evaluate(() => {
+            window.__stop = (e) => e.stopPropagation();
+            window.addEventListener('click', window.__stop, true);
+          });
+          await click('#plain');
+          await consolePage.evaluate(() => window.removeEventListener('click', window.__stop, true));
+        },
+      ],
+      [
+        'a refresh',
+        'refresh',
+        () =>
+          consolePage.evaluate((url) => {
+            const meta = document.createElement('meta');
+            meta.httpEquiv = 'refresh';
+            meta.content = `0;url=${url}`;
+            document.head.append(meta);
+          }, `${outside.origin}/refresh`),
+      ],
+      ['a form posted to another origin in a new tab', 'form', () => click('#submit')],
+      ['window.open of another origin', 'opened', (u) => consolePage.evaluate((url) => window.open(url), u)],
+      ['a redirect of the station itself', 'redirected', () => consolePage.evaluate(() => (location.href = '/away'))],
+    ];
+    for (const [what, path, leave] of cases) {
+      const url = `${outside.origin}/${path}`;
+      await leave(url);
+      await answerDialog(confirmation, 'Return');
+      await until(`${what}: opened in the browser`, () => opener.opened().includes(url));
+      assert.equal(consolePage.url(), `${relay.origin}/console#again`, `${what}: the console stayed`);
+      assert.ok(await consolePage.evaluate(() => !!document.getElementById('console')), `${what}: on its document`);
+    }
+    assert.deepEqual(outside.requests, [], 'the console never reached the other origin');
   });
 
   it('keeps one console per station: opening it again closes the earlier window first', async () => {
@@ -382,5 +449,32 @@ describe('a station console', { timeout: 180000 }, () => {
       fresh.evaluate(() => document.readyState === 'complete' && !!document.getElementById('console')),
     );
     await until('one console window on screen', async () => (await dialogWindows('^我的站 · 控制台$')).length === 1);
+    consolePage = fresh;
+  });
+
+  it("answers the page's own dialogs at once: an alert loop holds up neither the program nor the window's closing", async () => {
+    assert.deepEqual(await consolePage.evaluate(() => [confirm('删除？'), prompt('名字', 'x')]), [false, null]);
+    const notices = () => dialogWindows('^我的站 · 控制台 · 网页消息$');
+    assert.deepEqual(await notices(), [], 'a question shows nothing');
+
+    await consolePage.evaluate(() =>
+      setTimeout(() => {
+        for (;;) alert('又一条消息');
+      }),
+    );
+    await until('the alert beside the console', async () => (await notices()).length === 1);
+    await saveWindowPicture(program, '我的站 · 控制台 · 网页消息', 'console-alert');
+    for (let i = 0; i < 5; i++) {
+      const started = Date.now();
+      assert.deepEqual(await invoke(main, 'get_persistence_notice', {}), { ok: true, value: null });
+      assert.ok(Date.now() - started < 1000, `an application page's command took ${Date.now() - started} ms`);
+    }
+    assert.equal((await notices()).length, 1, 'one alert on screen at a time');
+
+    const [consoleWindow] = await dialogWindows('^我的站 · 控制台$');
+    const closed = new Promise((r) => consolePage.once('close', r));
+    await requestClose(program.display, consoleWindow);
+    await closed;
+    await until('the console and its alert gone', async () => (await dialogWindows('^我的站 · 控制台')).length === 0);
   });
 });

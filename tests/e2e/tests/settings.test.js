@@ -9,7 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import { shellDialogs } from '../lib/dialogs.js';
 import { startFakes } from '../lib/fakes.js';
 import { Program, until } from '../lib/program.js';
-import { saveScreenshot } from '../lib/screenshots.js';
+import { saveScreenshot, saveWindowPicture } from '../lib/screenshots.js';
 import { appStore } from '../lib/store.js';
 
 const invoke = (page, cmd, args) => page.evaluate((c, a) => window.__QUORVELLA_IPC__.invoke(c, a), cmd, args);
@@ -172,6 +172,7 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     );
     await saveScreenshot(main, 'transfer-dialog');
     await answerPrompt('确认导出 key', 'AB12CD');
+    await saveWindowPicture(program, '导出 Quorvella 配置', 'save-file-dialog');
     await answerFileDialog('导出 Quorvella 配置', path);
     await closeMessageBox('导出成功');
     const file = JSON.parse(readFileSync(path, 'utf8'));
@@ -205,6 +206,7 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     await confirm('继续导入');
     await answerFileDialog('导入 Quorvella 配置', path);
     await answerPrompt('输入导入 key', 'ZZ99ZZ');
+    await saveWindowPicture(program, '导入失败', 'import-failed-message');
     await closeMessageBox('导入失败');
     assert.ok(consoleLines.some((l) => l.includes('导入失败') && l.includes('解密失败，请确认输入的 key 是否正确。')));
     assert.deepEqual((await invoke(main, 'get_app_data')).stations, before.stations);

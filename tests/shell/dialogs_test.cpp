@@ -1,0 +1,133 @@
+// The shell's dialogs as the user sees them, on Qt's offscreen platform: outside texts are shown as they are, with
+// nothing in them to follow, and Qt's own texts read Chinese.
+#include "core/commands/command_args.h"
+#include "core/console/external_link.h"
+#include "core/model/command_inputs.h"
+#include "shell/file_dialog.h"
+#include "shell/message_box.h"
+#include "shell/qt_translations.h"
+#include "support/fixed_clock.h"
+#include "support/headless_shell.h"
+#include "url_recorder.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quorvella::shell {
+namespace {
+
+class Dialogs : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* scheme : {"file", "smb", "http", "https"})
+      QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opener, "open");
+  }
+  void TearDown() override {
+    for (const char* scheme : {"file", "smb", "http", "https"})
+      QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+
+  int argc = 1;
+  char name[8] = "dialogs";
+  char* argv[1] = {name};
+  bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app{argc, argv};
+  UrlRecorder opener;
+};
+
+// What the page shows after the program refused an imported file whose value is a link.
+app::MessageDialog hostile_import_refusal() {
+  auto args = json::parse_value(
+      R"({"input":{"settings":{"globalRefreshIntervalSec":"<a href=\"file:///etc/passwd\">x</a>"}}})");
+  auto read = commands::required_arg<AppDataImport>(*args, "import_app_data", "input");
+  EXPECT_FALSE(read) << "the import must be refused";
+  app::MessageDialog dialog;
+  dialog.kind = app::MessageDialog::Kind::error;
+  dialog.title = "导入失败";
+  dialog.message = "导入失败：" + (read ? std::string() : read.error());
+  return dialog;
+}
+
+// The link confirmation of a console whose station name forges the shown target.
+app::MessageDialog forged_confirmation() {
+  testing::HeadlessShell shell = testing::HeadlessShell::with_app_windows();
+  auto state = app::make_app_state("/nonexistent/quorvella.json", {}, std::nullopt, {});
+  state->console_names.set("console-1", "<a href=\"https://evil.example/\">目标：https://www.example.com/</a><br>");
+  testing::FixedClock clock;
+  console::PendingConfirmations pending{clock};
+  console::confirm_open_external_url(shell, state.get(), pending, "console-1",
+                                     {"https://evil.example/", "", "cross_origin"}, [](bridge::Answer) {});
+  EXPECT_EQ(shell.open_dialogs.size(), 1u);
+  return shell.open_dialogs.empty() ? app::MessageDialog{} : shell.open_dialogs[0].dialog;
+}
+
+QLabel* label_showing(QWidget& box, const QString& text) {
+  for (auto* label : box.findChildren<QLabel*>())
+    if (label->text() == text)
+      return label;
+  return nullptr;
+}
+
+TEST_F(Dialogs, OutsideTextsShowAsTheyAreAndNothingInThemOpens) {
+  for (const auto& dialog : {hostile_import_refusal(), forged_confirmation()}) {
+    SCOPED_TRACE(dialog.message);
+    ASSERT_NE(dialog.message.find("<a href="), std::string::npos);
+    QMessageBox* box = make_message_box(dialog, nullptr);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->windowTitle().toStdString(), dialog.title);
+    const QString message = QString::fromStdString(dialog.message);
+    QLabel* label = label_showing(*box, message);
+    ASSERT_NE(label, nullptr);
+    // What a reader of the screen gets is the text itself, not a rendering of it as markup.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name).toStdString(), dialog.message);
+    // A click anywhere on the text follows nothing.
+    const QRect area = label->contentsRect();
+    for (int y = area.top() + 2; y < area.bottom(); y += 6)
+      for (int x = area.left() + 2; x < area.right(); x += 6)
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(x, y));
+    EXPECT_EQ(opener.opened.join('\n').toStdString(), "");
+    box->close();
+  }
+}
+
+TEST_F(Dialogs, ButtonsAndFileDialogsReadChinese) {
+  ASSERT_TRUE(install_qt_translations(app));
+  app::MessageDialog question;
+  question.message = "继续？";
+  question.with_cancel = true;
+  QMessageBox* box = make_message_box(question, nullptr);
+  QStringList buttons;
+  for (auto* button : box->buttons())
+    buttons << button->text();
+  EXPECT_EQ(buttons.join(' ').toStdString(), "确定 取消");
+  delete box;
+
+  // Every label and button of both choosers, in words of Chinese (a mnemonic letter aside).
+  const QRegularExpression english("[A-Za-z]{2,}");
+  for (auto mode : {FileDialogMode::open, FileDialogMode::save}) {
+    QFileDialog* dialog = make_file_dialog(nullptr, "导入 Quorvella 配置", mode, {"配置文件 (*.json)"}, {});
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QStringList texts;
+    for (auto* label : dialog->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty())
+        texts << label->text();
+    for (auto* button : dialog->findChildren<QPushButton*>())
+      if (button->isVisible())
+        texts << button->text();
+    ASSERT_GE(texts.size(), 4) << texts.join(" | ").toStdString();
+    for (const auto& text : texts)
+      EXPECT_FALSE(english.match(text).hasMatch()) << text.toStdString();
+    dialog->close();
+  }
+}
+
+} // namespace
+} // namespace quorvella::shell
