@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef, useState } from 'react';
-import { refitOnWidthChange } from '../../lib/refit-on-width-change';
+import { refitOnWidthChange } from './refit-on-width-change';
 
 /** The smallest type the widget draws a figure in; a figure wider than that takes a shorter form. */
 export const SMALLEST_FIGURE_PX = 9;

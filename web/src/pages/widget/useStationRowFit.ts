@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef, useState } from 'react';
 import { fitStationRow, keptStart, ROW_SIZE_STEPS, sharedRowStep, type RowSizes } from './station-row-fit';
-import { refitOnWidthChange } from '../../lib/refit-on-width-change';
+import { refitOnWidthChange } from './refit-on-width-change';
 import { shorter, type ShortLevel } from './useFittedFontSize';
 
 /**

@@ -1,5 +1,4 @@
 import { useLayoutEffect, useRef } from 'react';
-import { refitOnWidthChange } from '../../../lib/refit-on-width-change';
 
 /** The smallest type the main page draws a figure in before it takes a shorter form. */
 export const smallestFigurePx = 12;
@@ -40,7 +39,20 @@ export function FittedText({ forms, full = forms[0], className }: FittedTextProp
       }
       box.title = box.textContent === full && !overflows() ? '' : full;
     };
-    return refitOnWidthChange(box, fit);
+    fit();
+    // The main page's figures are as wide as the window lets them be. The window's resize, not an observer of the
+    // box: inside a card the box changes size as the card's body comes into view, and an observer's fit there would
+    // run into the observers' loop limit.
+    let frame = 0;
+    const refit = () => {
+      cancelAnimationFrame(frame);
+      frame = requestAnimationFrame(fit);
+    };
+    window.addEventListener('resize', refit);
+    return () => {
+      window.removeEventListener('resize', refit);
+      cancelAnimationFrame(frame);
+    };
     // The forms are compared by their text: a new list of the same figures needs no fit.
   }, [key, full]);
   return <div ref={ref} className={className} />;

@@ -123,7 +123,8 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
   const state = stationState(station, snapshot);
   const tint = isDropTarget ? 'border-primary-400 bg-primary-50 ring-2 ring-primary-500/10' : cardTint[state];
   // Off screen a card's body is neither laid out nor painted (about 194 px high), so a long list costs about what its
-  // visible part costs. The body, not the card, is contained: the card's hover strip lies outside it.
+  // visible part costs. The body, not the card, is contained: the card's hover strip lies outside it. No remembered
+  // size ("auto"): the engine keeps it with a resize observer of its own that runs into the observers' loop limit.
   return (
     <article
       data-station-id={station.id}
@@ -135,7 +136,7 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
         isDragging ? '!scale-[0.99] opacity-60' : ''
       }`}
     >
-      <div className="[content-visibility:auto] [contain-intrinsic-size:auto_194px]">
+      <div className="[content-visibility:auto] [contain-intrinsic-size:194px]">
         <StationCardBody
           station={station}
           snapshot={snapshot}

@@ -85,7 +85,9 @@ export function Overview(props: OverviewProps) {
 
   const { drag, onCardPointerDown, cancelDrag, clickOpens } = useCardDrag(onReorder);
 
-  // The list scrolls only while its content is taller than the list itself.
+  // The list scrolls only while its content is taller than the list itself: measured when the list changes size and
+  // when the cards change. The cards themselves are not observed: their bodies are laid out only as they come into
+  // view, which inside the observers' round would run into its loop limit.
   const list = useRef<HTMLDivElement>(null);
   const [scrolls, setScrolls] = useState(false);
   useLayoutEffect(() => {
@@ -98,7 +100,6 @@ export function Overview(props: OverviewProps) {
     const measure = () => setScrolls(element.scrollHeight > element.clientHeight + 1);
     const observer = new ResizeObserver(measure);
     observer.observe(element);
-    for (const card of element.querySelectorAll('[data-station-id]')) observer.observe(card);
     measure();
     return () => observer.disconnect();
   }, [stations, snapshots, needle, drawn]);
