@@ -14,18 +14,28 @@ export interface FittedTextProps {
 
 /**
  * A one-line figure in the largest type, down to 12 px, at which it shows whole in its box; past that the first
- * shorter form that does, and the full figure as its tooltip. The text is written by the fit, not by React, so
- * that the fit can try the forms without drawing each.
+ * shorter form that does, and the full figure as its tooltip. React draws the first form, so a figure that fits
+ * costs one measure and no change; the fit writes the others itself, and new forms draw a new box.
  */
 export function FittedText({ forms, full = forms[0], className }: FittedTextProps) {
+  return <FittedBox key={forms.join('\n')} forms={forms} full={full} className={className} />;
+}
+
+function FittedBox({ forms, full, className }: Required<FittedTextProps>) {
   const ref = useRef<HTMLDivElement>(null);
-  const key = forms.join('\n');
   useLayoutEffect(() => {
     const box = ref.current;
     if (!box) return;
+    const overflows = () => box.scrollWidth > box.clientWidth;
     const fit = () => {
-      const overflows = () => box.scrollWidth > box.clientWidth;
-      box.style.fontSize = '';
+      if (box.style.fontSize || box.textContent !== forms[0]) {
+        box.style.fontSize = '';
+        box.textContent = forms[0];
+      }
+      if (!overflows()) {
+        box.removeAttribute('title');
+        return;
+      }
       const largest = parseFloat(getComputedStyle(box).fontSize) || smallestFigurePx;
       for (const text of forms) {
         box.textContent = text;
@@ -37,7 +47,7 @@ export function FittedText({ forms, full = forms[0], className }: FittedTextProp
         while (overflows() && size > smallestFigurePx) box.style.fontSize = `${--size}px`;
         if (!overflows()) break;
       }
-      box.title = box.textContent === full && !overflows() ? '' : full;
+      box.title = full;
     };
     fit();
     // The main page's figures are as wide as the window lets them be. The window's resize, not an observer of the
@@ -53,7 +63,11 @@ export function FittedText({ forms, full = forms[0], className }: FittedTextProp
       window.removeEventListener('resize', refit);
       cancelAnimationFrame(frame);
     };
-    // The forms are compared by their text: a new list of the same figures needs no fit.
-  }, [key, full]);
-  return <div ref={ref} className={className} />;
+    // The forms' text is the box's key: within one box they stay the same.
+  }, [full]);
+  return (
+    <div ref={ref} className={className}>
+      {forms[0]}
+    </div>
+  );
 }
