@@ -1,8 +1,8 @@
 // Pictures of every view of the running program for a reviewer, with the demanding store: the main window's views
 // at 390 × 720 and at its 340 × 520 minimum (overview, detail with a hovered trend point, the failed station's
 // detail, the form empty and filled, settings, the transfer prompts, a QR frame, the review), the widget's panel
-// and capsule, and every pop-up at the size its page fits it to. Run through scripts/screens, which names the
-// folder; every file name is printed as it is written.
+// and capsule, and every pop-up at the size its page fits it to; with "huge", the store's huge money figures. Run
+// through scripts/screens, which names the folder; every file name is printed as it is written.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startFakes } from './lib/fakes.js';
@@ -11,8 +11,8 @@ import { Program, until } from './lib/program.js';
 import { station } from './lib/store.js';
 import { invoke, press } from './lib/views.js';
 
-const folder = process.argv[2];
-if (!folder) throw new Error('usage: node screens.js <folder>');
+const [folder, storeName = 'demanding'] = process.argv.slice(2);
+if (!folder || !['demanding', 'huge'].includes(storeName)) throw new Error('usage: node screens.js <folder> [huge]');
 mkdirSync(folder, { recursive: true });
 
 const sizes = [
@@ -88,6 +88,7 @@ async function main() {
   await fakes.newapi.set({ status: { quota_per_unit: 500000, quota_display_type: 'USD' } });
   const credentials = { cookie: `session=${fakes.newapi.session}`, newApiUser: String(fakes.newapi.userId) };
   const store = demandingStore({
+    huge: storeName === 'huge',
     securityNoticeAcknowledged: false,
     settings: { alwaysOnTop: false, lowBalancePopupEnabled: true },
   });

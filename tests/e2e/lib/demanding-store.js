@@ -6,6 +6,8 @@
 //   const program = new Program({ loopback: true, store: demandingStore({ settings: { widgetEnabled: false } }) });
 //   await fakes.service.set({ version: demandingVersion, reminder: demandingReminder });
 //
+// `huge: true` raises the money figures to hundreds of billions and fails two more stations.
+//
 // The stations are stored disabled, so the refresh at start leaves their snapshots as written here; a view test
 // that needs a refresh adds a station of its own against the fakes. Everything is derived from fixed seeds: two
 // runs draw the same pictures, up to the current time.
@@ -38,6 +40,12 @@ const currencies = ['USD', 'CNY', 'EUR'];
 const balances = [
   9999999.99, 8888888.88, 7777777.77, 1234567.89, 99999.99, 5555.55, 0.01, 4567890.12, 321.5, 2.34, 6543210.98, 0,
 ];
+// With `huge`: balances up to 123,456,789,012.34, and two more failed stations (a CNY and an EUR one).
+const hugeBalances = [
+  123456789012.34, 98765432109.87, 12345678901.23, 1234567890.12, 99999999999.99, 55555555.55, 0.01, 4567890123.45,
+  321.5, 2.34, 76543210987.65, 0,
+];
+const hugeFailedIndexes = new Set([4, 8, 11]);
 
 // The failed station's message: the length a real provider's answer reaches (address, status, body excerpt).
 export const demandingError =
@@ -69,13 +77,14 @@ const models = (seed) => {
 
 export const historyPoints = 3000;
 
-// 3,000 points over the last 24 hours ending at the stored balance, between 0 and 9,999,999.99.
+// 3,000 points over the last 24 hours ending at the stored balance, between 0 and 9,999,999.99 (or the balance).
 function history(stationId, currency, last, seed, now) {
   const draw = random(seed);
   const step = (24 * 3600) / historyPoints;
   const values = [last];
+  const top = Math.max(9999999.99, last);
   for (let i = 1; i < historyPoints; ++i) {
-    values.push(Math.min(9999999.99, Math.max(0, values[i - 1] + (draw() - 0.5) * (last / 100 + 1))));
+    values.push(Math.min(top, Math.max(0, values[i - 1] + (draw() - 0.5) * (last / 100 + 1))));
   }
   values.reverse();
   return values.map((balance, i) => ({
@@ -93,7 +102,7 @@ export const lowStationId = demandingStationIds[6];
 // A Sub2API station: its detail adds today's figures.
 export const sub2apiStationId = demandingStationIds[5];
 
-export function demandingStore({ settings = {}, ...rest } = {}) {
+export function demandingStore({ settings = {}, huge = false, ...rest } = {}) {
   const now = Math.floor(Date.now() / 1000);
   const stations = [];
   const snapshots = [];
@@ -101,7 +110,8 @@ export function demandingStore({ settings = {}, ...rest } = {}) {
   names.forEach((name, i) => {
     const id = demandingStationIds[i];
     const currency = currencies[i % 3];
-    const failed = id === failedStationId;
+    const failed = id === failedStationId || (huge && hugeFailedIndexes.has(i));
+    const balance = (huge ? hugeBalances : balances)[i];
     stations.push(
       station(id, {
         name,
@@ -112,16 +122,16 @@ export function demandingStore({ settings = {}, ...rest } = {}) {
       }),
     );
     snapshots.push(
-      snapshot(id, balances[i], {
+      snapshot(id, balance, {
         stationName: name,
         username: `user-with-a-long-account-name-${i + 1}@example.com`,
         currency,
         status: failed ? 'failed' : 'success',
         errorMessage: failed ? demandingError : null,
-        historicalConsumption: 9999999.99 - balances[i],
+        historicalConsumption: huge ? balance : 9999999.99 - balance,
         requestCount: [99999999, 12345678, 9999999, 100000, 1][i % 5],
         statsCount: 99999999 - i,
-        totalQuota: 8765432.1,
+        totalQuota: huge ? balance : 8765432.1,
         totalTokens: 9876543210,
         averageRpm: 1234.567,
         averageTpm: 987654.321,
@@ -130,13 +140,13 @@ export function demandingStore({ settings = {}, ...rest } = {}) {
         todayTokens: 99999999,
         todayInputTokens: 88888888,
         todayOutputTokens: 11111111,
-        todayActualCost: 9999999.99,
-        todayCost: 8888888.88,
+        todayActualCost: huge ? 123456789012.34 : 9999999.99,
+        todayCost: huge ? 98765432109.87 : 8888888.88,
         models: models(i + 1),
         fetchedAt: now,
       }),
     );
-    balanceHistory.push(...history(id, currency, balances[i], i + 1, now));
+    balanceHistory.push(...history(id, currency, balance, i + 1, now));
   });
   return appStore({
     stations,

@@ -98,6 +98,8 @@ export function environment(home, display, port) {
 }
 
 // One running program. `start()` resolves once all six pages are listed on the DevTools endpoint.
+const resizeLoop = 'ResizeObserver loop';
+
 export class Program {
   // `store`: an AppData object written as the user's store file before the start. `loopback`: start
   // quorvella-loopback, which talks to the fakes of lib/fakes.js instead of the outside services. `env`: variables
@@ -222,12 +224,18 @@ export class Program {
       await this.exited;
       clearTimeout(timer);
     }
+    const loops = (this.output ?? '').split('\n').filter((line) => line.includes(resizeLoop));
+    if (loops.length > 0) this.resizeLoops = [...(this.resizeLoops ?? []), ...loops];
   }
 
+  // Refused when a page's resize observers went round in a loop while the program ran: the engine then skips
+  // their notifications, and a fit that waits for one never comes.
   async stop() {
     await this.end();
     this.xvfb?.kill('SIGKILL');
     if (this.home) rmSync(this.home, { recursive: true, force: true });
+    if (this.resizeLoops)
+      throw new Error(`resize observers in a loop, in the program's log: ${this.resizeLoops.join('\n')}`);
   }
 }
 

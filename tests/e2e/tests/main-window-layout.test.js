@@ -417,3 +417,194 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
     assert.equal(await header(), 'Quorvella');
   });
 });
+
+// Until the page's entrance animations and the transitions they started have ended (endless ones go on).
+const settledPage = (page, what) =>
+  until(`${what}: the animations ended`, () =>
+    page.evaluate(() =>
+      document
+        .getAnimations()
+        .every((a) => a.playState === 'finished' || a.effect?.getTiming().iterations === Infinity),
+    ),
+  );
+
+// Every money figure in view that is not readable: cut by its box, under 12 px, or in a short form (万, 亿)
+// without the whole figure as its tooltip. In a page; `selector` finds the figures.
+function unreadableMoney(selector) {
+  return [...document.querySelectorAll(selector)]
+    .filter((e) => /[$¥€]|^\d[\d.]*[万亿]?$/.test(e.textContent))
+    .map((e) => {
+      const px = parseFloat(getComputedStyle(e).fontSize);
+      const problems = [];
+      if (e.scrollWidth > e.clientWidth) problems.push('cut');
+      if (px < 12) problems.push(`${px} px`);
+      if (/[万亿]$/.test(e.textContent) && !/\.\d\d$/.test(e.title)) problems.push(`tooltip "${e.title}"`);
+      return problems.length ? `${JSON.stringify(e.textContent)}: ${problems.join(', ')}` : null;
+    })
+    .filter(Boolean);
+}
+
+describe('the main window with huge balances and failed stations', { timeout: 300000 }, () => {
+  const store = demandingStore({ huge: true, settings: { widgetEnabled: false, alwaysOnTop: false } });
+  const program = new Program({ store });
+  let main;
+
+  before(async () => {
+    await program.start();
+    main = await program.page('/windows/index.html');
+    await until('the main window shown', () => main.evaluate(() => document.visibilityState === 'visible'));
+  });
+  after(() => program.stop());
+
+  async function resize({ width, height }) {
+    await program.resizeWindow('Quorvella', width, height);
+    await until(`the page at ${width} × ${height}`, () =>
+      main.evaluate((w, h) => innerWidth === w && innerHeight === h, width, height),
+    );
+  }
+  const overviewShown = () =>
+    until('the overview with every card', () =>
+      main.evaluate((n) => document.querySelectorAll('[data-station-id]').length === n, store.stations.length),
+    );
+  const press = (text) =>
+    until(`"${text}"`, () =>
+      main.evaluate((t) => {
+        const button = [...document.querySelectorAll('button')].find(
+          (b) => (b.textContent.trim() === t || b.getAttribute('aria-label') === t) && !b.disabled,
+        );
+        button?.click();
+        return !!button;
+      }, text),
+    );
+  // The figures the fit writes: every block of one line that cuts its text.
+  const figures = '.truncate';
+
+  for (const size of sizes) {
+    it(`shows every money figure readable at ${size.width} × ${size.height}`, async () => {
+      await resize(size);
+      await overviewShown();
+      await settledPage(main, 'the overview');
+      const found = await main.evaluate(
+        async (read, selector) => {
+          const unreadable = new Function(`return ${read}`)();
+          const problems = unreadable(selector);
+          for (const card of document.querySelectorAll('[data-station-id]')) {
+            card.scrollIntoView({ block: 'nearest' });
+            await new Promise((r) => requestAnimationFrame(r));
+            problems.push(...unreadable(`[data-station-id="${card.dataset.stationId}"] ${selector}`));
+          }
+          return problems;
+        },
+        unreadableMoney.toString(),
+        figures,
+      );
+      await saveScreenshot(main, `main-huge-overview-${size.width}x${size.height}`);
+
+      await main.click(`[data-station-id="${demandingStationIds[0]}"]`);
+      await until('the detail', () => main.evaluate(() => document.body.textContent.includes('余额趋势')));
+      await settledPage(main, 'the detail');
+      found.push(...(await main.evaluate(unreadableMoney, figures)));
+      await saveScreenshot(main, `main-huge-detail-${size.width}x${size.height}`);
+      // The donut's centre: the total's text inside the ring's hole.
+      const centre = await main.evaluate(() => {
+        const ring = document.querySelector('svg[style*="rotate(-90deg)"]');
+        ring.scrollIntoView({ block: 'center' });
+        const box = ring.getBoundingClientRect();
+        const hole = box.width / 2 - Number(ring.querySelector('circle').getAttribute('stroke-width'));
+        const label = [...ring.parentElement.querySelectorAll('div')].find((d) => d.textContent === '总计');
+        const total = label.nextElementSibling.firstElementChild;
+        const range = document.createRange();
+        range.selectNodeContents(total);
+        const text = range.getBoundingClientRect();
+        const cx = box.left + box.width / 2;
+        const cy = box.top + box.height / 2;
+        const inside = [text.left, text.right].every((x) =>
+          [text.top, text.bottom].every((y) => Math.hypot(x - cx, y - cy) <= hole + 0.5),
+        );
+        return { total: total.textContent, inside };
+      });
+      await saveScreenshot(main, `main-huge-donut-${size.width}x${size.height}`);
+      await press('总览');
+      await overviewShown();
+      assert.deepEqual({ found, centreInside: centre.inside }, { found: [], centreInside: true }, centre.total);
+    });
+  }
+
+  it('keeps a hovered card of the top row whole inside the list, and a disabled button still', async () => {
+    await resize(sizes[1]);
+    await overviewShown();
+    await main.evaluate(() => document.querySelector('[data-station-id]').scrollIntoView({ block: 'nearest' }));
+    await settledPage(main, 'the overview');
+    const first = await main.$('[data-station-id]');
+    const box = await first.boundingBox();
+    await main.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await settledPage(main, 'the hover lift');
+    const lifted = await first.evaluate((card) => {
+      const list = card.parentElement.getBoundingClientRect();
+      const r = card.getBoundingClientRect();
+      return {
+        transform: getComputedStyle(card).transform !== 'none',
+        whole: r.top >= list.top && r.left >= list.left && r.right <= list.right,
+      };
+    });
+    await saveScreenshot(main, 'main-huge-card-lifted');
+    await main.mouse.move(1, 1);
+
+    // The empty form's save button is disabled: under the pointer it keeps its size.
+    await press('添加中转站');
+    const save = await until('the save button', () =>
+      main
+        .evaluateHandle(
+          () => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === '登录并开始监控') ?? null,
+        )
+        .then(async (h) => ((await h.evaluate((e) => e !== null)) ? h : null)),
+    );
+    await settledPage(main, 'the form');
+    const saveBox = await save.boundingBox();
+    await main.mouse.move(saveBox.x + saveBox.width / 2, saveBox.y + saveBox.height / 2);
+    await settledPage(main, 'the pointer on the save button');
+    const disabledSave = await save.evaluate((b) => ({
+      disabled: b.disabled,
+      transform: getComputedStyle(b).transform,
+    }));
+    await main.mouse.move(1, 1);
+    await main.click('h2 + button[aria-label="关闭"]');
+    assert.deepEqual(
+      { lifted, disabledSave },
+      { lifted: { transform: true, whole: true }, disabledSave: { disabled: true, transform: 'none' } },
+    );
+  });
+
+  it('shows the QR dialog whole at 340 × 520, its code and buttons on screen', async () => {
+    await resize(sizes[1]);
+    await press('设置');
+    await press('显示二维码');
+    await press('继续导出');
+    for (const title of ['设置导出 key', '确认导出 key']) {
+      await main.waitForFunction(
+        (t) => document.querySelector('[role="dialog"]')?.getAttribute('aria-label') === t,
+        {},
+        title,
+      );
+      await main.focus('[role="dialog"] input');
+      await main.keyboard.type('QR7788');
+      await main.keyboard.press('Enter');
+    }
+    await main.waitForFunction(() => document.querySelector('[aria-label="扫码导入到手机"] canvas'));
+    await settledPage(main, 'the QR dialog');
+    const offScreen = await main.evaluate(() => {
+      const dialog = document.querySelector('[aria-label="扫码导入到手机"]');
+      const onScreen = (e) => {
+        const r = e.getBoundingClientRect();
+        return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+      };
+      return [dialog, dialog.querySelector('canvas'), ...dialog.querySelectorAll('button')]
+        .filter((e) => !onScreen(e))
+        .map((e) => e.tagName + (e.textContent ? ` ${e.textContent.trim()}` : ''));
+    });
+    await saveScreenshot(main, 'main-huge-qr-340x520');
+    await press('完成');
+    await press('返回');
+    assert.deepEqual(offScreen, []);
+  });
+});

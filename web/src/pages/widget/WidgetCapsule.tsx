@@ -15,8 +15,8 @@ export interface WidgetCapsuleProps {
 
 const valueFontSize = 10;
 
-// A balance too wide for its slot at full size is drawn smaller, whole: the slot keeps its height, the figure sits
-// on its bottom line.
+// A balance too wide for its slot at full size is drawn smaller, whole, then in its short form: the slot keeps its
+// height, the figure sits on its bottom line.
 function CapsuleSlot({ station }: { station: StationSummary }) {
   const value = useFittedFontSize<HTMLDivElement>(
     valueFontSize,
@@ -28,10 +28,11 @@ function CapsuleSlot({ station }: { station: StationSummary }) {
         <StatusDot station={station} size={4} />
         <span className="truncate text-1 font-extrabold leading-none text-gray-500">{shortName(station.name, 4)}</span>
       </div>
-      <div ref={value} className="mt-0.5 flex h-[10px] min-w-0 items-end text-3">
+      <div ref={value.ref} className="mt-0.5 flex h-[10px] min-w-0 items-end text-3">
         <StationValue
           station={station}
           form="capsule"
+          level={value.level}
           className="truncate font-black leading-none tracking-[-0.05em]"
         />
       </div>

@@ -1,20 +1,38 @@
 import type { CSSProperties } from 'react';
+import { compactAmount } from '../../shared/compact-money';
 import { odometerLabel, odometerParts } from './odometer';
+import { SHORT_FORM_DIGITS, type ShortLevel } from './useFittedFontSize';
 
 export interface WidgetOdometerProps {
   value: number;
   symbol?: string;
   fractionDigits?: number;
   className?: string;
+  /** A shorter form, for a place too narrow for the whole figure, which is then the tooltip (see ShortLevel). */
+  level?: ShortLevel;
 }
 
 const glyphs = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9'];
 
 /** An amount whose digits roll to their new values. */
-export function WidgetOdometer({ value, symbol = '$', fractionDigits = 2, className = '' }: WidgetOdometerProps) {
-  const parts = odometerParts(value, symbol, fractionDigits);
+export function WidgetOdometer({
+  value,
+  symbol = '$',
+  fractionDigits = 2,
+  className = '',
+  level = 0,
+}: WidgetOdometerProps) {
+  const whole = odometerParts(value, symbol, fractionDigits);
+  const short = level > 0 ? compactAmount(value) : null;
+  const parts = short
+    ? odometerParts(short.value, symbol, Math.min(fractionDigits, SHORT_FORM_DIGITS[level - 1]), short.unit)
+    : whole;
   return (
-    <span className={`widget-odometer ${className}`.trim()} aria-label={odometerLabel(parts)}>
+    <span
+      className={`widget-odometer ${className}`.trim()}
+      aria-label={odometerLabel(parts)}
+      title={short ? odometerLabel(whole) : undefined}
+    >
       {parts.map((part) =>
         part.kind === 'char' ? (
           <span key={part.key} className="widget-odometer-char">

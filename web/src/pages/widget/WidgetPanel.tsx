@@ -2,8 +2,15 @@ import { ActivityIcon, WalletCardsIcon } from '../../ui/icons/wallet-icons';
 import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
 import { ChevronUpIcon } from '../../ui/icons/chevron-icons';
 import { StationValue, StatusDot } from './station-status';
-import { formatRequests, PANEL_STATIONS, shortName, type CurrencyGroup, type StationSummary } from './summary';
-import { useFittedFontSize } from './useFittedFontSize';
+import {
+  anyKnownTotal,
+  formatRequests,
+  PANEL_STATIONS,
+  shortName,
+  type CurrencyGroup,
+  type StationSummary,
+} from './summary';
+import { useFittedFontSize, type ShortLevel } from './useFittedFontSize';
 import { useStationRowFit } from './useStationRowFit';
 import { usePulse } from './usePulse';
 import { WidgetOdometer } from './WidgetOdometer';
@@ -28,29 +35,39 @@ const groupLabel = (symbol: string) => (symbol === '¥' ? 'CNY' : symbol === '$'
 
 const totalFontSize = 23;
 
-// A total too wide for its cell at full size is drawn smaller, whole: the cell keeps its height, the figure sits on
-// its bottom line.
-function TotalCell({ label, value, symbol, wide }: { label: string; value: number; symbol: string; wide?: boolean }) {
+const totalClass = 'truncate font-black leading-none tracking-[-0.06em] text-gray-950';
+
+// A total too wide for its cell at full size is drawn smaller, whole, then in its short form: the cell keeps its
+// height, the figure sits on its bottom line. A total of no ok station is not known.
+function TotalCell({
+  label,
+  value,
+  symbol,
+  wide,
+}: {
+  label: string;
+  value: number | null;
+  symbol: string;
+  wide?: boolean;
+}) {
   const figure = useFittedFontSize<HTMLDivElement>(totalFontSize, `${symbol}${value}`);
   return (
     <div data-total={label} className={`min-w-0 p-1 ${wide ? 'col-span-2' : ''}`}>
       <div className="text-1 font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400">{label}</div>
-      <div ref={figure} className="mt-0.5 flex h-[23px] min-w-0 items-end text-11">
-        <WidgetOdometer
-          value={value}
-          symbol={symbol}
-          className="truncate font-black leading-none tracking-[-0.06em] text-gray-950"
-        />
+      <div ref={figure.ref} className="mt-0.5 flex h-[23px] min-w-0 items-end text-11">
+        {value === null ? (
+          <span className={totalClass}>{symbol}--</span>
+        ) : (
+          <WidgetOdometer value={value} symbol={symbol} level={figure.level} className={totalClass} />
+        )}
       </div>
     </div>
   );
 }
 
-// A balance too wide beside the start of its name is drawn smaller, whole, and then the name too.
-function StationRow({ station }: { station: StationSummary }) {
-  const row = useStationRowFit<HTMLDivElement>(`${station.status}${station.symbol}${station.balance}${station.name}`);
+function StationRow({ station, level }: { station: StationSummary; level: ShortLevel }) {
   return (
-    <div ref={row} data-row="station" className="flex min-w-0 items-center gap-0.5">
+    <div data-row="station" data-id={station.id} className="flex min-w-0 items-center gap-0.5">
       <StatusDot station={station} size={6} />
       <span className="min-w-0 flex-1 truncate text-3 font-bold leading-none text-gray-600">
         {shortName(station.name, 6)}
@@ -58,6 +75,7 @@ function StationRow({ station }: { station: StationSummary }) {
       <StationValue
         station={station}
         form="panel"
+        level={level}
         className="shrink-0 text-2 font-black leading-none tracking-[-0.04em]"
       />
     </div>
@@ -81,6 +99,10 @@ function Counter({ dot, pulse, text, textClass }: { dot: string; pulse?: boolean
 /** The expanded widget: totals by currency, six stations and the counters. */
 export function WidgetPanel(props: WidgetPanelProps) {
   const { currencyGroups, stationSummaries, requests, failed, pending, low, stationCount } = props;
+  const listed = stationSummaries.slice(0, PANEL_STATIONS);
+  const rows = useStationRowFit<HTMLDivElement>(
+    listed.map((s) => `${s.status}${s.symbol}${s.balance}${s.name}`).join('\n'),
+  );
   return (
     <>
       <div className="flex animate-fade-up items-center gap-1.5 px-2.5 pb-1.5 pt-2">
@@ -109,8 +131,9 @@ export function WidgetPanel(props: WidgetPanelProps) {
         </button>
       </div>
       <div className="stagger-children grid grid-cols-2 gap-1.5 px-2.5">
-        {currencyGroups.length === 0 ? (
-          <TotalCell label="余额" value={0} symbol="$" wide />
+        {/* Without an ok station no balance is known: one "--" in the overview's form. */}
+        {!anyKnownTotal(currencyGroups) ? (
+          <TotalCell label="余额" value={null} symbol="$" wide />
         ) : (
           currencyGroups
             .slice(0, 2)
@@ -130,15 +153,18 @@ export function WidgetPanel(props: WidgetPanelProps) {
             <span className="text-2 font-extrabold uppercase tracking-[0.06em] text-gray-500">摘要</span>
             <span className="text-2 font-bold text-gray-400">{stationCount}</span>
           </div>
-          <div className="stagger-children grid min-h-0 flex-1 auto-rows-[17px] grid-cols-2 content-start gap-x-1 gap-y-0.5 overflow-hidden px-2 py-1">
+          <div
+            ref={rows.ref}
+            className="stagger-children grid min-h-0 flex-1 auto-rows-[17px] grid-cols-2 content-start gap-x-1 gap-y-0.5 overflow-hidden px-2 py-1"
+          >
             {stationSummaries.length === 0 ? (
               <div className="col-span-2 row-span-full flex items-center justify-center text-3 font-bold text-gray-400">
                 暂无站点
               </div>
             ) : (
-              stationSummaries
-                .slice(0, PANEL_STATIONS)
-                .map((station) => <StationRow key={station.id} station={station} />)
+              listed.map((station) => (
+                <StationRow key={station.id} station={station} level={rows.levels.get(station.id) ?? 0} />
+              ))
             )}
           </div>
         </div>

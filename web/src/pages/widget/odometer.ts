@@ -1,10 +1,10 @@
 export type OdometerPart = { key: string; kind: 'char'; char: string } | { key: string; kind: 'digit'; digit: number };
 
 /**
- * Splits an amount into the odometer's parts. Digits are keyed by their place, so the same place keeps its
- * element from one value to the next and rolls instead of being redrawn.
+ * Splits an amount into the odometer's parts, with a unit after it (万, 亿) for a short form. Digits are keyed by
+ * their place, so the same place keeps its element from one value to the next and rolls instead of being redrawn.
  */
-export function odometerParts(value: number, symbol: string, fractionDigits: number): OdometerPart[] {
+export function odometerParts(value: number, symbol: string, fractionDigits: number, unit = ''): OdometerPart[] {
   const x = Number.isFinite(value) ? value : 0;
   const [integer, fraction = ''] = Math.abs(x).toFixed(fractionDigits).split('.');
   const digitOrChar = (key: string, char: string): OdometerPart =>
@@ -24,6 +24,7 @@ export function odometerParts(value: number, symbol: string, fractionDigits: num
     parts.push({ key: 'dot', kind: 'char', char: '.' });
     for (let i = 0; i < fractionDigits; i++) parts.push(digitOrChar(`frac-${i}`, fraction[i] ?? '0'));
   }
+  if (unit) parts.push({ key: 'unit', kind: 'char', char: unit });
   return parts;
 }
 

@@ -1,5 +1,6 @@
-// How a listed station's name and balance share their row: the balance gives way first, then the name, so that the
-// name keeps its start in view and the balance stays whole.
+// How the listed stations' names and balances share their rows: the name gives way first, down to the capsule's
+// name size, keeping its start in view; a balance that still does not fit takes its short form. All rows take one
+// size, so the list reads as one.
 
 /** The characters of a name its row keeps in view, with the ellipsis, while the sizes can give way. */
 export const NAME_KEPT_CHARACTERS = 2;
@@ -9,34 +10,32 @@ export interface RowSizes {
   name: number;
 }
 
-/**
- * The sizes a row tries, largest first, in whole pixels (they keep the figures crisp): the balance from 9 px down to
- * 7 px, then the name from 10 px down to 8 px, the capsule's name size. Smaller, neither reads at the widget's 1×.
- */
+/** The sizes a row tries, largest first, in whole pixels (they keep the figures crisp); the balance keeps 9 px. */
 export const ROW_SIZE_STEPS: readonly RowSizes[] = [
   { value: 9, name: 10 },
-  { value: 8, name: 10 },
-  { value: 7, name: 10 },
-  { value: 7, name: 9 },
-  { value: 7, name: 8 },
+  { value: 9, name: 9 },
+  { value: 9, name: 8 },
 ];
 
 /** Widths at the given sizes: the balance's, and the one the name's kept start takes. */
 export type RowWidths = (sizes: RowSizes) => { value: number; name: number };
 
-/**
- * The first sizes at which the balance and the name's kept start fit `room` side by side. Past the smallest the
- * name shows what is left, and a balance too wide even alone is drawn smaller still, whole.
- */
-export function fitStationRow(room: number, widths: RowWidths): RowSizes {
-  for (const sizes of ROW_SIZE_STEPS) {
+/** The first step at which the balance and the name's kept start fit `room` side by side, or -1 for none. */
+export function fitStationRow(room: number, widths: RowWidths): number {
+  return ROW_SIZE_STEPS.findIndex((sizes) => {
     const width = widths(sizes);
-    if (width.value + width.name <= room) return sizes;
-  }
-  const smallest = ROW_SIZE_STEPS[ROW_SIZE_STEPS.length - 1];
-  let value = smallest.value;
-  while (value > 1 && widths({ ...smallest, value }).value > room) value -= 1;
-  return { ...smallest, value };
+    return width.value + width.name <= room;
+  });
+}
+
+/**
+ * The one step for all rows, given each row's own (-1 for a row that fits at none): the smallest sizes any row
+ * needs, and the rows whose balance must take its short form.
+ */
+export function sharedRowStep(steps: readonly number[]): { step: number; tooWide: number[] } {
+  const last = ROW_SIZE_STEPS.length - 1;
+  const tooWide = steps.flatMap((step, row) => (step < 0 ? [row] : []));
+  return { step: Math.max(0, ...steps.map((step) => (step < 0 ? last : step))), tooWide };
 }
 
 /** The start of a shown name that its row keeps in view: its first characters and the ellipsis, or all of a short one. */

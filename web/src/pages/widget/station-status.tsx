@@ -1,5 +1,6 @@
 import type { StationSummary } from './summary';
 import { WidgetOdometer } from './WidgetOdometer';
+import type { ShortLevel } from './useFittedFontSize';
 
 export type WidgetForm = 'capsule' | 'panel';
 
@@ -21,10 +22,12 @@ export function StationValue({
   station,
   form,
   className,
+  level = 0,
 }: {
   station: StationSummary;
   form: WidgetForm;
   className: string;
+  level?: ShortLevel;
 }) {
   if (station.status === 'pending') {
     return <span className={`${className} text-amber-500`}>{form === 'capsule' ? '--' : '·'}</span>;
@@ -37,5 +40,12 @@ export function StationValue({
     );
   }
   const colour = station.low ? 'text-amber-500' : form === 'capsule' ? 'text-gray-900' : 'text-gray-700';
-  return <WidgetOdometer value={station.balance} symbol={station.symbol} className={`${className} ${colour}`} />;
+  return (
+    <WidgetOdometer
+      value={station.balance}
+      symbol={station.symbol}
+      level={level}
+      className={`${className} ${colour}`}
+    />
+  );
 }

@@ -29,7 +29,8 @@ export interface StationSummary {
 
 export interface CurrencyGroup {
   symbol: string;
-  balance: number;
+  /** The sum over the group's ok stations; null when it has none, since then its total is not known. */
+  balance: number | null;
 }
 
 export interface WidgetSummary {
@@ -80,7 +81,7 @@ export function summarize(data: WidgetAppData | null): WidgetSummary {
   const latest = new Map<string, WidgetSnapshot>();
   // When a station has several snapshots, the last one counts.
   for (const snapshot of data.snapshots) latest.set(snapshot.stationId, snapshot);
-  const groups = new Map<string, number>();
+  const groups = new Map<string, number | null>();
   for (const station of data.stations) {
     const snapshot = latest.get(station.id);
     const state = stationState(station, snapshot);
@@ -89,7 +90,8 @@ export function summarize(data: WidgetAppData | null): WidgetSummary {
     const symbol = currencySymbol(snapshot?.currency);
     const low = state === 'low';
     summary.stationSummaries.push({ id: station.id, name: station.name, balance, symbol, status, low });
-    groups.set(symbol, (groups.get(symbol) ?? 0) + balance);
+    const sum = groups.get(symbol) ?? null;
+    groups.set(symbol, status === 'ok' ? (sum ?? 0) + balance : sum);
     if (status === 'ok') summary.requests += snapshot!.requestCount;
     if (status === 'failed') summary.failed++;
     if (status === 'pending') summary.pending++;
@@ -102,6 +104,11 @@ export function summarize(data: WidgetAppData | null): WidgetSummary {
 }
 
 /** Height of the panel's station grid: two stations a row, at most three rows, at least one. */
+/** Whether any total is known: without an ok station the widget shows the balance as unknown. */
+export function anyKnownTotal(groups: readonly CurrencyGroup[]): boolean {
+  return groups.some((group) => group.balance !== null);
+}
+
 export function summaryGridHeight(stationCount: number): number {
   const rows = Math.max(1, Math.ceil(Math.min(stationCount, PANEL_STATIONS) / 2));
   return rows * GRID_ROW_HEIGHT + (rows - 1) * GRID_ROW_GAP;

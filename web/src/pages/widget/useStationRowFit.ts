@@ -1,19 +1,33 @@
-import { useLayoutEffect, useRef } from 'react';
-import { fitStationRow, keptStart, type RowSizes } from './station-row-fit';
+import { useLayoutEffect, useRef, useState } from 'react';
+import { fitStationRow, keptStart, ROW_SIZE_STEPS, sharedRowStep, type RowSizes } from './station-row-fit';
 import { refitOnWidthChange } from './refit-on-width-change';
+import { shorter, type ShortLevel } from './useFittedFontSize';
 
 /**
- * A ref for a listed station's row (status dot, name, value) whose name and value get the sizes at which the value
- * shows whole beside the name's kept start. Measured again when `text` changes and when the row's width changes.
+ * A ref for the panel's station grid, whose rows (status dot, name, value; `data-row="station"` with the station's
+ * id in `data-id`) all get the sizes at which every value shows beside its name's kept start; the answered set
+ * holds, by row id, the shorter forms the values too wide even so take. Measured again when `text` changes and when the
+ * grid's width changes.
  */
 export function useStationRowFit<T extends HTMLElement>(text: string) {
   const ref = useRef<T>(null);
+  // The forms found for the figures of `text`, so new figures start whole.
+  const [found, setFound] = useState<{ text: string; levels: ReadonlyMap<string, ShortLevel> }>({
+    text: '',
+    levels: new Map(),
+  });
+  const levels = found.text === text ? found.levels : new Map<string, ShortLevel>();
   useLayoutEffect(() => {
-    const row = ref.current;
-    const name = row?.children[1];
-    const value = row?.lastElementChild;
-    if (!row || !(name instanceof HTMLElement) || !(value instanceof HTMLElement) || name === value) return;
-    const fit = () => {
+    const grid = ref.current;
+    if (!grid) return;
+    const rows = () => [...grid.querySelectorAll<HTMLElement>('[data-row="station"]')];
+    const apply = (row: HTMLElement, sizes: RowSizes) => {
+      (row.children[1] as HTMLElement).style.fontSize = `${sizes.name}px`;
+      (row.lastElementChild as HTMLElement).style.fontSize = `${sizes.value}px`;
+    };
+    const rowStep = (row: HTMLElement) => {
+      const name = row.children[1] as HTMLElement;
+      const value = row.lastElementChild as HTMLElement;
       // The kept start measured in the name's own font, out of the row's flow.
       const probe = document.createElement('span');
       probe.className = name.className;
@@ -22,18 +36,28 @@ export function useStationRowFit<T extends HTMLElement>(text: string) {
       row.append(probe);
       const gap = parseFloat(getComputedStyle(row).columnGap) || 0;
       const room = row.getBoundingClientRect().right - name.getBoundingClientRect().left - gap;
-      const widths = (sizes: RowSizes) => {
-        name.style.fontSize = probe.style.fontSize = `${sizes.name}px`;
-        value.style.fontSize = `${sizes.value}px`;
+      const step = fitStationRow(room, (sizes) => {
+        apply(row, sizes);
+        probe.style.fontSize = `${sizes.name}px`;
         return {
           value: Math.max(value.scrollWidth, value.getBoundingClientRect().width),
           name: probe.getBoundingClientRect().width,
         };
-      };
-      widths(fitStationRow(room, widths));
+      });
       probe.remove();
+      return step;
     };
-    return refitOnWidthChange(row, fit);
-  }, [text]);
-  return ref;
+    const fit = () => {
+      const all = rows();
+      const { step, tooWide } = sharedRowStep(all.map(rowStep));
+      for (const row of all) apply(row, ROW_SIZE_STEPS[step]);
+      const next = new Map(levels);
+      for (const id of tooWide.map((i) => all[i].dataset.id ?? '')) next.set(id, shorter(levels.get(id) ?? 0));
+      if ([...next].some(([id, level]) => levels.get(id) !== level)) setFound({ text, levels: next });
+    };
+    // A wider grid may hold the whole figures again.
+    return refitOnWidthChange(grid, fit, () => (levels.size > 0 ? setFound({ text: '', levels: new Map() }) : fit()));
+    // The levels are read as they were drawn with; they change only with `found`.
+  }, [text, found]);
+  return { ref, levels };
 }

@@ -8,6 +8,7 @@ import {
   formatFixed3,
   formatMoney,
   formatResponseTime,
+  moneyForms,
   stationTypeLabel,
 } from '../../../src/pages/main/data/format';
 import { computeTotals, stationState, stateText } from '../../../src/pages/main/data/totals';
@@ -56,6 +57,15 @@ describe('display rules', () => {
     [stationTypeLabel(''), 'NewAPI'],
     [stationTypeLabel('Sub2API'), 'NewAPI'],
   ])('%j is %j', (shown, expected) => expect(shown).toBe(expected));
+
+  // A place too narrow for a figure tries these in order; below 10,000 there is no shorter form.
+  it.each([
+    [9999.99, '$', ['$9999.99']],
+    [12345.678, '¥', ['¥12345.68', '¥1.23万', '¥1.2万', '¥1万']],
+    [123456789012.34, '$', ['$123456789012.34', '$1234.57亿', '$1234.6亿', '$1235亿']],
+    [-6221787, '$', ['$-6221787.00', '$-622.18万', '$-622.2万', '$-622万']],
+    [99999999.99, '€', ['€99999999.99', '€10000.00万', '€10000.0万', '€10000万']],
+  ])('%j in %j has the forms %j', (amount, symbol, forms) => expect(moneyForms(amount, symbol)).toEqual(forms));
 
   it('prints clock times in the 24-hour cycle from 00 to 23, never 24', () => {
     const at = (h: number, m: number) => new Date(2026, 0, 2, h, m).getTime() / 1000;

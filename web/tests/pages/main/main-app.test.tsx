@@ -39,7 +39,7 @@ describe('MainApp', { timeout: 30_000 }, () => {
     fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
     expect(title()).toBe('Alpha');
     expect(content().className).toContain('animate-page-in-right');
-    expect(within(content()).getByText('$12.50', { selector: 'div' })).toBeTruthy();
+    expect(within(content()).getAllByText('$12.50', { selector: 'div' })[0]).toBeTruthy();
 
     fireEvent.click(screen.getByLabelText('设置'));
     expect(title()).toBe('偏好设置');
@@ -91,6 +91,34 @@ describe('MainApp', { timeout: 30_000 }, () => {
       settings: { alwaysOnTop: false },
     });
     expect(screen.getByLabelText('窗口置顶')).toBeTruthy();
+  });
+
+  it("shows a sent review's own rating in its stars and label, not the emptied draft's", async () => {
+    data.localStationReviews = [
+      {
+        stationId: 'a',
+        stationName: 'Alpha',
+        baseUrl: 'https://a.example',
+        stationType: 'newapi',
+        rating: 3,
+        content: '稳定好用',
+        submittedAt: 1_700_000_000,
+      },
+    ];
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
+    fireEvent.click(screen.getByLabelText('评价站点'));
+    const stars = [...document.querySelectorAll('button[aria-label$="星）"]')];
+    expect(stars.map((b) => b.querySelector('svg')?.classList.contains('fill-current'))).toEqual([
+      true,
+      true,
+      true,
+      false,
+      false,
+    ]);
+    expect(stars.every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
+    expect(stars.at(-1)?.nextElementSibling?.textContent).toBe('人上人');
   });
 
   it('replays the entrance when the hidden window is shown again', async () => {

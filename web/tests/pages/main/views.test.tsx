@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { computeTotals } from '../../../src/pages/main/data/totals';
 import { snapshotMap, type BalanceSnapshot, type Station } from '../../../src/pages/main/data/types';
@@ -208,6 +208,72 @@ describe('Overview', { timeout: 30_000 }, () => {
     await act(() => vi.advanceTimersByTimeAsync(0));
     expect(console.error).toHaveBeenCalledWith('[Overview] onReorder failed', 'down');
   });
+});
+
+// A failed refresh leaves every money figure unknown; a never-refreshed station has none; its other figures stay.
+describe('the money of a station without a known balance', () => {
+  const failed = snapshot('a', {
+    status: 'failed',
+    errorMessage: '令牌失效',
+    currentBalance: 0,
+    historicalConsumption: 0,
+    totalQuota: 0,
+    todayActualCost: 0,
+    todayCost: 0,
+    requestCount: 7,
+  });
+  const figure = (label: string) =>
+    within(card('a')).getByText(label, { selector: 'div' }).nextElementSibling?.textContent;
+  const row = (label: string) => screen.getByText(label, { selector: 'span' }).nextElementSibling?.textContent;
+  const cases: [string, BalanceSnapshot | undefined, string, string][] = [
+    ['failed', failed, '--', '7'],
+    ['never refreshed', undefined, '--', '--'],
+    [
+      'ok',
+      snapshot('a', {
+        currentBalance: 0,
+        historicalConsumption: 0,
+        totalQuota: 0,
+        todayActualCost: 0,
+        todayCost: 0,
+        requestCount: 7,
+      }),
+      '$0.00',
+      '7',
+    ],
+  ];
+  for (const [what, shot, money, count] of cases) {
+    it(`reads ${money} on the card and in the detail: ${what}`, () => {
+      overview([station('a')], shot ? [shot] : []);
+      expect([figure('余额'), figure('请求')]).toEqual([money, count]);
+      cleanup();
+      render(
+        <StationDetailView
+          station={station('a', { stationType: 'sub2api' })}
+          snapshot={shot}
+          balanceHistory={[]}
+          trendHours={1}
+          hasSubmittedReview={false}
+          openingConsole={false}
+          onBack={vi.fn()}
+          onRefresh={vi.fn()}
+          onOpenConsole={vi.fn()}
+          onEdit={vi.fn()}
+          onDelete={vi.fn()}
+          onOpenReview={vi.fn()}
+        />,
+      );
+      const head = document.querySelector('.leading-tight')?.textContent;
+      expect([head, row('当前余额'), row('历史消耗'), row('统计额度'), row('今日消费'), row('请求次数')]).toEqual([
+        money,
+        money,
+        money,
+        money,
+        money === '--' ? '--' : `${money} / ${money}`,
+        count,
+      ]);
+    });
+  }
 });
 
 describe('StationDetailView', { timeout: 30_000 }, () => {

@@ -364,8 +364,8 @@ describe('WidgetApp views', () => {
   it('shows the empty panel and the empty capsule', async () => {
     await start(appData(0));
     expect(screen.getByText('0 个中转站')).toBeTruthy();
-    expect(screen.getByText('余额')).toBeTruthy();
-    expect(labels()).toEqual(['$0.00']);
+    expect(document.querySelector('[data-total="余额"]')?.textContent).toBe('余额$--');
+    expect(labels()).toEqual([]);
     expect(screen.getByText('暂无站点')).toBeTruthy();
     expect(document.querySelector('[data-counter="requests"]')?.textContent).toBe('0');
     expect(text()).not.toContain('同步中');
@@ -377,8 +377,8 @@ describe('WidgetApp views', () => {
 
   it('shows pending stations with their marks and the pulsing sync counter', async () => {
     await start(appData(2));
-    expect(screen.getByText('USD')).toBeTruthy();
-    expect(labels()).toEqual(['$0.00']);
+    expect(document.querySelector('[data-total="余额"]')?.textContent).toBe('余额$--');
+    expect(labels()).toEqual([]);
     expect(screen.getAllByText('·')).toHaveLength(2);
     expect(screen.getByText('同步中')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: '收起为胶囊' }));
@@ -424,6 +424,35 @@ describe('WidgetApp views', () => {
     expect(screen.getByText('异常')).toBeTruthy();
     expect(screen.getByText('站点0')).toBeTruthy();
   });
+
+  // A failed or never-refreshed station's balance is unknown, not zero: no total of it claims $0.00.
+  const unknownTotals: [string, ReturnType<typeof snap>[], Record<string, string>][] = [
+    [
+      'every station failed',
+      [snap('s0', 5, { status: 'failed' }), snap('s1', 6, { status: 'failed', currency: 'CNY' })],
+      { 余额: '余额$--' },
+    ],
+    ['one failed, one never refreshed', [snap('s0', 5, { status: 'failed', currency: 'CNY' })], { 余额: '余额$--' }],
+    [
+      'a currency of failed stations only beside a known one',
+      [snap('s0', 5, { status: 'failed', currency: 'CNY' }), snap('s1', 6)],
+      { CNY: 'CNY¥--', USD: 'USD$6.00' },
+    ],
+  ];
+  for (const [what, snapshots, totals] of unknownTotals) {
+    it(`shows an unknown total as "--": ${what}`, async () => {
+      await start(appData(2, { snapshots }));
+      const shown = Object.fromEntries(
+        [...document.querySelectorAll('[data-total]')].map((e) => [
+          e.getAttribute('data-total'),
+          // An odometer reads as its label; its tracks hold every digit.
+          `${e.firstElementChild?.textContent}${e.querySelector('.widget-odometer')?.getAttribute('aria-label') ?? e.lastElementChild?.textContent}`,
+        ]),
+      );
+      expect(shown).toEqual(totals);
+      expect(labels()).not.toContain('$0.00');
+    });
+  }
 
   it('cuts a five-character name in the capsule only, and shows remote names as text', async () => {
     await start({

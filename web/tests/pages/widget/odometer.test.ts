@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { odometerLabel, odometerParts } from '../../../src/pages/widget/odometer';
 
 describe('odometerParts', () => {
-  const cases: { value: number; symbol: string; digits: number; label: string; keys?: string[] }[] = [
+  const cases: { value: number; symbol: string; digits: number; unit?: string; label: string; keys?: string[] }[] = [
     { value: 0, symbol: '$', digits: 2, label: '$0.00', keys: ['currency', 'int-0', 'dot', 'frac-0', 'frac-1'] },
     { value: -12.3, symbol: '$', digits: 2, label: '-$12.30' },
     { value: NaN, symbol: '$', digits: 2, label: '$0.00' },
@@ -18,10 +18,12 @@ describe('odometerParts', () => {
     },
     { value: -1234.5, symbol: 'GBP', digits: 2, label: '-GBP1,234.50' },
     { value: 1.5, symbol: '$', digits: 3, label: '$1.500' },
+    { value: 1234.5678, symbol: '$', digits: 2, unit: '亿', label: '$1,234.57亿' },
+    { value: -1.5, symbol: '¥', digits: 2, unit: '万', label: '-¥1.50万' },
   ];
   for (const c of cases) {
     it(`${c.value} → ${c.label}`, () => {
-      const parts = odometerParts(c.value, c.symbol, c.digits);
+      const parts = odometerParts(c.value, c.symbol, c.digits, c.unit);
       expect(odometerLabel(parts)).toBe(c.label);
       if (c.keys) expect(parts.map((p) => p.key)).toEqual(c.keys);
       expect(new Set(parts.map((p) => p.key)).size).toBe(parts.length);

@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { fitStationRow, keptStart, type RowSizes } from '../../../src/pages/widget/station-row-fit';
+import {
+  fitStationRow,
+  keptStart,
+  ROW_SIZE_STEPS,
+  sharedRowStep,
+  type RowSizes,
+} from '../../../src/pages/widget/station-row-fit';
 
 // Widths as the panel's row draws them: a balance this wide at 9 px and a kept name start this wide at 10 px, both
 // scaling with their sizes. 75 px is the room a row of the 210 px panel leaves its name and balance.
@@ -9,19 +15,32 @@ const widths = (valueAt9: number, nameAt10: number) => (sizes: RowSizes) => ({
 });
 
 describe('fitStationRow', () => {
-  const cases: [string, number, number, RowSizes][] = [
+  const cases: [string, number, number, RowSizes | null][] = [
     ['a small balance beside two CJK characters and the ellipsis keeps both sizes', 41, 30, { value: 9, name: 10 }],
     ['a failed mark keeps both sizes', 5, 30, { value: 9, name: 10 }],
-    ['$12,345.67 gives a pixel', 46, 30, { value: 8, name: 10 }],
-    ['¥99,999.99 goes down to the smallest balance', 51, 30, { value: 7, name: 10 }],
-    ['$9,999,999.99 beside a Latin start: then the name gives a pixel', 65.3, 25.25, { value: 7, name: 9 }],
-    ['$9,999,999.99 beside two CJK characters: both at their smallest', 65.3, 30, { value: 7, name: 8 }],
-    ['$9,999,999.99 beside "WW…": past both floors the name shows less', 65.3, 32.1, { value: 7, name: 8 }],
-    ['a balance too wide even alone at 7 px gets smaller, whole', 100, 30, { value: 6, name: 8 }],
-    ['a balance wider than anything gets 1 px', 10000, 30, { value: 1, name: 8 }],
+    ['$12,345.67 beside a Latin start keeps both sizes', 46, 25.25, { value: 9, name: 10 }],
+    ['$12,345.67 beside two CJK characters: the name gives a pixel', 46, 30, { value: 9, name: 9 }],
+    ['¥99,999.99 beside two CJK characters: the name at its smallest', 51, 30, { value: 9, name: 8 }],
+    ['$9,999,999.99 never goes under 9 px: it fits at no step', 65.3, 25.25, null],
+    ['a balance wider than anything fits at no step', 10000, 30, null],
   ];
   for (const [what, valueAt9, nameAt10, sizes] of cases) {
-    it(what, () => expect(fitStationRow(75, widths(valueAt9, nameAt10))).toEqual(sizes));
+    it(what, () => {
+      const step = fitStationRow(75, widths(valueAt9, nameAt10));
+      expect(step < 0 ? null : ROW_SIZE_STEPS[step]).toEqual(sizes);
+    });
+  }
+});
+
+describe('sharedRowStep', () => {
+  const cases: [string, number[], { step: number; tooWide: number[] }][] = [
+    ['every row at full size', [0, 0, 0], { step: 0, tooWide: [] }],
+    ['one row that needs smaller names makes every name smaller', [0, 2, 1], { step: 2, tooWide: [] }],
+    ['a row fitting at no step takes its short form, at the smallest names', [0, -1, 0], { step: 2, tooWide: [1] }],
+    ['no rows', [], { step: 0, tooWide: [] }],
+  ];
+  for (const [what, steps, shared] of cases) {
+    it(what, () => expect(sharedRowStep(steps)).toEqual(shared));
   }
 });
 

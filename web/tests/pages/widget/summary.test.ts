@@ -154,40 +154,46 @@ describe('summarize', () => {
   const cases: {
     name: string;
     data: WidgetAppData;
-    groups: [string, number][];
+    groups: [string, number | null][];
     states?: string[];
     counts?: { requests: number; failed: number; pending: number; low: number };
     low?: boolean[];
   }[] = [
     {
-      name: 'stations never refreshed make one $ group of 0',
+      name: 'stations never refreshed make one $ group of unknown total',
       data: data([station('a'), station('b')], []),
-      groups: [['$', 0]],
+      groups: [['$', null]],
       states: ['pending', 'pending'],
       counts: { requests: 0, failed: 0, pending: 2, low: 0 },
     },
     {
-      name: 'a failed CNY station joins the ¥ group with 0',
+      name: 'a failed CNY station makes a ¥ group of unknown total',
       data: data(
         [station('a'), station('b')],
         [snap('a', 5), snap('b', 99, { status: 'failed', currency: 'CNY', requestCount: 7 })],
       ),
       groups: [
-        ['¥', 0],
+        ['¥', null],
         ['$', 5],
       ],
       states: ['ok', 'failed'],
       counts: { requests: 10, failed: 1, pending: 0, low: 0 },
     },
     {
-      name: 'all failed: a 0 for each symbol met',
+      name: 'a failed station beside an ok one of its currency adds nothing',
+      data: data([station('a'), station('b')], [snap('a', 99, { status: 'failed' }), snap('b', 5)]),
+      groups: [['$', 5]],
+      states: ['failed', 'ok'],
+    },
+    {
+      name: 'all failed: an unknown total for each symbol met',
       data: data(
         [station('a'), station('b')],
         [snap('a', 3, { status: 'failed' }), snap('b', 4, { status: 'failed', currency: 'EUR' })],
       ),
       groups: [
-        ['$', 0],
-        ['€', 0],
+        ['$', null],
+        ['€', null],
       ],
       counts: { requests: 0, failed: 2, pending: 0, low: 0 },
     },

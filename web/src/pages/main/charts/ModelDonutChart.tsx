@@ -1,5 +1,6 @@
 import { useMemo, useState } from 'react';
 import { formatCompact } from '../data/format';
+import { FittedText } from '../components/FittedText';
 import { donutGeometry, shareText, type DonutSlice } from './donut';
 
 export interface ModelDonutChartProps {
@@ -8,6 +9,8 @@ export interface ModelDonutChartProps {
   strokeWidth?: number;
   valueFormatter?: (value: number) => string;
   totalFormatter?: (value: number) => string;
+  /** The centre's figure in its forms, longest first (see FittedText); the formatter's text alone by default. */
+  figureForms?: (value: number) => readonly string[];
 }
 
 const legendRows = 5;
@@ -18,12 +21,21 @@ export function ModelDonutChart({
   strokeWidth = 15,
   valueFormatter = formatCompact,
   totalFormatter = formatCompact,
+  figureForms,
 }: ModelDonutChartProps) {
   const geometry = useMemo(() => donutGeometry(data, size, strokeWidth), [data, size, strokeWidth]);
   const [hovered, setHovered] = useState<string | null>(null);
   const { radius, centre, total, slices } = geometry;
   const active = hovered === null ? undefined : slices.find((s) => s.label === hovered);
   const enter = (label: string) => setHovered(label);
+  // The centre's figure stays inside the hole: as wide as the hole is at the figure's line, just below the middle.
+  const figureWidth = (size - 2 * strokeWidth) * 0.9;
+  const figure = (value: number, format: (value: number) => string) => (
+    <FittedText
+      forms={figureForms ? figureForms(value) : [format(value)]}
+      className="truncate text-5 font-bold text-gray-900"
+    />
+  );
   const leave = (label: string) => setHovered((current) => (current === label ? null : current));
 
   return (
@@ -59,13 +71,13 @@ export function ModelDonutChart({
               <div className="truncate text-3 text-gray-500" style={{ maxWidth: size * 0.92 }}>
                 {active.label}
               </div>
-              <div className="text-5 font-bold text-gray-900">{valueFormatter(active.value)}</div>
+              <div style={{ width: figureWidth }}>{figure(active.value, valueFormatter)}</div>
               <div className="text-3 text-gray-400">{(active.share * 100).toFixed(1)}%</div>
             </>
           ) : (
             <>
               <div className="text-3 text-gray-400">总计</div>
-              <div className="text-5 font-bold text-gray-900">{totalFormatter(total)}</div>
+              <div style={{ width: figureWidth }}>{figure(total, totalFormatter)}</div>
             </>
           )}
         </div>

@@ -58,13 +58,14 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
     'inline-flex items-center justify-center gap-1.5 rounded-xl px-4 py-2 text-sm font-semibold transition';
 
   return (
-    // In a window lower than the card the backdrop scrolls; the automatic margins keep the card's top reachable.
-    <div className="scrollbar-hide fixed inset-0 z-50 flex overflow-y-auto bg-gray-900/50 p-4 backdrop-blur-sm">
+    // The card keeps inside the window: in a low one its code gets smaller and the note under it scrolls, while the
+    // title and the buttons stay on screen.
+    <div className="fixed inset-0 z-50 flex bg-gray-900/50 p-4 backdrop-blur-sm">
       <div
         role="dialog"
         aria-modal="true"
         aria-label="扫码导入到手机"
-        className="relative m-auto w-[420px] max-w-[92vw] animate-pop-in rounded-2xl bg-white p-5 shadow-2xl"
+        className="relative m-auto flex max-h-full w-[420px] max-w-[92vw] animate-pop-in flex-col rounded-2xl bg-white p-5 shadow-2xl"
       >
         <button
           type="button"
@@ -79,28 +80,36 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
           <QrCodeIcon size={20} className="text-primary-500" />
           <h3 className="text-base font-bold text-gray-900">扫码导入到手机</h3>
         </div>
-        <p className="mt-1 text-xs leading-5 text-gray-500">
-          请使用手机端 Quorvella 的「扫码导入」功能持续扫描下方二维码
-        </p>
-        <div className="mt-4 rounded-2xl bg-gray-50 p-1.5">
-          <div ref={square} data-qr-box="" className="flex aspect-square items-center justify-center">
-            <canvas ref={canvas} />
+        <div className="scrollbar-hide min-h-0 overflow-y-auto">
+          <p className="mt-1 text-xs leading-5 text-gray-500">
+            请使用手机端 Quorvella 的「扫码导入」功能持续扫描下方二维码
+          </p>
+          <div className="mt-4 rounded-2xl bg-gray-50 p-1.5">
+            {/* At most as high as the window leaves beside the rest of the card but the note: the code and its
+              progress show whole with the buttons. */}
+            <div
+              ref={square}
+              data-qr-box=""
+              className="mx-auto flex aspect-square max-w-[calc(100vh-264px)] items-center justify-center"
+            >
+              <canvas ref={canvas} />
+            </div>
           </div>
+          <div className="mt-3 flex items-center justify-between text-xs text-gray-500">
+            <span>会话 {plan.sessionId}</span>
+            <span data-testid="qr-progress">
+              第 {index + 1} / {total} 帧 · {progress}%
+            </span>
+          </div>
+          <div className="mt-2 h-1 overflow-hidden rounded-full bg-gray-100">
+            <div className="h-full rounded-full bg-primary-500 transition-all" style={{ width: `${progress}%` }} />
+          </div>
+          <p className="mt-4 rounded-xl bg-amber-50 px-3 py-2 text-xs leading-5 text-amber-700">
+            二维码内容已使用刚刚输入的 6
+            位密钥加密。手机端扫描收齐所有分片后，需要输入相同的密钥才能解密导入。请在结束前不要切换或锁屏。
+          </p>
         </div>
-        <div className="mt-3 flex items-center justify-between text-xs text-gray-500">
-          <span>会话 {plan.sessionId}</span>
-          <span data-testid="qr-progress">
-            第 {index + 1} / {total} 帧 · {progress}%
-          </span>
-        </div>
-        <div className="mt-2 h-1 overflow-hidden rounded-full bg-gray-100">
-          <div className="h-full rounded-full bg-primary-500 transition-all" style={{ width: `${progress}%` }} />
-        </div>
-        <p className="mt-4 rounded-xl bg-amber-50 px-3 py-2 text-xs leading-5 text-amber-700">
-          二维码内容已使用刚刚输入的 6
-          位密钥加密。手机端扫描收齐所有分片后，需要输入相同的密钥才能解密导入。请在结束前不要切换或锁屏。
-        </p>
-        <div className="mt-4 flex justify-end gap-2">
+        <div className="mt-4 flex shrink-0 justify-end gap-2">
           <button
             type="button"
             onClick={() => setIndex(0)}

@@ -1,9 +1,11 @@
 import type { ReactNode } from 'react';
+import { FittedText } from './FittedText';
 
 export interface StatCardProps {
   icon: ReactNode;
   title: string;
-  rows: [label: string, value: string][];
+  /** Each value a text, or a figure in its forms, longest first (see FittedText). */
+  rows: [label: string, value: string | readonly string[]][];
   className?: string;
 }
 
@@ -19,7 +21,10 @@ export function StatCard({ icon, title, rows, className = '' }: StatCardProps) {
       {rows.map(([label, value]) => (
         <div key={label} className="flex flex-wrap items-center justify-between gap-x-2 py-0.5">
           <span className="whitespace-nowrap text-4 text-gray-400">{label}</span>
-          <span className="ml-auto max-w-full truncate text-6 font-extrabold text-gray-900">{value}</span>
+          <FittedText
+            forms={typeof value === 'string' ? [value] : value}
+            className="ml-auto max-w-full truncate text-6 font-extrabold text-gray-900"
+          />
         </div>
       ))}
     </div>

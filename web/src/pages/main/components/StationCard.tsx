@@ -1,10 +1,18 @@
 import { memo, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { currencySymbol, formatClockTime, formatCount, formatMoney, stationTypeLabel } from '../data/format';
+import {
+  currencySymbol,
+  formatClockTime,
+  formatCount,
+  knownSnapshot,
+  moneyForms,
+  stationTypeLabel,
+} from '../data/format';
 import { stateText, stationState, type StationState } from '../data/totals';
 import type { BalanceSnapshot, Station } from '../data/types';
 import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { GripIcon } from '../../../ui/icons/panel-icons';
+import { FittedText } from './FittedText';
 import { RefreshIcon } from '../../../ui/icons/refresh-icons';
 
 const dotColour: Record<StationState, string> = {
@@ -26,11 +34,12 @@ const cardTint: Record<StationState, string> = {
 // type below 380 px, so a balance of 9,999,999.99 stays whole.
 export const figureType = 'text-6 min-[380px]:text-8';
 
-function Figure({ label, value }: { label: string; value: string }) {
+// The figure in its forms, longest first (see FittedText).
+function Figure({ label, forms }: { label: string; forms: readonly string[] }) {
   return (
     <div className="min-w-0 rounded-xl bg-white/70 px-2 py-1.5 ring-1 ring-gray-100">
       <div className="text-4 text-gray-400">{label}</div>
-      <div className={`truncate font-bold text-gray-900 ${figureType}`}>{value}</div>
+      <FittedText forms={forms} className={`truncate font-bold text-gray-900 ${figureType}`} />
     </div>
   );
 }
@@ -50,6 +59,8 @@ export function StationCardBody({
 }) {
   const state = stationState(station, snapshot);
   const who = snapshot?.username || stationTypeLabel(station.stationType);
+  // A failed refresh leaves the balance unknown, not zero.
+  const known = knownSnapshot(snapshot);
   return (
     <>
       <div className="-mr-1 -mt-1 flex justify-end">{corner}</div>
@@ -78,9 +89,9 @@ export function StationCardBody({
       <div className="mt-2 grid grid-cols-1 gap-1.5 min-[640px]:grid-cols-2">
         <Figure
           label="余额"
-          value={snapshot ? formatMoney(snapshot.currentBalance, currencySymbol(snapshot.currency)) : '--'}
+          forms={known ? moneyForms(known.currentBalance, currencySymbol(known.currency)) : ['--']}
         />
-        <Figure label="请求" value={snapshot ? formatCount(snapshot.requestCount) : '--'} />
+        <Figure label="请求" forms={[snapshot ? formatCount(snapshot.requestCount) : '--']} />
       </div>
     </>
   );
@@ -112,7 +123,8 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
   const state = stationState(station, snapshot);
   const tint = isDropTarget ? 'border-primary-400 bg-primary-50 ring-2 ring-primary-500/10' : cardTint[state];
   // Off screen a card's body is neither laid out nor painted (about 194 px high), so a long list costs about what its
-  // visible part costs. The body, not the card, is contained: the card's hover strip lies outside it.
+  // visible part costs. The body, not the card, is contained: the card's hover strip lies outside it. No remembered
+  // size ("auto"): the engine keeps it with a resize observer of its own that runs into the observers' loop limit.
   return (
     <article
       data-station-id={station.id}
@@ -124,7 +136,7 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
         isDragging ? '!scale-[0.99] opacity-60' : ''
       }`}
     >
-      <div className="[content-visibility:auto] [contain-intrinsic-size:auto_194px]">
+      <div className="[content-visibility:auto] [contain-intrinsic-size:194px]">
         <StationCardBody
           station={station}
           snapshot={snapshot}

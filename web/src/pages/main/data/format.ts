@@ -1,9 +1,21 @@
 // Display rules of the main page, shared by the overview, the detail view and the review view; those the widget
 // shows too live in shared/station-figures.
+import { compactMoneyForms } from '../../../shared/compact-money';
+
 export { currencySymbol, formatCount } from '../../../shared/station-figures';
 
 export function formatMoney(amount: number, symbol = '$'): string {
   return `${symbol}${amount.toFixed(2)}`;
+}
+
+/** A money figure and its shorter forms, for a place that may be too narrow for it. */
+export function moneyForms(amount: number, symbol = '$'): string[] {
+  return [formatMoney(amount, symbol), ...compactMoneyForms(amount, symbol)];
+}
+
+/** The balance a snapshot knows: none for a failed refresh, whose figures are not the station's. */
+export function knownSnapshot<T extends { status: string }>(snapshot: T | undefined): T | undefined {
+  return snapshot && snapshot.status !== 'failed' ? snapshot : undefined;
 }
 
 export function formatFixed3(value: number): string {

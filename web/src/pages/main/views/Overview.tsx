@@ -1,6 +1,8 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { matchesKeyword } from '../data/drag';
-import { formatCount, stationTypeLabel } from '../data/format';
+import { formatCount, formatMoney, stationTypeLabel } from '../data/format';
+import { compactMoneyForms } from '../../../shared/compact-money';
+import { FittedText } from '../components/FittedText';
 import type { OverviewTotals } from '../data/totals';
 import type { SnapshotMap, Station } from '../data/types';
 import { DragPreview, figureType, StationCard } from '../components/StationCard';
@@ -36,9 +38,13 @@ function AmountLines({ amounts }: { amounts: Map<string, number> }) {
   return (
     <>
       {lines.map(([symbol, total]) => (
-        <div key={symbol} className={`truncate font-bold leading-5 text-gray-900 ${figureType}`}>
-          <span className="mr-0.5 text-3">{symbol}</span>
-          {total === null ? '--' : total.toFixed(2)}
+        <div key={symbol} className={`flex min-w-0 items-baseline font-bold leading-5 text-gray-900 ${figureType}`}>
+          <span className="mr-0.5 shrink-0 text-3">{symbol}</span>
+          <FittedText
+            forms={total === null ? ['--'] : [total.toFixed(2), ...compactMoneyForms(total, '')]}
+            full={total === null ? undefined : formatMoney(total, symbol)}
+            className="min-w-0 truncate"
+          />
         </div>
       ))}
     </>
@@ -79,7 +85,9 @@ export function Overview(props: OverviewProps) {
 
   const { drag, onCardPointerDown, cancelDrag, clickOpens } = useCardDrag(onReorder);
 
-  // The list scrolls only while its content is taller than the list itself.
+  // The list scrolls only while its content is taller than the list itself: measured when the list changes size and
+  // when the cards change. The cards themselves are not observed: their bodies are laid out only as they come into
+  // view, which inside the observers' round would run into its loop limit.
   const list = useRef<HTMLDivElement>(null);
   const [scrolls, setScrolls] = useState(false);
   useLayoutEffect(() => {
@@ -92,7 +100,6 @@ export function Overview(props: OverviewProps) {
     const measure = () => setScrolls(element.scrollHeight > element.clientHeight + 1);
     const observer = new ResizeObserver(measure);
     observer.observe(element);
-    for (const card of element.querySelectorAll('[data-station-id]')) observer.observe(card);
     measure();
     return () => observer.disconnect();
   }, [stations, snapshots, needle, drawn]);
@@ -161,10 +168,11 @@ export function Overview(props: OverviewProps) {
       )}
 
       {/* Each card keeps its own height: a failed card's long error does not stretch its neighbour. The list never
-          scrolls sideways: a lifted card's scale reaches past its right edge. */}
+          scrolls sideways: a lifted card's scale reaches past its right edge. A few pixels of padding, taken back by
+          the margins, hold a lifted card of the top row and of either column whole inside the list's clip. */}
       <div
         ref={list}
-        className={`scrollbar-hide grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start items-start gap-2 ${
+        className={`scrollbar-hide -mx-1 -mt-1.5 grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start items-start gap-2 px-1 pt-1.5 ${
           scrolls ? 'overflow-y-auto overflow-x-hidden' : 'overflow-hidden overscroll-none'
         }`}
       >

@@ -10,8 +10,11 @@ import {
   formatFixed3,
   formatMoney,
   formatResponseTime,
+  knownSnapshot,
+  moneyForms,
   stationTypeLabel,
 } from '../data/format';
+import { FittedText } from '../components/FittedText';
 import type { BalanceHistoryPoint, BalanceSnapshot, Station } from '../data/types';
 import { ExternalLinkIcon } from '../../../ui/icons/external-link-icon';
 import {
@@ -57,11 +60,23 @@ export function trendSummary(history: readonly BalanceHistoryPoint[], snapshot: 
 
 const iconSize = 14;
 
+// Two figures in one place take their shorter forms together; one without shorter forms keeps its own.
+function pairForms(first: readonly string[], second: readonly string[]): string[] {
+  const count = Math.max(first.length, second.length);
+  return Array.from(
+    { length: count },
+    (_, i) => `${first[Math.min(i, first.length - 1)]} / ${second[Math.min(i, second.length - 1)]}`,
+  );
+}
+
 export function StationDetailView(props: StationDetailViewProps) {
   const { station, snapshot, balanceHistory } = props;
   const symbol = currencySymbol(snapshot?.currency);
   const money = (value: number) => formatMoney(value, symbol);
   const shown = (format: (s: BalanceSnapshot) => string) => (snapshot ? format(snapshot) : '--');
+  // Money of a failed refresh is unknown, not zero.
+  const known = knownSnapshot(snapshot);
+  const shownMoney = (amount: (s: BalanceSnapshot) => number) => (known ? moneyForms(amount(known), symbol) : ['--']);
   const low = snapshot?.status === 'success' && snapshot.currentBalance <= station.lowBalanceThreshold;
   const kind = station.stationType;
   const trend = trendSummary(balanceHistory, snapshot);
@@ -127,9 +142,10 @@ export function StationDetailView(props: StationDetailViewProps) {
             <div className="truncate text-5 text-gray-400">
               {detailStatusText(snapshot)} · {snapshot?.username || stationTypeLabel(kind)}
             </div>
-            <div className="truncate text-[clamp(26px,9vw,38px)] font-extrabold leading-tight text-gray-900">
-              {shown((s) => money(s.currentBalance))}
-            </div>
+            <FittedText
+              forms={shownMoney((s) => s.currentBalance)}
+              className="truncate text-[clamp(26px,9vw,38px)] font-extrabold leading-tight text-gray-900"
+            />
             <div className="text-4 text-gray-400">最后刷新：{formatDateTime(snapshot?.fetchedAt)}</div>
           </div>
           {!props.hasSubmittedReview && (
@@ -159,8 +175,8 @@ export function StationDetailView(props: StationDetailViewProps) {
           icon={<WalletCardsIcon size={iconSize} />}
           title="账户数据"
           rows={[
-            ['当前余额', shown((s) => money(s.currentBalance))],
-            ['历史消耗', shown((s) => money(s.historicalConsumption))],
+            ['当前余额', shownMoney((s) => s.currentBalance)],
+            ['历史消耗', shownMoney((s) => s.historicalConsumption)],
           ]}
         />
         {kind !== 'deepseek' && (
@@ -186,7 +202,7 @@ export function StationDetailView(props: StationDetailViewProps) {
           icon={<LayersIcon size={iconSize} />}
           title="资源消耗"
           rows={[
-            ['统计额度', shown((s) => money(s.totalQuota))],
+            ['统计额度', shownMoney((s) => s.totalQuota)],
             ['Tokens', shown((s) => formatCount(s.totalTokens))],
           ]}
         />
@@ -202,7 +218,12 @@ export function StationDetailView(props: StationDetailViewProps) {
                 '今日输入 / 输出',
                 shown((s) => `${formatCount(s.todayInputTokens)} / ${formatCount(s.todayOutputTokens)}`),
               ],
-              ['今日消费', shown((s) => `${money(s.todayActualCost)} / ${money(s.todayCost)}`)],
+              [
+                '今日消费',
+                known
+                  ? pairForms(moneyForms(known.todayActualCost, symbol), moneyForms(known.todayCost, symbol))
+                  : '--',
+              ],
             ]}
           />
         )}
@@ -233,7 +254,13 @@ export function StationDetailView(props: StationDetailViewProps) {
         </div>
         {slices.length > 0 && (
           <div className="mb-2 rounded-xl bg-gray-50 p-3">
-            <ModelDonutChart data={slices} size={100} valueFormatter={money} totalFormatter={money} />
+            <ModelDonutChart
+              data={slices}
+              size={100}
+              valueFormatter={money}
+              totalFormatter={money}
+              figureForms={(value) => moneyForms(value, symbol)}
+            />
           </div>
         )}
         {models.length === 0 ? (
@@ -249,7 +276,10 @@ export function StationDetailView(props: StationDetailViewProps) {
                   </div>
                 </div>
                 <div className="shrink-0 text-right">
-                  <div className="text-5 font-bold text-gray-800">{money(m.quotaUsd)}</div>
+                  <FittedText
+                    forms={moneyForms(m.quotaUsd, symbol)}
+                    className="max-w-[45vw] truncate text-5 font-bold text-gray-800"
+                  />
                   <div className="text-3 text-gray-400">{formatCount(m.tokenUsed)} tokens</div>
                 </div>
               </div>

@@ -14,6 +14,8 @@ export function StationReviewView() {
   const { backFromReviews } = useViewControls();
   const { draft, hasSubmitted, localReview, submitting, submitError } = useReviews();
   const { setDraft, submitReview } = useReviewControls();
+  // A sent review shows its own rating; the draft is back to the empty one.
+  const shownRating = localReview?.rating ?? draft.rating;
   const submitLabel = hasSubmitted ? '已提交' : submitting ? '提交中...' : '提交评价';
   return (
     <div className="scrollbar-hide stagger-children h-full space-y-4 overflow-y-auto px-5 pb-6 pt-2">
@@ -56,7 +58,7 @@ export function StationReviewView() {
           <div className="mt-2 flex items-center gap-1">
             {ratings.map((rating) => {
               const name = `${getRatingLabel(rating)}（${rating} 星）`;
-              const filled = rating <= draft.rating;
+              const filled = rating <= shownRating;
               return (
                 <button
                   key={rating}
@@ -74,7 +76,7 @@ export function StationReviewView() {
               );
             })}
             <span className="ml-2 rounded-full bg-amber-100 px-2.5 py-0.5 text-xs font-bold text-amber-700">
-              {getRatingLabel(draft.rating)}
+              {getRatingLabel(shownRating)}
             </span>
           </div>
         </div>
