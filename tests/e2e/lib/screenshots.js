@@ -12,11 +12,17 @@ export const screenshotDir = join(import.meta.dirname, '../../../build/e2e-scree
 
 export async function saveScreenshot(page, name) {
   await until(`${name}: the entrance animations ended`, () =>
-    page.evaluate(() =>
-      document
+    page.evaluate(() => {
+      const running = document
         .getAnimations()
-        .every((a) => a.playState === 'finished' || a.effect?.getTiming().iterations === Infinity),
-    ),
+        .filter((a) => a.playState !== 'finished' && a.effect?.getTiming().iterations !== Infinity);
+      if (running.length === 0) return true;
+      // Named in the timeout's message, should one never end.
+      const named = (a) =>
+        `${a.animationName ?? 'animation'} ${a.playState} at ${Math.round(a.currentTime ?? -1)} ms on ` +
+        `${a.effect?.target?.tagName ?? '?'}.${a.effect?.target?.className ?? ''}`;
+      throw new Error(running.map(named).join('; '));
+    }),
   );
   mkdirSync(screenshotDir, { recursive: true });
   const png = await page.screenshot({ type: 'png' });
