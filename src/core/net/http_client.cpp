@@ -185,7 +185,7 @@ std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop,
   const std::string url = hop.url.href();
   const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - options.clock->now());
   if (remaining.count() <= 0)
-    return std::unexpected(failure_text(sending_error, url, "operation timed out"));
+    return std::unexpected(failure_text(sending_error, url, timed_out));
 
   CURL* h = handle.get();
   state = TransferState{};
@@ -204,11 +204,11 @@ std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop,
   for (const Header& header : hop.headers) {
     // "name;" is libcurl's way to send a header with an empty value.
     if (!add_line(header.value.empty() ? header.name + ";" : header.name + ": " + header.value)) {
-      return std::unexpected(failure_text(builder_error, url, "out of memory"));
+      return std::unexpected(failure_text(builder_error, url, out_of_memory));
     }
   }
   if (!add_line("Expect:"))
-    return std::unexpected(failure_text(builder_error, url, "out of memory"));
+    return std::unexpected(failure_text(builder_error, url, out_of_memory));
   curl().easy_setopt(h, CURLOPT_HTTPHEADER, lines.get());
   headers = std::move(lines);
 
@@ -227,7 +227,7 @@ std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop,
   const CURLcode code = curl().easy_perform(h);
   if (code != CURLE_OK) {
     if (state.body_too_large)
-      return std::unexpected(failure_text(body_error, url, "response body too large"));
+      return std::unexpected(failure_text(body_error, url, body_too_large));
     TransferFailure failure;
     failure.curl_code = code == CURLE_ABORTED_BY_CALLBACK && state.deadline_passed ? CURLE_OPERATION_TIMEDOUT : code;
     failure.final_headers_seen = state.final_headers_seen;
@@ -253,7 +253,7 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 HttpClient::~HttpClient() = default;
 
 std::expected<HttpClient, std::string> HttpClient::build(const HttpClientOptions& options) {
-  const std::string failed = failure_text(builder_error, {}, "failed to initialise HTTP client");
+  const std::string failed = failure_text(builder_error, {}, client_init_failed);
   if (!curl_api())
     return std::unexpected(failed);
   auto impl = std::make_unique<Impl>();
@@ -286,7 +286,7 @@ std::expected<HttpReply, std::string> HttpClient::send(const HttpRequest& reques
     if (!reply || !is_followed_redirect(reply->status) || !location)
       return reply;
     if (followed == max_redirects) {
-      return std::unexpected(failure_text(redirect_error, hop.url.href(), "too many redirects"));
+      return std::unexpected(failure_text(redirect_error, hop.url.href(), too_many_redirects));
     }
     auto next = next_hop(hop, reply->status, *location);
     if (!next)

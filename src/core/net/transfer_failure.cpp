@@ -63,7 +63,7 @@ std::string failure_text(std::string_view prefix, std::string_view url, std::str
 std::string describe_transfer_failure(const TransferFailure& f, std::string_view url) {
   const int code = f.curl_code;
   if (code == CURLE_OPERATION_TIMEDOUT) {
-    return failure_text(f.final_headers_seen ? body_error : sending_error, url, "operation timed out");
+    return failure_text(f.final_headers_seen ? body_error : sending_error, url, timed_out);
   }
   if (code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST) {
     return failure_text(sending_error, url, "dns error: failed to lookup address information: " + curl_detail(f));

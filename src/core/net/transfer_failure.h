@@ -14,6 +14,13 @@ inline constexpr std::string_view body_error = "request or response body error";
 // A whole reply that arrived but does not read as what was asked for.
 inline constexpr std::string_view decode_error = "error decoding response body";
 
+// Causes the client words itself rather than taking them from a libcurl result.
+inline constexpr std::string_view timed_out = "operation timed out";
+inline constexpr std::string_view out_of_memory = "out of memory";
+inline constexpr std::string_view client_init_failed = "failed to initialise HTTP client";
+inline constexpr std::string_view body_too_large = "response body too large";
+inline constexpr std::string_view too_many_redirects = "too many redirects";
+
 // prefix + " for url (" + url + ")" when url is not empty, then ": " + cause when cause is not empty.
 std::string failure_text(std::string_view prefix, std::string_view url, std::string_view cause = {});
 
