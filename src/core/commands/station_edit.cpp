@@ -25,7 +25,7 @@ void clean_credentials(Station& s) {
 
 // Mode "login" signs in now, with the caller still holding the data; the station it returns replaces the
 // working record. Any other mode keeps the credentials as typed, cleaned (update_station cleans them once before
-// it looks at the mode, too), and no password.
+// it looks at the mode, too), and none that only the sign-in needs.
 std::expected<void, std::string> settle_credentials(CommandContext& env, Station& s) {
   if (s.authMode == "login") {
     if (s.loginUsername.empty() || s.loginPassword.empty())
@@ -37,7 +37,9 @@ std::expected<void, std::string> settle_credentials(CommandContext& env, Station
     return {};
   }
   clean_credentials(s);
-  s.loginPassword.clear();
+  for (const auto& field : station_credentials)
+    if (field.sign_in_only)
+      (s.*field.member).clear();
   return {};
 }
 

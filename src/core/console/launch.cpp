@@ -58,10 +58,9 @@ Status write_back(const ConsoleContext& env, app::AppState& state, std::string_v
   return data.save(env.store, state.store_path);
 }
 
+// What the session refresh may have changed: every credential and the mode.
 void copy_login(Station& stored, const Station& refreshed) {
-  stored.newApiUser = refreshed.newApiUser;
-  stored.loginUsername = refreshed.loginUsername;
-  stored.loginPassword = refreshed.loginPassword;
+  copy_credentials(stored, refreshed);
   stored.authMode = refreshed.authMode;
 }
 
@@ -98,7 +97,6 @@ std::expected<ConsolePlan, std::string> newapi_plan(const ConsoleContext& env, a
   plan.guard = build_console_link_guard_script(origin, plan.station_name);
   if (auto saved = write_back(env, state, refreshed.id,
                               [&](Station& stored) {
-                                stored.cookie = refreshed.cookie;
                                 copy_login(stored, refreshed);
                                 stored.baseUrl = origin;
                               });
@@ -159,8 +157,8 @@ std::expected<ConsolePlan, std::string> deepseek_plan(const ConsoleContext& env,
   const std::string origin = url::station_origin(platform);
   if (auto saved = write_back(env, state, refreshed.id,
                               [&](Station& stored) {
-                                stored.cookie = input::normalize_token_input(refreshed.cookie);
                                 copy_login(stored, refreshed);
+                                stored.cookie = input::normalize_token_input(refreshed.cookie);
                                 stored.baseUrl = origin;
                               });
       !saved)

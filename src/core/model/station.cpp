@@ -18,4 +18,14 @@ std::expected<std::vector<Station>, std::string> station_list_from_value(const j
   return json::from_value<std::vector<Station>>(value);
 }
 
+void copy_credentials(Station& to, const Station& from) {
+  for (const auto& field : station_credentials)
+    to.*field.member = from.*field.member;
+}
+
+void clear_credentials(Station& station) {
+  for (const auto& field : station_credentials)
+    (station.*field.member).clear();
+}
+
 } // namespace quorvella

@@ -1,8 +1,9 @@
 #pragma once
-// One registered relay station. The four credential fields are plain text in memory and in
-// command answers; the store encrypts them.
+// One registered relay station. The credential fields (`station_credentials`) are plain text in
+// memory and in command answers; the store encrypts them.
 #include "core/json/record.h"
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -30,6 +31,28 @@ struct Station {
 
   friend bool operator==(const Station&, const Station&) = default;
 };
+
+// One credential field and what its handling differs in.
+struct CredentialField {
+  std::string Station::*member;
+  std::string_view encrypt_failure; // the save's message when the field cannot be enciphered
+  bool sign_in_only;                // needed for automatic sign-in only: an edit in any other mode empties it
+};
+
+// The credential fields, in the order the store handles them (which decides which failure is reported
+// first). Whatever enciphers, drops, copies or empties credentials walks this table, so a field added here
+// is never stored in clear nor lost on a write-back for having been missed somewhere.
+inline constexpr std::array<CredentialField, 4> station_credentials{{
+    {&Station::cookie, "Cookie 加密失败: {}", false},
+    {&Station::newApiUser, "new_api_user 加密失败: {}", false},
+    {&Station::loginUsername, "登录账号加密失败: {}", false},
+    {&Station::loginPassword, "登录密码加密失败: {}", true},
+}};
+
+// Every credential of `from` onto `to`; nothing else changes.
+void copy_credentials(Station& to, const Station& from);
+// Every credential emptied.
+void clear_credentials(Station& station);
 
 std::expected<Station, std::string> deserialize_station(std::string_view text);
 std::expected<std::vector<Station>, std::string> deserialize_station_list(std::string_view text);

@@ -22,10 +22,7 @@ bool unchanged_since(const Station& stored, const Station& copy) {
 }
 
 void write_back(Station& stored, const Station& from) {
-  stored.cookie = from.cookie;
-  stored.newApiUser = from.newApiUser;
-  stored.loginUsername = from.loginUsername;
-  stored.loginPassword = from.loginPassword;
+  copy_credentials(stored, from);
   stored.authMode = from.authMode;
   stored.baseUrl = url::station_origin(from.baseUrl);
 }

@@ -4,26 +4,8 @@
 #include "core/text/fill.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace quorvella::store {
-namespace {
-
-struct ProtectedField {
-  std::string Station::*member;
-  std::string_view encrypt_error;
-};
-
-// Always handled in this order, which decides which failure is reported first.
-constexpr std::array<ProtectedField, 4> kProtected{{
-    {&Station::cookie, "Cookie 加密失败: {}"},
-    {&Station::newApiUser, "new_api_user 加密失败: {}"},
-    {&Station::loginUsername, "登录账号加密失败: {}"},
-    {&Station::loginPassword, "登录密码加密失败: {}"},
-}};
-
-} // namespace
 
 std::expected<void, std::string> encrypt_station_credentials(std::vector<Station>& stations,
                                                              const StoreContext& context,
@@ -32,10 +14,10 @@ std::expected<void, std::string> encrypt_station_credentials(std::vector<Station
   if (!key)
     return std::unexpected(key.error());
   for (auto& station : stations) {
-    for (const auto& field : kProtected) {
+    for (const auto& field : station_credentials) {
       auto sealed = encrypt_credential_text(station.*field.member, *key);
       if (!sealed)
-        return std::unexpected(text::fill(field.encrypt_error, {sealed.error()}));
+        return std::unexpected(text::fill(field.encrypt_failure, {sealed.error()}));
       station.*field.member = std::move(*sealed);
     }
   }
@@ -46,8 +28,9 @@ std::expected<void, CredentialError> decrypt_station_credentials(std::vector<Sta
                                                                  const StoreContext& context,
                                                                  const std::filesystem::path& dir) {
   const bool any_sealed = std::ranges::any_of(stations, [](const Station& station) {
-    return std::ranges::any_of(
-        kProtected, [&](const ProtectedField& field) { return is_enciphered_credential(station.*field.member); });
+    return std::ranges::any_of(station_credentials, [&](const CredentialField& field) {
+      return is_enciphered_credential(station.*field.member);
+    });
   });
   if (!any_sealed)
     return {};
@@ -57,7 +40,7 @@ std::expected<void, CredentialError> decrypt_station_credentials(std::vector<Sta
   if (!*key)
     return std::unexpected(CredentialError{CredentialError::Kind::MissingKeyMaterial, {}});
   for (auto& station : stations) {
-    for (const auto& field : kProtected) {
+    for (const auto& field : station_credentials) {
       auto plain = decrypt_credential_text(station.*field.member, **key);
       if (!plain)
         return std::unexpected(plain.error());

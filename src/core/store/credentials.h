@@ -1,6 +1,6 @@
 #pragma once
-// The four credential fields of every station (cookie, newApiUser, loginUsername, loginPassword),
-// enciphered in the store file and plain in memory. The key is derived once per call, never per field.
+// The credential fields of every station (`station_credentials`), enciphered in the store file and
+// plain in memory. The key is derived once per call, never per field.
 #include "core/model/station.h"
 #include "core/store/credential_error.h"
 #include "core/store/store_context.h"

@@ -178,10 +178,7 @@ AppData without_credentials(const StoreContext& context, std::string_view bytes)
   if (!doc)
     return default_app_data();
   for (auto& station : doc->stations) {
-    station.cookie.clear();
-    station.newApiUser.clear();
-    station.loginUsername.clear();
-    station.loginPassword.clear();
+    clear_credentials(station);
     station.enabled = false;
   }
   doc->snapshots.clear();

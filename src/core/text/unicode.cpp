@@ -5,14 +5,18 @@
 namespace quorvella::text {
 namespace {
 
-// Length of the valid UTF-8 sequence starting at `i`, or 0 when the bytes there are not one; for
-// an invalid start, `bad` receives the length of the maximal subpart to replace (at least 1).
-std::size_t valid_sequence_length(std::string_view s, std::size_t i, std::size_t& bad) {
+// The UTF-8 sequence starting at `i`.
+struct Sequence {
+  std::size_t length = 0; // of the valid sequence; 0 when the bytes there are not one
+  std::size_t bad = 1;    // for an invalid start: the length of the maximal subpart to replace
+  bool truncated = false; // for an invalid start: the text ends inside a sequence valid so far
+};
+
+Sequence sequence_at(std::string_view s, std::size_t i) {
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = b(i);
-  bad = 1;
   if (c < 0x80)
-    return 1;
+    return {1};
   std::size_t need = 0;
   unsigned char lo = 0x80, hi = 0xBF;
   if (c >= 0xC2 && c <= 0xDF) {
@@ -30,18 +34,21 @@ std::size_t valid_sequence_length(std::string_view s, std::size_t i, std::size_t
     if (c == 0xF4)
       hi = 0x8F;
   } else {
-    return 0;
+    return {};
   }
+  Sequence seq;
   for (std::size_t k = 1; k <= need; ++k) {
-    if (i + k >= s.size())
-      return 0;
+    if (i + k >= s.size()) {
+      seq.truncated = true;
+      return seq;
+    }
     const unsigned char t = b(i + k);
     const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
     if (t < l || t > h)
-      return 0;
-    bad = k + 1;
+      return seq;
+    seq.bad = k + 1;
   }
-  return need + 1;
+  return {need + 1};
 }
 
 } // namespace
@@ -53,9 +60,7 @@ bool is_white_space(char32_t c) {
 std::string_view trim(std::string_view s) {
   std::size_t begin = 0;
   while (begin < s.size()) {
-    std::size_t bad = 0;
-    const std::size_t len = valid_sequence_length(s, begin, bad);
-    if (len == 0)
+    if (sequence_at(s, begin).length == 0)
       break;
     std::size_t pos = begin;
     if (!is_white_space(next_code_point(s, pos)))
@@ -67,8 +72,7 @@ std::string_view trim(std::string_view s) {
     std::size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && end - start < 4)
       --start;
-    std::size_t bad = 0;
-    if (valid_sequence_length(s, start, bad) != end - start)
+    if (sequence_at(s, start).length != end - start)
       break;
     std::size_t pos = start;
     if (!is_white_space(next_code_point(s, pos)))
@@ -86,29 +90,31 @@ bool is_blank(std::string_view s) {
   return trim(s).empty();
 }
 
-bool is_valid_utf8(std::string_view s) {
+std::optional<Utf8Fault> first_utf8_fault(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
-    std::size_t bad = 0;
-    const std::size_t len = valid_sequence_length(s, i, bad);
-    if (len == 0)
-      return false;
-    i += len;
+    const Sequence seq = sequence_at(s, i);
+    if (seq.length == 0)
+      return Utf8Fault{i, seq.truncated ? std::nullopt : std::optional(seq.bad)};
+    i += seq.length;
   }
-  return true;
+  return std::nullopt;
+}
+
+bool is_valid_utf8(std::string_view s) {
+  return !first_utf8_fault(s);
 }
 
 std::string to_valid_utf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    std::size_t bad = 0;
-    const std::size_t len = valid_sequence_length(s, i, bad);
-    if (len == 0) {
+    const Sequence seq = sequence_at(s, i);
+    if (seq.length == 0) {
       out += "\xEF\xBF\xBD";
-      i += bad;
+      i += seq.bad;
     } else {
-      out.append(s.substr(i, len));
-      i += len;
+      out.append(s.substr(i, seq.length));
+      i += seq.length;
     }
   }
   return out;

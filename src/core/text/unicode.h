@@ -2,6 +2,7 @@
 // Text helpers shared by the whole program. Text is UTF-8 in std::string; lengths that users see
 // are counted in code points, and trimming uses the Unicode White_Space set.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ bool is_white_space(char32_t c);
 
 // Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF, no truncated sequences).
 bool is_valid_utf8(std::string_view s);
+// Where strict UTF-8 text first goes wrong: the index of the invalid sequence and the length of its maximal
+// subpart, or no length when the text ends inside a sequence that was valid so far.
+struct Utf8Fault {
+  std::size_t index;
+  std::optional<std::size_t> length;
+};
+std::optional<Utf8Fault> first_utf8_fault(std::string_view s);
 // Replaces each maximal invalid subpart with U+FFFD (the WHATWG decoder's rule).
 std::string to_valid_utf8(std::string_view s);
 

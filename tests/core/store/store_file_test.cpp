@@ -659,6 +659,33 @@ TEST_F(StoreLoadTest, KeptCopiesWithinOneSecondGetACounter) {
   EXPECT_EQ(kept_copies().size(), 3u);
 }
 
+// Walks the credential table, so a field added there is held to the same rules as the others.
+TEST_F(StoreLoadTest, EveryCredentialFieldIsSealedOnDiskAndDroppedWhenUndecipherable) {
+  AppData doc = version(1);
+  Station& station = doc.stations[0];
+  for (std::size_t i = 0; i < station_credentials.size(); ++i)
+    station.*station_credentials[i].member = "plain-credential-" + std::to_string(i);
+  ASSERT_TRUE(save(doc));
+  const std::string bytes = read(store);
+  for (const auto& field : station_credentials)
+    EXPECT_EQ(bytes.find(station.*field.member), std::string::npos) << station.*field.member;
+
+  auto loaded = load_app_data(context, store);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->data.stations.size(), 1u);
+  EXPECT_EQ(loaded->data.stations[0], station);
+
+  platform.set_machine_id(std::string("another-machine"));
+  auto dropped = load_app_data(context, store);
+  ASSERT_TRUE(dropped);
+  ASSERT_EQ(dropped->data.stations.size(), 1u);
+  Station expected = station;
+  expected.enabled = false;
+  for (const auto& field : station_credentials)
+    (expected.*field.member).clear();
+  EXPECT_EQ(dropped->data.stations[0], expected);
+}
+
 // A store this run could not use is kept beside it before the first save replaces it.
 TEST_F(StoreLoadTest, UnusableStoreIsKeptBeforeTheFirstSave) {
   save_versions({1});
