@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { bridgeErrorMessage, listen } from './bridge';
+import { logFailure } from './log-failure';
+import { stopAll, subscribe } from './subscribe';
 
 /**
  * The payload a pop-up shows: asked for once at mount and replaced by every event that brings a new one. An
@@ -20,20 +21,15 @@ export function usePopupPayload<T>(
   }, []);
 
   useEffect(() => {
-    const stop = listen<T>(eventName, ({ payload: next }) => setPayload(next)).catch((error: unknown) => {
-      console.error(`[${component}]`, '监听事件失败:', bridgeErrorMessage(error));
-      return null;
-    });
+    const registrations = [subscribe<T>(component, eventName, ({ payload: next }) => setPayload(next))];
     const asked = changes.current;
     request().then(
       (answer) => {
         if (changes.current === asked) setPayloadState(answer);
       },
-      (error: unknown) => console.error(`[${component}]`, '读取提醒内容失败:', bridgeErrorMessage(error)),
+      logFailure(component, '读取提醒内容失败:'),
     );
-    return () => {
-      void stop.then((unlisten) => unlisten?.());
-    };
+    return () => stopAll(registrations);
   }, [request, eventName, component, setPayload]);
 
   return [payload, setPayload];

@@ -79,5 +79,6 @@ export function usePopupFit(
     const card = cardRef.current;
     return card ? fitPopupWindow(card, bounds, component) : undefined;
     // `data` is spread so that each shown value counts on its own.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [cardRef, bounds, component, ...data]);
 }

@@ -1,7 +1,8 @@
 import { useRef } from 'react';
 import { WarningTriangleIcon, CrossIcon } from '../../ui/icons/alert-icons';
 import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
-import { bridgeErrorMessage, invoke } from '../../lib/bridge';
+import { invoke } from '../../lib/bridge';
+import { logFailure } from '../../lib/log-failure';
 import { usePopupPayload } from '../../lib/popup-payload';
 import { usePopupFit } from '../../lib/popup-window';
 import { AlertCard } from '../../shared/AlertCard';
@@ -39,9 +40,6 @@ export function alertView(payload: LowBalanceAlertPayload | null) {
 
 const getLowBalanceAlertPayload = () => invoke('get_low_balance_alert_payload');
 
-const logFailure = (what: string) => (error: unknown) =>
-  console.error('[LowBalanceAlertPopup]', what, bridgeErrorMessage(error));
-
 /** The stations that fell to their low-balance threshold in the last refresh. */
 export function LowBalanceAlertPopup() {
   const [payload, setPayload] = usePopupPayload(
@@ -54,10 +52,14 @@ export function LowBalanceAlertPopup() {
   usePopupFit(cardRef, bounds, 'LowBalanceAlertPopup', [remainder, items.length, payload?.totalCount, shown.length]);
 
   // A refused hide leaves the window up, so the alert stays on it too.
-  const close = () => invoke('hide_low_balance_alert_window').then(() => setPayload(null), logFailure('关闭提醒失败:'));
+  const close = () =>
+    invoke('hide_low_balance_alert_window').then(
+      () => setPayload(null),
+      logFailure('LowBalanceAlertPopup', '关闭提醒失败:'),
+    );
   const openMain = async () => {
     await close();
-    await invoke('show_main_window').catch(logFailure('打开主界面失败:'));
+    await invoke('show_main_window').catch(logFailure('LowBalanceAlertPopup', '打开主界面失败:'));
   };
 
   return (

@@ -1,7 +1,9 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
-import { bridgeErrorMessage, dragRegion, invoke, listen } from '../../lib/bridge';
+import { dragRegion, invoke } from '../../lib/bridge';
+import { logFailure } from '../../lib/log-failure';
 import { usePageClass } from '../../lib/page-class';
 import { isInsideButton } from '../../lib/popup-window';
+import { useAppDataLoad, type AppDataEvents } from '../../lib/useAppDataLoad';
 import { checkForUpdate, decideUpdateWindow, settleIgnoredVersion } from '../../shared/update-popup';
 import { takeFirstLoad } from './first-load';
 import {
@@ -18,7 +20,8 @@ import { useWidgetDocking } from './useWidgetDocking';
 import { WidgetCapsule } from './WidgetCapsule';
 import { WidgetPanel } from './WidgetPanel';
 
-const logFailure = (what: string) => (error: unknown) => console.error('[WidgetApp]', what, bridgeErrorMessage(error));
+const owner = 'WidgetApp';
+const loadFailed = logFailure(owner, '读取数据失败:');
 
 // Only what the widget reads is kept: the rest of an answer (the history above all) is garbage at once.
 const kept = (answer: WidgetAppData): WidgetAppData => ({
@@ -36,59 +39,40 @@ export function WidgetApp() {
   const [opacity, setOpacity] = useState(first?.ok ? first.data.settings.opacity : 0.88);
   const [autoHide, setAutoHide] = useState(first?.ok ? first.data.settings.widgetAutoHideEnabled : false);
   const [expanded, setExpanded] = useState(true);
-  // One load at a time, since each answer carries the whole data (its history too): the events that come while a
-  // load runs ask for one more load after it, which sees them all. A refresh round sends one event per station.
   // Settings that an event brought after a load was asked for win over that load's.
-  const loading = useRef(false);
-  const loadAgain = useRef(false);
-  const stopped = useRef(false);
   const settingsEvents = useRef(0);
 
-  const load = useCallback(function run() {
-    if (loading.current) {
-      loadAgain.current = true;
-      return;
-    }
-    loading.current = true;
+  const request = useCallback(() => {
     const settingsSeen = settingsEvents.current;
-    invoke('get_app_data')
-      .then((answer) => {
-        setData(kept(answer));
-        if (settingsSeen === settingsEvents.current) {
-          setOpacity(answer.settings.opacity);
-          setAutoHide(answer.settings.widgetAutoHideEnabled);
-        }
-      }, logFailure('读取数据失败:'))
-      .finally(() => {
-        loading.current = false;
-        if (loadAgain.current && !stopped.current) {
-          loadAgain.current = false;
-          run();
-        }
-      });
+    return invoke('get_app_data').then((answer) => ({ answer, settingsSeen }));
   }, []);
-
-  useEffect(() => {
-    if (!first) load();
-    else if (!first.ok) logFailure('读取数据失败:')(first.error);
-    checkForUpdate()
-      .then((result) => decideUpdateWindow(result, settleIgnoredVersion(result)))
-      .catch(logFailure('更新提醒窗口操作失败:'));
-    const stops = [
-      listen('snapshot-updated', load),
-      listen('stations-changed', load),
-      listen<Partial<WidgetSettings> | null>('settings-updated', ({ payload }) => {
+  const land = useCallback(({ answer, settingsSeen }: { answer: WidgetAppData; settingsSeen: number }) => {
+    setData(kept(answer));
+    if (settingsSeen === settingsEvents.current) {
+      setOpacity(answer.settings.opacity);
+      setAutoHide(answer.settings.widgetAutoHideEnabled);
+    }
+  }, []);
+  const events = useMemo<AppDataEvents>(
+    () => ({
+      'snapshot-updated': (_, load) => load(),
+      'stations-changed': (_, load) => load(),
+      'settings-updated': (payload: Partial<WidgetSettings> | null) => {
         settingsEvents.current++;
         if (typeof payload?.opacity === 'number') setOpacity(payload.opacity);
         if (typeof payload?.widgetAutoHideEnabled === 'boolean') setAutoHide(payload.widgetAutoHideEnabled);
-      }),
-    ].map((stop) => stop.catch(logFailure('监听事件失败:')));
-    stopped.current = false;
-    return () => {
-      stopped.current = true;
-      for (const stop of stops) void stop.then((unlisten) => unlisten?.());
-    };
-  }, [first, load]);
+      },
+    }),
+    [],
+  );
+  useAppDataLoad({ owner, request, land, fail: loadFailed, loadAtMount: !first, events });
+
+  useEffect(() => {
+    if (first && !first.ok) loadFailed(first.error);
+    checkForUpdate()
+      .then((result) => decideUpdateWindow(result, settleIgnoredVersion(result)))
+      .catch(logFailure(owner, '更新提醒窗口操作失败:'));
+  }, [first]);
 
   const figuresMarked = useRef(false);
   // From the commit itself, not after the paint as a passive effect would be: the next frame is the first that draws
@@ -107,7 +91,7 @@ export function WidgetApp() {
   const surface = useFloatSoft<HTMLDivElement>();
 
   const openMainWindow = () => {
-    invoke('show_main_window').catch(logFailure('打开主面板失败:'));
+    invoke('show_main_window').catch(logFailure(owner, '打开主面板失败:'));
   };
   const toggle = (event: MouseEvent) => {
     if (!isInsideButton(event.target)) setExpanded((value) => !value);

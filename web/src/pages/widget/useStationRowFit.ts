@@ -58,6 +58,7 @@ export function useStationRowFit<T extends HTMLElement>(text: string) {
     // A wider grid may hold the whole figures again.
     return refitOnWidthChange(grid, fit, () => (levels.size > 0 ? setFound({ text: '', levels: new Map() }) : fit()));
     // The levels are read as they were drawn with; they change only with `found`.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [text, found]);
   return { ref, levels };
 }

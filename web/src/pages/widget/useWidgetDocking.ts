@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef } from 'react';
-import { bridgeErrorMessage, currentWindow, invoke } from '../../lib/bridge';
+import { currentWindow, invoke } from '../../lib/bridge';
+import { logFailure } from '../../lib/log-failure';
 import { fixWindowSize, isInsideButton } from '../../lib/popup-window';
 
 export const AUTO_HIDE_DELAY_MS = 520;
@@ -89,7 +90,7 @@ export function useWidgetDocking(autoHide: boolean, size: { width: number; heigh
         }, MOVE_QUIET_MS);
       })
       .catch((error: unknown) => {
-        console.error('[WidgetApp]', '监听窗口移动失败:', bridgeErrorMessage(error));
+        logFailure('WidgetApp', '监听窗口移动失败:')(error);
         return null;
       });
     return () => {
@@ -98,11 +99,10 @@ export function useWidgetDocking(autoHide: boolean, size: { width: number; heigh
   }, [autoHide, cancelHide, snap]);
 
   useEffect(() => {
-    const log = (what: string) => (error: unknown) => console.error('[WidgetApp]', what, bridgeErrorMessage(error));
     fixWindowSize(size.width, size.height)
-      .catch(log('调整窗口大小失败:'))
+      .catch(logFailure('WidgetApp', '调整窗口大小失败:'))
       .then(() => snap(hidden.current))
-      .catch(log('停靠窗口失败:'));
+      .catch(logFailure('WidgetApp', '停靠窗口失败:'));
   }, [size.width, size.height, autoHide, snap]);
 
   useEffect(() => {

@@ -64,6 +64,7 @@ function FittedBox({ forms, full, className }: Required<FittedTextProps>) {
       cancelAnimationFrame(frame);
     };
     // The forms' text is the box's key: within one box they stay the same.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [full]);
   return (
     <div ref={ref} className={className}>

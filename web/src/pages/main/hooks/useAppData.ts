@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { invoke, listen, type BridgeEvent, type UnlistenFn } from '../../../lib/bridge';
+import { invoke } from '../../../lib/bridge';
+import { useAppDataLoad, type AppDataEvents } from '../../../lib/useAppDataLoad';
 import { appendHistoryPoints } from '../data/history';
 import { keepUnchanged } from '../data/unchanged-parts';
 import {
@@ -18,24 +19,14 @@ const retryDelayMs = 400;
 // with 200 stations): the points that arrive this close together are added in one pass.
 export const historyBatchMs = 250;
 
+// A load's answers, with the ticket the load took as it started.
+interface LoadAnswer {
+  ticket: number;
+  answer: AppData;
+  notice: PersistenceNotice | null;
+}
+
 export type DataUpdate = AppData | ((previous: AppData) => AppData);
-
-/** Listens to a program event; a refused registration is written to the console and stops nothing. */
-export function subscribe<T>(
-  owner: string,
-  event: string,
-  handler: (event: BridgeEvent<T>) => void,
-): Promise<UnlistenFn> {
-  return listen<T>(event, handler).catch((error: unknown) => {
-    console.error(`[${owner}] listen ${event} failed:`, error);
-    return () => {};
-  });
-}
-
-/** Stops every subscription as soon as its registration has completed. */
-export function stopAll(registrations: Promise<UnlistenFn>[]): void {
-  for (const registration of registrations) void registration.then((stop) => stop());
-}
 
 export function useAppData() {
   const [data, setState] = useState<AppData>(initialAppData);
@@ -81,47 +72,27 @@ export function useAppData() {
     [landWhole],
   );
 
-  const mounted = useRef(false);
-  const retryTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  // One load at a time, since each answer carries the whole data with its history: a refresh round sends
-  // "stations-changed" once per station, and the events that come while a load runs ask for one more load after
-  // it, which sees them all.
-  const loading = useRef(false);
-  const loadAgain = useRef(false);
-
-  const load = useCallback(
-    function run() {
-      if (loading.current) {
-        loadAgain.current = true;
-        return;
-      }
-      loading.current = true;
-      const ticket = ++tickets.current.issued;
-      Promise.all([invoke('get_app_data'), invoke('get_persistence_notice')])
-        .then(
-          ([answer, notice]) => {
-            if (!mounted.current || ticket < tickets.current.applied) return;
-            tickets.current.applied = ticket;
-            landWhole(answer);
-            setPersistenceNotice(notice ?? null);
-            setInitialLoaded(true);
-          },
-          (error: unknown) => {
-            console.error('[useAppData] get_app_data failed, will retry:', error);
-            if (!mounted.current) return;
-            clearTimeout(retryTimer.current);
-            retryTimer.current = setTimeout(run, retryDelayMs);
-          },
-        )
-        .finally(() => {
-          loading.current = false;
-          if (loadAgain.current && mounted.current) {
-            loadAgain.current = false;
-            run();
-          }
-        });
+  const request = useCallback((): Promise<LoadAnswer> => {
+    const ticket = ++tickets.current.issued;
+    return Promise.all([invoke('get_app_data'), invoke('get_persistence_notice')]).then(([answer, notice]) => ({
+      ticket,
+      answer,
+      notice,
+    }));
+  }, []);
+  const land = useCallback(
+    ({ ticket, answer, notice }: LoadAnswer) => {
+      if (ticket < tickets.current.applied) return;
+      tickets.current.applied = ticket;
+      landWhole(answer);
+      setPersistenceNotice(notice ?? null);
+      setInitialLoaded(true);
     },
     [landWhole],
+  );
+  const fail = useCallback(
+    (error: unknown) => console.error('[useAppData] get_app_data failed, will retry:', error),
+    [],
   );
 
   const addNewPoints = useCallback(() => {
@@ -135,33 +106,32 @@ export function useAppData() {
     }));
   }, []);
 
-  useEffect(() => {
-    mounted.current = true;
-    load();
-    const registrations = [
-      subscribe<BalanceSnapshot>('useAppData', 'snapshot-updated', ({ payload }) =>
+  const events = useMemo<AppDataEvents>(
+    () => ({
+      'snapshot-updated': (payload: BalanceSnapshot) =>
         setState((previous) => ({
           ...previous,
           snapshots: [...previous.snapshots.filter((s) => s.stationId !== payload.stationId), payload],
         })),
-      ),
-      subscribe<BalanceHistoryPoint>('useAppData', 'balance-history-updated', ({ payload }) => {
+      'balance-history-updated': (payload: BalanceHistoryPoint) => {
         newPoints.current.push(payload);
         pointsTimer.current ??= setTimeout(addNewPoints, historyBatchMs);
-      }),
-      subscribe('useAppData', 'stations-changed', () => {
+      },
+      'stations-changed': (_, load) => {
         if (Date.now() >= quietUntil.current) load();
-      }),
-      subscribe('useAppData', 'settings-updated', () => load()),
-    ];
-    return () => {
-      mounted.current = false;
-      clearTimeout(retryTimer.current);
+      },
+      'settings-updated': (_, load) => load(),
+    }),
+    [addNewPoints],
+  );
+  useAppDataLoad({ owner: 'useAppData', request, land, fail, retryMs: retryDelayMs, loadAtMount: true, events });
+  useEffect(
+    () => () => {
       clearTimeout(pointsTimer.current);
       pointsTimer.current = undefined;
-      stopAll(registrations);
-    };
-  }, [load, addNewPoints]);
+    },
+    [],
+  );
 
   const suppressStationsChangedRefresh = useCallback((ms = 800) => {
     quietUntil.current = Date.now() + ms;

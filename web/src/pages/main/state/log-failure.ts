@@ -1,4 +1,6 @@
+import { logFailure as logPageFailure } from '../../../lib/log-failure';
+
 /** Writes the failure of an action the user started, and not waited for, to the page console. */
 export function logFailure(what: string) {
-  return (error: unknown) => console.error(`[main page] ${what} failed:`, error);
+  return logPageFailure('main page', `${what} failed:`);
 }

@@ -1,6 +1,6 @@
 // Which view is shown, for which station, under which title; and the moves between the views.
 import { useEffect, useState, type ReactNode } from 'react';
-import { stopAll, subscribe } from '../hooks/useAppData';
+import { stopAll, subscribe } from '../../../lib/subscribe';
 import { useViewState, type ViewState } from '../hooks/useViewState';
 import { pageConcern } from './concern';
 import { pick } from './context-value';

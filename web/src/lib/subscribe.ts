@@ -1,0 +1,19 @@
+import { listen, type BridgeEvent, type UnlistenFn } from './bridge';
+import { logFailure } from './log-failure';
+
+/** Listens to a program event; a refused registration is written to the console and stops nothing. */
+export function subscribe<T>(
+  owner: string,
+  event: string,
+  handler: (event: BridgeEvent<T>) => void,
+): Promise<UnlistenFn> {
+  return listen<T>(event, handler).catch((error: unknown) => {
+    logFailure(owner, `监听事件 ${event} 失败:`)(error);
+    return () => {};
+  });
+}
+
+/** Stops every subscription as soon as its registration has completed. */
+export function stopAll(registrations: Promise<UnlistenFn>[]): void {
+  for (const registration of registrations) void registration.then((stop) => stop());
+}

@@ -1,0 +1,79 @@
+import { useCallback, useEffect, useRef } from 'react';
+import { stopAll, subscribe } from './subscribe';
+
+/** A program event a page follows while it shows the data: its payload, and the page's load to ask for. Each
+ * handler names its payload's type in its own parameter. */
+export type AppDataEventHandler = (payload: never, load: () => void) => void;
+export type AppDataEvents = Readonly<Record<string, AppDataEventHandler>>;
+
+export interface AppDataLoad<A> {
+  /** The page's name in the console. */
+  owner: string;
+  /** One load's calls (get_app_data, and what the page reads beside it); what it must know of the moment the
+   * load started goes into its answer. */
+  request: () => Promise<A>;
+  /** Takes an answer in; never called once the page is gone. */
+  land: (answer: A) => void;
+  fail: (error: unknown) => void;
+  /** The next try after a refused load, when the page does not wait for the next event instead. */
+  retryMs?: number;
+  /** False when the page already holds a load from before its first render. */
+  loadAtMount: boolean;
+  /** Stable for the page's life: a new object subscribes anew and loads again. */
+  events: AppDataEvents;
+}
+
+/**
+ * The program's data for a page: loaded at mount and on the page's events, one load at a time, since each answer
+ * carries the whole data with its history. A refresh round sends an event per station, and the events that come
+ * while a load runs ask for one more load after it, which sees them all.
+ */
+export function useAppDataLoad<A>({ owner, request, land, fail, retryMs, loadAtMount, events }: AppDataLoad<A>) {
+  const mounted = useRef(false);
+  const loading = useRef(false);
+  const loadAgain = useRef(false);
+  const retryTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+
+  const load = useCallback(
+    function run() {
+      if (loading.current) {
+        loadAgain.current = true;
+        return;
+      }
+      loading.current = true;
+      request()
+        .then(
+          (answer) => {
+            if (mounted.current) land(answer);
+          },
+          (error: unknown) => {
+            fail(error);
+            if (retryMs === undefined || !mounted.current) return;
+            clearTimeout(retryTimer.current);
+            retryTimer.current = setTimeout(run, retryMs);
+          },
+        )
+        .finally(() => {
+          loading.current = false;
+          if (loadAgain.current && mounted.current) {
+            loadAgain.current = false;
+            run();
+          }
+        });
+    },
+    [request, land, fail, retryMs],
+  );
+
+  useEffect(() => {
+    mounted.current = true;
+    if (loadAtMount) load();
+    const registrations = Object.entries(events).map(([event, handle]) =>
+      subscribe<never>(owner, event, ({ payload }) => handle(payload, load)),
+    );
+    return () => {
+      mounted.current = false;
+      clearTimeout(retryTimer.current);
+      stopAll(registrations);
+    };
+  }, [owner, load, loadAtMount, events]);
+}
