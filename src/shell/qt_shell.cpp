@@ -6,6 +6,7 @@
 #include "shell/app_icon.h"
 #include "shell/app_page.h"
 #include "shell/app_window.h"
+#include "shell/call_reply.h"
 #include "shell/console_window.h"
 #include "shell/injected_scripts.h"
 #include "shell/message_box.h"
@@ -13,7 +14,6 @@
 #include "shell/physical_pixels.h"
 #include "shell/qt_text.h"
 #include "shell/scheme_handler.h"
-#include "shell/shell_commands.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -42,13 +42,6 @@ std::string origin_of(const QUrl& url) {
 }
 
 constexpr std::string_view loop_ended = "the event loop is no longer running";
-
-// From this size on, an application page reads its answer over the application scheme as UTF-8 rather than
-// through the web channel; smaller ones are cheaper on the channel than one more request.
-constexpr std::size_t large_answer_bytes = 64 * 1024;
-// How long an answer waits for its page, which asks for it as soon as the ticket arrives (a page that was reloaded
-// or closed meanwhile never does).
-constexpr auto answer_wait = std::chrono::minutes(1);
 
 } // namespace
 
@@ -117,22 +110,14 @@ void QtShell::create_windows() {
     if (def.visible_at_start)
       window->show();
   }
-  // The six pages share one renderer, whose main thread runs their scripts one after another: the visible
-  // widget loads alone first, the hidden pages once it has loaded and drawn its first data, so that neither the
-  // answer nor its render and first frames wait behind their loading (or after a while if that never happens).
-  connect(ordered_.front()->page(), &QWebEnginePage::loadFinished, this, &QtShell::first_page_step,
-          Qt::SingleShotConnection);
-  QTimer::singleShot(std::chrono::seconds(3), this, &QtShell::load_hidden_pages);
-}
-
-void QtShell::first_page_step() {
-  if (--first_page_steps_ == 0)
-    load_hidden_pages();
+  // The hidden pages follow the first page's start, as far as the pacer hears of it.
+  connect(
+      ordered_.front()->page(), &QWebEnginePage::loadFinished, this, [this] { pacer_.first_page_loaded(); },
+      Qt::SingleShotConnection);
+  QTimer::singleShot(StartupPacer::longest_wait, this, [this] { pacer_.waited_longest(); });
 }
 
 void QtShell::load_hidden_pages() {
-  if (std::exchange(hidden_pages_loading_, true))
-    return;
   for (std::size_t i = 1; i < ordered_.size(); ++i)
     ordered_[i]->load();
 }
@@ -157,71 +142,13 @@ void QtShell::handle_call(const std::string& label, QWebEnginePage& page, AppWin
     bridge.answer(id, false, QString::fromStdString(allowed.error()));
     return;
   }
-  QPointer<PageBridge> target(&bridge);
-  QPointer<AppPageBridge> app_target(app_window ? app_window->bridge() : nullptr);
-  const bool first_page = app_window && app_window == ordered_.front();
-  if (first_page && first_data_ == FirstData::answered) {
-    first_data_ = FirstData::rendered;
-    first_page_step();
-  }
-  const bool first_data = first_page && first_data_ == FirstData::not_asked && name == "get_app_data";
-  if (first_data)
-    first_data_ = FirstData::asked;
-  auto reply = [this, target, app_target, id, first_data](bridge::Answer answer) {
-    auto delivered = [this, first_data] {
-      if (first_data)
-        first_data_ = FirstData::answered;
-    };
-    if (app_target && answer && answer->size() >= large_answer_bytes) {
-      if (auto ticket = answers_.put(std::move(*answer))) {
-        const QString address = qstr(context::app_origin) + qstr(AnswerTickets::path_prefix) + *ticket;
-        (void)now_or_posted([app_target, id, address, delivered] {
-          if (app_target)
-            app_target->answer_at(id, address);
-          delivered();
-        });
-        (void)post_after(answer_wait, [this, ticket = *ticket] { answers_.drop(ticket); });
-        return;
-      }
-      // Without a ticket the channel carries the answer.
-    }
-    auto deliver = [target, id, answer = std::move(answer), delivered] {
-      delivered();
-      if (!target)
-        return;
-      if (answer)
-        target->answer(id, true, QString::fromStdString(*answer));
-      else
-        target->answer(id, false, QString::fromStdString(answer.error()));
-    };
-    if (on_main_thread())
-      deliver();
-    else
-      (void)post(std::move(deliver));
+  const bool first_data = app_window && app_window == ordered_.front() && pacer_.first_page_call(name);
+  auto delivered = [this, first_data] {
+    if (first_data)
+      pacer_.first_data_delivered();
   };
-  bridge::Payload payload;
-  if (const auto* bytes = std::get_if<QByteArray>(&body)) {
-    payload = bridge::RawBytes{{bytes->begin(), bytes->end()}};
-  } else {
-    auto parsed = json::parse_value(std::get<QString>(body).toStdString());
-    if (!parsed)
-      return reply(std::unexpected(bridge::not_an_object_text(name)));
-    payload = std::move(*parsed);
-  }
-  if (name.starts_with(context::shell_command_prefix)) {
-    if (!app_window)
-      return reply(std::unexpected(bridge::unknown_command_text(name)));
-    // The shell's own commands take one argument object and nothing else.
-    const auto* object = std::get_if<json::Value>(&payload);
-    if (!object || !object->if_object())
-      return reply(std::unexpected(bridge::not_an_object_text(name)));
-    run_shell_command(*this, *app_window, name, *object, std::move(reply));
-    return;
-  }
-  // Whether the arguments are an object is for the command's parameters to say: one that reads none runs.
-  bridge::CommandCall call{name, std::move(payload), label, reply};
-  if (!dispatcher_ || !dispatcher_->dispatch(call))
-    reply(std::unexpected(bridge::unknown_command_text(name)));
+  router_.route(label, app_window, name, body,
+                call_reply(*this, answers_, bridge, app_window ? app_window->bridge() : nullptr, id, delivered));
 }
 
 app::Status QtShell::now_or_posted(std::function<void()> work) {
@@ -396,8 +323,7 @@ void QtShell::ask_to_open(const std::string& label, const QUrl& url, std::string
   // Nobody waits for the answer: the user has it in the dialog, or the window was refused without asking.
   bridge::CommandCall call{std::string(context::console_command), bridge::Payload(json::Value(std::move(args))), label,
                            [](bridge::Answer) {}};
-  if (dispatcher_)
-    dispatcher_->dispatch(call);
+  router_.dispatch(call);
 }
 
 app::Status QtShell::request_close(std::string_view label) {

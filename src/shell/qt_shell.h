@@ -5,11 +5,12 @@
 #include "core/bridge/call.h"
 #include "core/context/generated_context.h"
 #include "shell/answer_tickets.h"
+#include "shell/call_router.h"
 #include "shell/main_thread_waits.h"
 #include "shell/page_bridge.h"
+#include "shell/startup_pacer.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QSystemTrayIcon>
 #include <atomic>
 #include <map>
@@ -35,7 +36,7 @@ public:
   ~QtShell() override;
 
   // Where program commands go; set before the windows are created (the commands need the shell itself).
-  void set_dispatcher(bridge::Dispatcher& dispatcher) { dispatcher_ = &dispatcher; }
+  void set_dispatcher(bridge::Dispatcher& dispatcher) { router_.set_dispatcher(dispatcher); }
 
   // Creates the six windows in the configuration's order; only the widget is shown.
   void create_windows();
@@ -66,18 +67,18 @@ public:
   void allow_path(const QString& path);
   bool path_allowed(const QString& path) const;
 
+  // Runs `work` at once on the main thread, else hands it to the event loop.
+  app::Status now_or_posted(std::function<void()> work);
+
 private:
   QUrl page_url(std::size_t index) const;
-  // One of the two things the hidden pages wait for: the first page loaded, and drawn with its first data.
-  void first_page_step();
   void load_hidden_pages();
   // A call from the page of `label`; `app_window` is null for console windows (no shell command reaches them).
+  // Checks its access, tells the pacer of the first page's calls and hands it to the router with its reply.
   void handle_call(const std::string& label, QWebEnginePage& page, AppWindow* app_window, PageBridge& bridge,
                    const QString& id, const QString& name, const CallBody& body);
   // Hands an address a console page tried to leave its station for to the link confirmation, as from that window.
   void ask_to_open(const std::string& label, const QUrl& url, std::string_view reason);
-  // Runs `work` at once on the main thread, else hands it to the event loop.
-  app::Status now_or_posted(std::function<void()> work);
   // Runs `work` on the main thread and waits for its result.
   template <class T = void>
   std::expected<T, std::string>
@@ -85,7 +86,7 @@ private:
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
   const context::GeneratedContext& context_;
-  bridge::Dispatcher* dispatcher_ = nullptr;
+  CallRouter router_{*this};
   std::thread::id main_thread_;
   std::atomic<bool> loop_running_{true};
   std::atomic<bool> ending_{false};
@@ -96,11 +97,7 @@ private:
   mutable std::mutex windows_mutex_;
   std::map<std::string, AppWindow*, std::less<>> windows_;
   std::vector<AppWindow*> ordered_;
-  int first_page_steps_ = 2; // main thread only, like the two members below
-  // The first page's first data load: the page renders it once the answer is in, then calls the program from its
-  // effects, so its first call after that answer says that render is done.
-  enum class FirstData { not_asked, asked, answered, rendered } first_data_ = FirstData::not_asked;
-  bool hidden_pages_loading_ = false;
+  StartupPacer pacer_{[this] { load_hidden_pages(); }};
   // Console windows by label (under `windows_mutex_`, freed at a close request) and, on the main thread only, the
   // living ones by serial number.
   std::map<std::string, std::uint64_t, std::less<>> console_labels_;
