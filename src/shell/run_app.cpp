@@ -11,6 +11,7 @@
 #include "core/refresh/station_provider.h"
 #include "core/runtime/runtime.h"
 #include "core/setup/setup.h"
+#include "core/store/credential_key.h"
 #include "core/time/clock.h"
 #include "origins/outside_origins.h"
 #include "platform/platform_factory.h"
@@ -168,7 +169,8 @@ int run_app(int, char** argv) {
   shell.emplace(context, (data_dir->string() + "/webview"));
   app::StateRegistry registry;
   runtime::Runtime runtime;
-  const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock()};
+  store::CredentialKeyCache credential_keys;
+  const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock(), credential_keys};
   const providers::ProviderContext provider_context;
   const refresh::NetworkProvider stations{provider_context};
   cloud::ServiceContext service;
