@@ -306,7 +306,7 @@ TEST_F(Console, ItsLinksAreConfirmedUnderTheNameTheStationHadWhenItOpened) {
     const char* label;
     std::string title;
   } cases[] = {{"console-n1", "Relay · 外部链接确认"}, {"console-n2", fake.origin() + " · 外部链接确认"}};
-  PendingConfirmations pending{clock};
+  app::PendingConfirmations pending{clock};
   for (const auto& c : cases) {
     std::optional<bridge::Answer> answer;
     confirm_open_external_url(shell, state.get(), pending, c.label,
