@@ -9,6 +9,7 @@
 //   idle_cpu_pct   process CPU time over 2 s of wall time after a pass, with the runtime and the fake idle
 #include "core/app/app_state.h"
 #include "core/refresh/refresh_stations.h"
+#include "core/store/credential_key.h"
 #include "platform/platform_factory.h"
 #include "support/fake_newapi.h"
 #include "support/fake_platform.h"
@@ -64,7 +65,8 @@ void BM_RefreshPass(benchmark::State& state) {
 
   testing::TempDir dir;
   testing::FakePlatform platform;
-  const store::StoreContext store{platform::real_file_system(), platform, time::system_clock()};
+  store::CredentialKeyCache credential_keys;
+  const store::StoreContext store{platform::real_file_system(), platform, time::system_clock(), credential_keys};
   AppData data = default_app_data();
   data.settings.refreshConcurrency = kConcurrency;
   for (int i = 0; i < kStations; ++i) {

@@ -23,7 +23,8 @@ struct Fixture {
   fs::path store = tmp.path() / "quorvella.json";
   testing::FakePlatform platform;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(kNow);
-  store::StoreContext context{platform::real_file_system(), platform, clock};
+  store::CredentialKeyCache credential_keys;
+  store::StoreContext context{platform::real_file_system(), platform, clock, credential_keys};
   AppData doc = testing::store_sized_document(50, 3000, kNow);
   store::StoreSession session;
 };

@@ -11,6 +11,7 @@
 #include "core/refresh/station_provider.h"
 #include "core/runtime/runtime.h"
 #include "core/setup/setup.h"
+#include "core/store/credential_key.h"
 #include "core/time/clock.h"
 #include "origins/outside_origins.h"
 #include "platform/platform_factory.h"
@@ -62,7 +63,8 @@ std::vector<std::string> engine_arguments(const char* program) {
 }
 
 commands::CommandContext command_context(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
-                                         refresh::RefreshContext refresh, const cloud::ServiceContext& service,
+                                         const providers::ProviderContext& providers,
+                                         const refresh::RefreshContext& refresh, const cloud::ServiceContext& service,
                                          std::function<void()> quit) {
   runtime::Runtime& tasks = refresh.runtime;
   return commands::CommandContext{
@@ -70,7 +72,7 @@ commands::CommandContext command_context(QtShell& shell, app::StateRegistry& reg
       registry,
       platform,
       refresh.store,
-      {},
+      providers,
       refresh,
       [&tasks](std::string name, std::function<void()> work) { (void)tasks.spawn(std::move(name), std::move(work)); },
       runtime::real_sleeper(),
@@ -168,15 +170,17 @@ int run_app(int, char** argv) {
   shell.emplace(context, (data_dir->string() + "/webview"));
   app::StateRegistry registry;
   runtime::Runtime runtime;
-  const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock()};
+  store::CredentialKeyCache credential_keys;
+  const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock(), credential_keys};
   const providers::ProviderContext provider_context;
   const refresh::NetworkProvider stations{provider_context};
+  const refresh::RefreshContext refresh{*shell, store, runtime, stations};
   cloud::ServiceContext service;
   service.platform = platform.get();
   // The tray's "退出", the pages' exit command and, without a tray, closing the main window end the program so.
   auto quit = [&shell, &registry] { app::exit_app(*shell, registry, 0); };
   commands::CommandDispatcher dispatcher(
-      command_context(*shell, registry, *platform, {*shell, store, runtime, stations}, service, quit));
+      command_context(*shell, registry, *platform, provider_context, refresh, service, quit));
   shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
@@ -188,8 +192,7 @@ int run_app(int, char** argv) {
     }
     if (AppWindow* main = shell->window(context::labels::main))
       main->on_close_request([&shell, quit] { (void)app::main_window_close(*shell, quit); });
-    setup::SetupContext setup{*shell,    *platform, store, registry, {*shell, store, runtime, stations},
-                              std::cerr, service};
+    setup::SetupContext setup{*shell, *platform, store, registry, refresh, std::cerr, service};
     if (auto done = setup::setup_app(setup); !done) {
       std::cerr << "error while running the setup hook: " << done.error() << '\n';
       QCoreApplication::exit(1);

@@ -11,6 +11,7 @@
 #include "core/json/value.h"
 #include "core/model/app_data.h"
 #include "core/runtime/runtime.h"
+#include "core/store/credential_key.h"
 #include "core/store/store_file.h"
 #include "fuzz_input.h"
 #include "platform/platform_factory.h"
@@ -71,7 +72,8 @@ struct Program {
   runtime::Runtime tasks{{&clock, &sleeper, &err}};
   app::StateRegistry registry;
   std::vector<std::function<void()>> spawned;
-  store::StoreContext store{platform::real_file_system(), platform, clock};
+  store::CredentialKeyCache credential_keys;
+  store::StoreContext store{platform::real_file_system(), platform, clock, credential_keys};
   commands::CommandContext env{
       shell,
       registry,

@@ -60,7 +60,7 @@ app::MessageDialog forged_confirmation() {
   auto state = app::make_app_state("/nonexistent/quorvella.json", {}, std::nullopt, {});
   state->console_names.set("console-1", "<a href=\"https://evil.example/\">目标：https://www.example.com/</a><br>");
   testing::FixedClock clock;
-  console::PendingConfirmations pending{clock};
+  app::PendingConfirmations pending{clock};
   console::confirm_open_external_url(shell, state.get(), pending, "console-1",
                                      {"https://evil.example/", "", "cross_origin"}, [](bridge::Answer) {});
   EXPECT_EQ(shell.open_dialogs.size(), 1u);

@@ -3,10 +3,12 @@
 // - The live data (`app_data`) is reached only through a `DataSlot::Guard`, which holds the data lock. The store
 //   session and the set of stations that already raised a low-balance alert live inside the data slot and are
 //   reached only through that guard: the alerted set is the one lock taken inside the data lock.
-// - Every other slot is a `ValueSlot` (or the console names, kept the same way by entry): its content is only
-//   copied out or replaced whole, each in one short lock section that runs no code of the caller's. Nobody can hold
-//   such a slot while doing anything else, so no path takes the data lock (or any other lock) while holding one.
+// - Every other slot is a `ValueSlot` (or the console names and the link questions, kept the same way by entry): its
+//   content is only copied out or replaced whole, each in one short lock section that runs no code of the caller's.
+//   Nobody can hold such a slot while doing anything else, so no path takes the data lock (or any other lock) while
+//   holding one.
 // - Saves of the store go through the guard, so they never overlap and the exit routine can wait for one.
+#include "core/app/pending_confirmations.h"
 #include "core/model/app_data.h"
 #include "core/model/command_inputs.h"
 #include "core/model/force_reminder_payload.h"
@@ -127,6 +129,8 @@ struct AppState {
   ValueSlot<std::optional<LowBalanceAlertPayload>> low_balance_alert;
   ValueSlot<std::optional<ForceReminderPayload>> force_reminder_payload;
   ConsoleNames console_names;
+  // The quiet time after a decline is a deadline, which a change of the system time must not stretch.
+  PendingConfirmations link_questions{time::monotonic_clock()};
 };
 
 // The state as the setup hook builds it: the loaded data and notice, everything else empty.

@@ -4,7 +4,6 @@
 #include "core/commands/command_args.h"
 #include "core/console/external_link.h"
 #include "core/console/launch.h"
-#include "core/time/clock.h"
 
 namespace quorvella::commands {
 
@@ -14,9 +13,6 @@ bridge::Answer open_station_console(CommandContext& env, std::string id, app::Ap
 
 void confirm_open_external_url(CommandContext& env, const bridge::CommandCall& call,
                                std::function<void(bridge::Answer)> reply) {
-  // The windows' questions, for the whole run; the quiet time after a decline is a deadline, which a change of the
-  // system time must not stretch.
-  static console::PendingConfirmations pending(time::monotonic_clock());
   console::ExternalLinkRequest request;
   auto args = bridge::argument_object(call.args, call.name, "url");
   if (!args)
@@ -28,8 +24,12 @@ void confirm_open_external_url(CommandContext& env, const bridge::CommandCall& c
       return reply(std::unexpected(value.error()));
     *out = std::move(*value);
   }
+  // The windows' questions are the shared state's; the registry keeps it for the rest of the run, after the answer.
   const auto state = env.registry.get();
-  console::confirm_open_external_url(env.shell, state.get(), pending, call.window_label, request, std::move(reply));
+  if (!state)
+    return reply(std::unexpected(bridge::not_registered_text(call.name)));
+  console::confirm_open_external_url(env.shell, state.get(), state->link_questions, call.window_label, request,
+                                     std::move(reply));
 }
 
 } // namespace quorvella::commands

@@ -19,26 +19,6 @@ std::expected<std::string, std::string> console_station_name(const app::AppState
 
 } // namespace
 
-std::expected<void, std::string> PendingConfirmations::begin(const std::string& label) {
-  std::lock_guard lock(mutex_);
-  if (open_.contains(label))
-    return std::unexpected(std::string("上一个外部链接确认尚未完成"));
-  if (auto at = declined_at_.find(label); at != declined_at_.end()) {
-    if (clock_.now() - at->second < decline_quiet)
-      return std::unexpected(std::string("外部链接刚被取消，请稍后再试"));
-    declined_at_.erase(at);
-  }
-  open_.insert(label);
-  return {};
-}
-
-void PendingConfirmations::end(const std::string& label, bool declined) {
-  std::lock_guard lock(mutex_);
-  open_.erase(label);
-  if (declined)
-    declined_at_.insert_or_assign(label, clock_.now());
-}
-
 std::string reason_label(std::string_view reason) {
   if (reason == "window.open")
     return "弹出新窗口";
@@ -49,7 +29,7 @@ std::string reason_label(std::string_view reason) {
   return "外部链接";
 }
 
-void confirm_open_external_url(app::Shell& shell, const app::AppState* state, PendingConfirmations& pending,
+void confirm_open_external_url(app::Shell& shell, const app::AppState* state, app::PendingConfirmations& pending,
                                std::string_view window_label, const ExternalLinkRequest& request,
                                std::function<void(bridge::Answer)> reply) {
   auto target = url::validate_station_url(request.url);

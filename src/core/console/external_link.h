@@ -5,16 +5,11 @@
 // nothing for a few seconds (a page cannot nag); and the name shown for a console window is the one its station
 // had when the window opened, whatever the page says, also after the station was deleted.
 #include "core/app/app_state.h"
+#include "core/app/pending_confirmations.h"
 #include "core/app/shell.h"
 #include "core/bridge/call.h"
-#include "core/time/clock.h"
 
-#include <chrono>
-#include <expected>
 #include <functional>
-#include <map>
-#include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -26,33 +21,13 @@ struct ExternalLinkRequest {
   std::string reason;
 };
 
-// How long a window's link requests are refused without asking after the user declined one.
-inline constexpr std::chrono::seconds decline_quiet{5};
-
-// The windows whose confirmation is open, and when each last declined one; shared by every call of the run.
-class PendingConfirmations {
-public:
-  explicit PendingConfirmations(const time::Clock& clock) : clock_(clock) {}
-
-  // Refused, with the answer for the page, while the window has a question open or declined one less than
-  // `decline_quiet` ago.
-  std::expected<void, std::string> begin(const std::string& label);
-  void end(const std::string& label, bool declined);
-
-private:
-  const time::Clock& clock_;
-  std::mutex mutex_;
-  std::set<std::string, std::less<>> open_;
-  std::map<std::string, std::chrono::system_clock::time_point, std::less<>> declined_at_;
-};
-
 // "弹出新窗口", "新标签页链接", "跨域跳转", else "外部链接".
 std::string reason_label(std::string_view reason);
 
 // Answers through `reply` exactly once: at once for a refused address or a window whose question is still open or
 // that declined one lately, otherwise when the user has answered. `state` may be null for calls from the application
 // windows.
-void confirm_open_external_url(app::Shell& shell, const app::AppState* state, PendingConfirmations& pending,
+void confirm_open_external_url(app::Shell& shell, const app::AppState* state, app::PendingConfirmations& pending,
                                std::string_view window_label, const ExternalLinkRequest& request,
                                std::function<void(bridge::Answer)> reply);
 

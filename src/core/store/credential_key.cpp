@@ -23,31 +23,32 @@ constexpr int kIterations = 100'000;
 } // namespace
 
 CredentialKey derive_credential_key(std::string_view password, const Salt& salt) {
-  // The derivation is slow on purpose (100,000 rounds), and its inputs stay the same while the program runs: the
-  // last result is kept, in memory only, for the same machine identifier and salt. Other inputs (a new salt after
-  // the old file was removed, another identifier) are derived anew and replace it.
-  struct Last {
-    std::string password;
-    Salt salt{};
-    CredentialKey key{};
-  };
-  static std::mutex mutex;
-  static std::optional<Last> last;
-  {
-    std::lock_guard lock(mutex);
-    if (last && last->password == password && last->salt == salt)
-      return last->key;
-  }
   std::string full_salt(salt.begin(), salt.end());
   full_salt += kKeyLabel;
   CredentialKey key{};
   PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                     reinterpret_cast<const unsigned char*>(full_salt.data()), static_cast<int>(full_salt.size()),
                     kIterations, EVP_sha256(), static_cast<int>(key.size()), key.data());
-  std::lock_guard lock(mutex);
-  if (last)
-    OPENSSL_cleanse(last->key.data(), last->key.size());
-  last = Last{std::string(password), salt, key};
+  return key;
+}
+
+CredentialKeyCache::~CredentialKeyCache() {
+  if (last_)
+    OPENSSL_cleanse(last_->key.data(), last_->key.size());
+}
+
+CredentialKey CredentialKeyCache::key_for(std::string_view password, const Salt& salt) {
+  {
+    std::lock_guard lock(mutex_);
+    if (last_ && last_->password == password && last_->salt == salt)
+      return last_->key;
+  }
+  // Derived outside the lock: a task that needs the kept key does not wait 100,000 rounds for another's.
+  const CredentialKey key = derive_credential_key(password, salt);
+  std::lock_guard lock(mutex_);
+  if (last_)
+    OPENSSL_cleanse(last_->key.data(), last_->key.size());
+  last_ = Last{std::string(password), salt, key};
   return key;
 }
 
@@ -126,7 +127,7 @@ std::expected<CredentialKey, std::string> credential_key_for_encrypt(const Store
   auto salt = load_or_create_salt(context.files, dir);
   if (!salt)
     return std::unexpected(salt.error());
-  return derive_credential_key(*material, *salt);
+  return context.credential_keys.key_for(*material, *salt);
 }
 
 std::expected<std::optional<CredentialKey>, std::string> credential_key_for_decrypt(const StoreContext& context,
@@ -139,7 +140,7 @@ std::expected<std::optional<CredentialKey>, std::string> credential_key_for_decr
   auto material = machine_key_material(context.platform);
   if (!material)
     return std::unexpected(material.error());
-  return std::optional<CredentialKey>{derive_credential_key(*material, **salt)};
+  return std::optional<CredentialKey>{context.credential_keys.key_for(*material, **salt)};
 }
 
 } // namespace quorvella::store

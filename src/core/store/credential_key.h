@@ -1,12 +1,13 @@
 #pragma once
 // The credential key: PBKDF2-HMAC-SHA-256 over the machine identifier and the salt file beside the
-// store. Both are read again for each save or load; the key is kept in memory (never on disk) for as long as
-// they stay the same.
+// store. Both are read again for each save or load; the store context's key cache keeps the key in memory (never on
+// disk) for as long as they stay the same.
 #include "core/store/store_context.h"
 
 #include <array>
 #include <expected>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,31 @@ using Salt = std::array<unsigned char, 16>;
 
 inline constexpr std::string_view kSaltFileName = ".quorvella.salt";
 
-// The last derived key is reused for the same password and salt.
+// Derives anew at every call: 100,000 rounds.
 CredentialKey derive_credential_key(std::string_view password, const Salt& salt);
+
+// The last derived key, for as long as its password and salt stay the same. Kept on purpose, for the saves' speed:
+// every save needs the key, and deriving it is most of a save's time. Other inputs (a new salt after the old file
+// was removed, another identifier) are derived anew and replace it. One cache per store context, shared by its
+// copies; safe to use from several tasks.
+class CredentialKeyCache {
+public:
+  CredentialKeyCache() = default;
+  CredentialKeyCache(const CredentialKeyCache&) = delete;
+  CredentialKeyCache& operator=(const CredentialKeyCache&) = delete;
+  ~CredentialKeyCache();
+
+  CredentialKey key_for(std::string_view password, const Salt& salt);
+
+private:
+  struct Last {
+    std::string password;
+    Salt salt{};
+    CredentialKey key{};
+  };
+  std::mutex mutex_;
+  std::optional<Last> last_;
+};
 
 // The trimmed machine identifier; blank is refused.
 std::expected<std::string, std::string> machine_key_material(const system::Platform& platform);

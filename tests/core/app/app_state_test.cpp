@@ -1,5 +1,6 @@
 #include "core/app/app_exit.h"
 #include "core/app/app_state.h"
+#include "core/store/credential_key.h"
 #include "core/store/store_file.h"
 #include "support/fake_platform.h"
 #include "support/fixed_clock.h"
@@ -48,7 +49,7 @@ class AppExit : public ::testing::Test {
 protected:
   AppExit() { registry.set(make_app_state(dir.path() / "quorvella.json", AppData{}, std::nullopt, {})); }
 
-  store::StoreContext store() { return {files, platform, clock}; }
+  store::StoreContext store() { return {files, platform, clock, credential_keys}; }
 
   // Starts a save that stands at the closed gate of the file system until `files.open_gate()`.
   std::thread start_blocked_save() {
@@ -65,6 +66,7 @@ protected:
   testing::GatedFileSystem files;
   testing::FakePlatform platform;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(1'800'000'000);
+  store::CredentialKeyCache credential_keys;
   testing::HeadlessShell shell;
   StateRegistry registry;
   std::atomic<bool> saved = false;

@@ -6,6 +6,7 @@
 #include "core/model/app_data.h"
 #include "core/refresh/station_provider.h"
 #include "core/runtime/runtime.h"
+#include "core/store/credential_key.h"
 #include "core/store/store_file.h"
 #include "support/fake_platform.h"
 #include "support/faulty_file_system.h"
@@ -72,6 +73,7 @@ protected:
   testing::FaultyFileSystem files;
   testing::FakePlatform platform;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(now);
+  store::CredentialKeyCache credential_keys;
   testing::HeadlessShell shell = testing::HeadlessShell::with_app_windows();
   app::StateRegistry registry;
   std::optional<PersistenceNotice> notice;
@@ -87,9 +89,9 @@ protected:
       shell,
       registry,
       platform,
-      {files, platform, clock},
+      {files, platform, clock, credential_keys},
       {&clock, {}, providers::shipped_deepseek_origins()},
-      {shell, {files, platform, clock}, tasks, stations},
+      {shell, {files, platform, clock, credential_keys}, tasks, stations},
       [this](std::string, std::function<void()> work) { spawned.push_back(std::move(work)); },
       sleeper,
       [this](std::string stamp) { reports.push_back(std::move(stamp)); },

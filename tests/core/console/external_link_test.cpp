@@ -33,7 +33,7 @@ protected:
   HeadlessShell shell = HeadlessShell::with_app_windows();
   std::shared_ptr<app::AppState> state = app::make_app_state("/nonexistent/quorvella.json", {}, std::nullopt, {});
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(1'700'000'000);
-  PendingConfirmations pending{clock};
+  app::PendingConfirmations pending{clock};
   std::vector<std::optional<bridge::Answer>> answers;
 };
 
@@ -112,7 +112,7 @@ TEST_F(ExternalLink, AnswersAfterTheUserOpensOnlyWhenAgreed) {
   EXPECT_EQ(*answers[0], "null");
   EXPECT_EQ(shell.journal, (Journal{"open-dialog"}));
 
-  clock.advance(decline_quiet);
+  clock.advance(app::decline_quiet);
   ask("console-7", "https://a.example/y");
   shell.answer_dialog(true);
   EXPECT_EQ(*answers[1], "null");
@@ -144,7 +144,7 @@ TEST_F(ExternalLink, ADeclineQuietsThatWindowForAFewSeconds) {
   shell.answer_dialog(false); // console-7's
   shell.answer_dialog(true);  // console-8's
 
-  clock.advance(decline_quiet - 1ms);
+  clock.advance(app::decline_quiet - 1ms);
   auto nagging = ask("console-7", "https://a.example/3");
   ASSERT_TRUE(nagging && !*nagging);
   EXPECT_EQ(nagging->error(), "外部链接刚被取消，请稍后再试");
@@ -157,7 +157,7 @@ TEST_F(ExternalLink, ADeclineQuietsThatWindowForAFewSeconds) {
   EXPECT_FALSE(ask("console-7", "https://a.example/5"));
   ASSERT_EQ(shell.open_dialogs.size(), 1u);
   shell.answer_dialog(false);
-  clock.advance(decline_quiet);
+  clock.advance(app::decline_quiet);
   EXPECT_FALSE(ask("console-7", "https://a.example/6")) << "the quiet time is over";
 }
 

@@ -1,6 +1,7 @@
 #include "core/console/external_link.h"
 #include "core/console/launch.h"
 #include "core/json/record.h"
+#include "core/store/credential_key.h"
 #include "core/store/store_file.h"
 #include "support/fake_deepseek.h"
 #include "support/fake_newapi.h"
@@ -69,7 +70,7 @@ protected:
   }
 
   app::Status open(std::string_view id) {
-    store::StoreContext store{files, platform, clock};
+    store::StoreContext store{files, platform, clock, credential_keys};
     return launch_station_console({shell, providers, store}, *state, id);
   }
 
@@ -77,7 +78,7 @@ protected:
   bool saved() const { return std::filesystem::exists(store_path()); }
   // The station as the store file holds it now.
   Station stored(std::string_view id) {
-    store::StoreContext store{files, platform, clock};
+    store::StoreContext store{files, platform, clock, credential_keys};
     auto data = store::read_store_file(store, store_path());
     EXPECT_TRUE(data) << (data ? "" : data.error().text);
     for (const auto& s : data ? data->stations : std::vector<Station>{})
@@ -101,6 +102,7 @@ protected:
   testing::TempDir dir;
   testing::FakePlatform platform;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(now);
+  store::CredentialKeyCache credential_keys;
   testing::FaultyFileSystem files;
   providers::ProviderContext providers;
   HeadlessShell shell = HeadlessShell::with_app_windows();
@@ -276,7 +278,7 @@ TEST_F(Console, AStationDeletedMeanwhileIsNotWrittenButTheDataIsSavedAndTheWindo
   });
 
   ASSERT_TRUE(open("n1"));
-  store::StoreContext store{files, platform, clock};
+  store::StoreContext store{files, platform, clock, credential_keys};
   auto data = store::read_store_file(store, store_path());
   ASSERT_TRUE(data);
   ASSERT_EQ(data->stations.size(), 1u);
@@ -304,7 +306,7 @@ TEST_F(Console, ItsLinksAreConfirmedUnderTheNameTheStationHadWhenItOpened) {
     const char* label;
     std::string title;
   } cases[] = {{"console-n1", "Relay · 外部链接确认"}, {"console-n2", fake.origin() + " · 外部链接确认"}};
-  PendingConfirmations pending{clock};
+  app::PendingConfirmations pending{clock};
   for (const auto& c : cases) {
     std::optional<bridge::Answer> answer;
     confirm_open_external_url(shell, state.get(), pending, c.label,

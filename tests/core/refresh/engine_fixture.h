@@ -3,6 +3,7 @@
 // sleeper and a fixed clock.
 #include "core/app/app_state.h"
 #include "core/refresh/refresh_context.h"
+#include "core/store/credential_key.h"
 #include "core/store/store_file.h"
 #include "support/fake_platform.h"
 #include "support/faulty_file_system.h"
@@ -66,13 +67,14 @@ protected:
     return *read;
   }
 
-  store::StoreContext store() { return {files, platform, clock}; }
+  store::StoreContext store() { return {files, platform, clock, credential_keys}; }
   RefreshContext env() { return {shell, store(), runtime, provider}; }
 
   testing::TempDir dir;
   testing::FakePlatform platform;
   testing::FaultyFileSystem files;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(kNow);
+  store::CredentialKeyCache credential_keys;
   testing::LockedShell shell;
   testing::ScriptedProvider provider;
   testing::RecordingSleeper sleeper;

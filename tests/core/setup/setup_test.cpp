@@ -1,4 +1,5 @@
 #include "core/setup/setup.h"
+#include "core/store/credential_key.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
 #include "platform/platform_factory.h"
@@ -35,7 +36,7 @@ class SetupApp : public ::testing::Test {
 protected:
   SetupApp() { platform.set_app_data_dir(dir.path() / "data"); }
 
-  store::StoreContext store() { return {platform::real_file_system(), platform, clock}; }
+  store::StoreContext store() { return {platform::real_file_system(), platform, clock, credential_keys}; }
   std::filesystem::path store_path() const { return dir.path() / "data" / "quorvella.json"; }
 
   void write_store(const AppData& data) {
@@ -52,6 +53,7 @@ protected:
   testing::TempDir dir;
   testing::FakePlatform platform;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(now);
+  store::CredentialKeyCache credential_keys;
   // The refresh loop calls the shell from its own task while the setup goes on.
   testing::LockedShell shell;
   app::StateRegistry registry;

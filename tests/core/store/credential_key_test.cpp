@@ -23,7 +23,8 @@ protected:
   testing::FaultyFileSystem files;
   testing::FakePlatform platform;
   testing::FixedClock clock;
-  StoreContext context{files, platform, clock};
+  CredentialKeyCache credential_keys;
+  StoreContext context{files, platform, clock, credential_keys};
 };
 
 TEST_F(CredentialKeyTest, FirstSaveCreatesOneSaltAndLaterOnesReuseIt) {
@@ -109,7 +110,7 @@ TEST_F(CredentialKeyTest, FailedCreationLeavesNoSaltAndNoTemporaryFile) {
     fs::remove_all(dir);
     testing::FaultyFileSystem fresh;
     fresh.fail_call(c.op, 1);
-    StoreContext ctx{fresh, platform, clock};
+    StoreContext ctx{fresh, platform, clock, credential_keys};
     auto key = credential_key_for_encrypt(ctx, dir);
     ASSERT_FALSE(key);
     EXPECT_EQ(key.error(), c.error);

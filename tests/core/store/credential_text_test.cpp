@@ -49,9 +49,10 @@ TEST(CredentialKey, AKeptKeyNeverAnswersForOtherInputs) {
        "9a0f4f69a7678241c7b5b17f9c411f2a44139b291c292d6e20efb9fb1287b3d1"},
       {"another-machine", counting_salt(), "dc2c9dd7cce039b6ed75fb318dd583563e4249c4dec03bd04ea871a16016deac"},
   };
+  CredentialKeyCache keys;
   for (const std::size_t i : {0, 0, 1, 0, 2, 2, 1, 0}) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(hex(derive_credential_key(cases[i].password, cases[i].salt)), cases[i].key);
+    EXPECT_EQ(hex(keys.key_for(cases[i].password, cases[i].salt)), cases[i].key);
   }
 }
 

@@ -22,7 +22,8 @@ protected:
   testing::FaultyFileSystem files;
   testing::FakePlatform platform;
   testing::FixedClock clock;
-  StoreContext context{files, platform, clock};
+  CredentialKeyCache credential_keys;
+  StoreContext context{files, platform, clock, credential_keys};
 };
 
 TEST_F(CredentialsTest, EnciphersTheFourFieldsAndNothingElse) {

@@ -1,3 +1,4 @@
+#include "core/store/credential_key.h"
 #include "core/store/credentials.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
@@ -87,7 +88,8 @@ public:
   testing::FaultyFileSystem files;
   testing::FakePlatform platform;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(kNow);
-  StoreContext context{files, platform, clock};
+  CredentialKeyCache credential_keys;
+  StoreContext context{files, platform, clock, credential_keys};
 };
 
 TEST_F(StoreFileTest, CompanionNames) {
