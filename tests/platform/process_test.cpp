@@ -61,7 +61,12 @@ TEST(ProcessStart, NoCoreAfterACrashOfTheProgramOrAProgramItStarted) {
     void (*crash)();
   } cases[] = {
       {"the program aborts", [] { std::abort(); }},
-      {"the program faults", [] { std::raise(SIGSEGV); }},
+      // The default action, whatever handler a sanitizer of the test build put in front of it.
+      {"the program faults",
+       [] {
+         std::signal(SIGSEGV, SIG_DFL);
+         std::raise(SIGSEGV);
+       }},
       {"a program it started faults", [] { ::execl("/bin/sh", "sh", "-c", "kill -SEGV $$", nullptr); }},
   };
   for (const auto& c : cases) {

@@ -152,9 +152,7 @@ TEST(NetFailureOnTheCard, EachFailedSignInReplyBecomesItsSentence) {
   };
   for (const auto& c : cases) {
     testing::ScriptedProvider provider;
-    provider.on_login = [&](const Station&) -> std::expected<Station, std::string> {
-      return std::unexpected(c.error);
-    };
+    provider.on_login = [&](const Station&) -> std::expected<Station, std::string> { return std::unexpected(c.error); };
     testing::RecordingSleeper sleeper;
     runtime::Runtime runtime({.sleeper = &sleeper});
     const auto result = refresh_station_with_retry(provider, runtime, signing_station(""), {});
