@@ -1,7 +1,7 @@
 // NewAPI stations as the later servers answer them, end to end on the loopback program and the loopback fake
 // station: one that shows its money in yuan at its own exchange rate, added through the form and read off its
-// card as its console shows it, and a statistics range longer than the 30 days the stations answer. The
-// screenshot of the overview goes to build/e2e-screenshots/.
+// card as its console shows it, a statistics range longer than the 30 days the stations answer, and the other
+// display types the station can switch to. The screenshot of the overview goes to build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFakes } from '../lib/fakes.js';
@@ -97,4 +97,27 @@ test('a range over 30 days asks the station for the last 30 days, and the refres
   const query = new URLSearchParams(asked[0].query);
   assert.equal(Number(query.get('end_timestamp')) - Number(query.get('start_timestamp')), longestSpanSecs);
   await until('the card after the refresh', async () => (await balanceFigure(page, stationId)) === '¥18.02');
+});
+
+// The other display types of a later server, on the same station: the card follows each as the console does.
+test('a station switched to another display type shows its money as the console then does', async () => {
+  assert.ok(stationId, 'the station of the first test');
+  const later = { custom_currency_exchange_rate: 1, custom_currency_symbol: '¤', quota_per_unit: 500000 };
+  const forms = [
+    { type: 'CUSTOM', status: { custom_currency_exchange_rate: 0.92, custom_currency_symbol: '€' }, shown: '€2.27' },
+    { type: 'TOKENS', status: {}, shown: '$2.47' },
+    { type: 'USD', status: { custom_currency_exchange_rate: 0.92, custom_currency_symbol: '€' }, shown: '$2.47' },
+  ];
+  for (const form of forms) {
+    await fakes.newapi.set({
+      status: { ...later, ...form.status, quota_display_type: form.type, usd_exchange_rate: 7.3 },
+      user: cnyUser,
+    });
+    const refreshed = await invoke(page, 'refresh_station', { id: stationId });
+    assert.ok(refreshed.ok, refreshed.error);
+    await until(
+      `the card of the ${form.type} station`,
+      async () => (await balanceFigure(page, stationId)) === form.shown,
+    );
+  }
 });
