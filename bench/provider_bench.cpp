@@ -1,8 +1,11 @@
 // One NewAPI and one Sub2API fetch against the loopback fakes, one thread: each fetch builds its
 // client, sends its requests one after another and builds the snapshot. The counter reports
 // requests per second (3 per NewAPI fetch, 4 per Sub2API fetch).
+#include "core/net/http_client.h"
+#include "core/providers/deepseek_origins.h"
 #include "core/providers/newapi.h"
 #include "core/providers/sub2api.h"
+#include "core/time/clock.h"
 #include "support/fake_newapi.h"
 #include "support/fake_sub2api.h"
 
@@ -12,7 +15,9 @@ namespace quorvella {
 namespace {
 
 template <class Fetch> void run(benchmark::State& state, const Station& station, int requests, Fetch fetch) {
-  const providers::ProviderContext context;
+  const net::HttpClientOptions http;
+  const providers::DeepSeekOrigins deepseek = providers::shipped_deepseek_origins();
+  const providers::ProviderContext context{time::system_clock(), http, deepseek};
   const AppSettings settings;
   for (auto _ : state) {
     auto snapshot = fetch(context, station, settings);

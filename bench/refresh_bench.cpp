@@ -9,7 +9,8 @@
 //   idle_cpu_pct   process CPU time over 2 s of wall time after a pass, with the runtime and the fake idle
 #include "core/app/app_state.h"
 #include "core/refresh/refresh_stations.h"
-#include "core/store/credential_key.h"
+#include "core/runtime/sleeper.h"
+#include "core/services/services.h"
 #include "platform/platform_factory.h"
 #include "support/fake_newapi.h"
 #include "support/fake_platform.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <iostream>
 #include <thread>
 
 namespace quorvella {
@@ -65,8 +67,16 @@ void BM_RefreshPass(benchmark::State& state) {
 
   testing::TempDir dir;
   testing::FakePlatform platform;
-  store::CredentialKeyCache credential_keys;
-  const store::StoreContext store{platform::real_file_system(), platform, time::system_clock(), credential_keys};
+  testing::HeadlessShell shell;
+  app::StateRegistry registry;
+  services::Services services{{.clock = time::system_clock(),
+                               .sleeper = runtime::real_sleeper(),
+                               .task_err = std::cerr,
+                               .files = platform::real_file_system(),
+                               .platform = platform,
+                               .shell = shell,
+                               .registry = registry}};
+  const store::StoreContext store = services::store_context(services);
   AppData data = default_app_data();
   data.settings.refreshConcurrency = kConcurrency;
   for (int i = 0; i < kStations; ++i) {
@@ -82,11 +92,8 @@ void BM_RefreshPass(benchmark::State& state) {
     data.stations.push_back(s);
   }
   auto app_state = app::make_app_state(dir.path() / "quorvella.json", std::move(data), std::nullopt, {});
-  testing::HeadlessShell shell;
-  runtime::Runtime runtime;
-  const providers::ProviderContext network;
-  const refresh::NetworkProvider provider{network};
-  const refresh::RefreshContext env{shell, store, runtime, provider};
+  const refresh::NetworkProvider provider{services::provider_context(services)};
+  const refresh::RefreshContext env{services, provider};
 
   auto pass = [&] {
     std::vector<Station> stations;

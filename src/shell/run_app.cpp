@@ -9,9 +9,9 @@
 #include "core/context/window_labels.h"
 #include "core/providers/deepseek_origins.h"
 #include "core/refresh/station_provider.h"
-#include "core/runtime/runtime.h"
+#include "core/runtime/sleeper.h"
+#include "core/services/services.h"
 #include "core/setup/setup.h"
-#include "core/store/credential_key.h"
 #include "core/time/clock.h"
 #include "origins/outside_origins.h"
 #include "platform/platform_factory.h"
@@ -60,27 +60,6 @@ std::vector<std::string> engine_arguments(const char* program) {
   if (platform::running_as_superuser())
     args.emplace_back("--no-sandbox");
   return args;
-}
-
-commands::CommandContext command_context(QtShell& shell, app::StateRegistry& registry, system::Platform& platform,
-                                         const providers::ProviderContext& providers,
-                                         const refresh::RefreshContext& refresh, const cloud::ServiceContext& service,
-                                         std::function<void()> quit) {
-  runtime::Runtime& tasks = refresh.runtime;
-  return commands::CommandContext{
-      shell,
-      registry,
-      platform,
-      refresh.store,
-      providers,
-      refresh,
-      [&tasks](std::string name, std::function<void()> work) { (void)tasks.spawn(std::move(name), std::move(work)); },
-      runtime::real_sleeper(),
-      [service](std::string stamp) { cloud::report_force_reminder_read(service, std::move(stamp)); },
-      std::move(quit),
-      std::cerr,
-      service,
-  };
 }
 
 } // namespace
@@ -169,18 +148,26 @@ int run_app(int, char** argv) {
 
   shell.emplace(context, (data_dir->string() + "/webview"));
   app::StateRegistry registry;
-  runtime::Runtime runtime;
-  store::CredentialKeyCache credential_keys;
-  const store::StoreContext store{platform::real_file_system(), *platform, time::system_clock(), credential_keys};
-  const providers::ProviderContext provider_context;
-  const refresh::NetworkProvider stations{provider_context};
-  const refresh::RefreshContext refresh{*shell, store, runtime, stations};
-  cloud::ServiceContext service;
-  service.platform = platform.get();
+  services::Services services{{.clock = time::system_clock(),
+                               .sleeper = runtime::real_sleeper(),
+                               .task_err = std::cerr,
+                               .files = platform::real_file_system(),
+                               .platform = *platform,
+                               .shell = *shell,
+                               .registry = registry}};
+  const refresh::NetworkProvider stations{services::provider_context(services)};
   // The tray's "退出", the pages' exit command and, without a tray, closing the main window end the program so.
   auto quit = [&shell, &registry] { app::exit_app(*shell, registry, 0); };
-  commands::CommandDispatcher dispatcher(
-      command_context(*shell, registry, *platform, provider_context, refresh, service, quit));
+  commands::CommandHooks hooks{
+      .spawn =
+          [&services](std::string name, std::function<void()> work) {
+            (void)services.runtime.spawn(std::move(name), std::move(work));
+          },
+      .report_force_reminder_read =
+          [&services](std::string stamp) { cloud::report_force_reminder_read(services.service, std::move(stamp)); },
+      .exit_app = quit,
+  };
+  commands::CommandDispatcher dispatcher(commands::CommandContext(services, stations, std::move(hooks)));
   shell->set_dispatcher(dispatcher);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
@@ -192,7 +179,7 @@ int run_app(int, char** argv) {
     }
     if (AppWindow* main = shell->window(context::labels::main))
       main->on_close_request([&shell, quit] { (void)app::main_window_close(*shell, quit); });
-    setup::SetupContext setup{*shell, *platform, store, registry, refresh, std::cerr, service};
+    setup::SetupContext setup(services, stations);
     if (auto done = setup::setup_app(setup); !done) {
       std::cerr << "error while running the setup hook: " << done.error() << '\n';
       QCoreApplication::exit(1);

@@ -10,8 +10,7 @@
 #include "core/commands/command_dispatcher.h"
 #include "core/json/value.h"
 #include "core/model/app_data.h"
-#include "core/runtime/runtime.h"
-#include "core/store/credential_key.h"
+#include "core/services/services.h"
 #include "core/store/store_file.h"
 #include "fuzz_input.h"
 #include "platform/platform_factory.h"
@@ -69,29 +68,26 @@ struct Program {
   testing::RecordingSleeper sleeper;
   testing::ScriptedProvider stations;
   std::ostringstream err;
-  runtime::Runtime tasks{{&clock, &sleeper, &err}};
   app::StateRegistry registry;
   std::vector<std::function<void()>> spawned;
-  store::CredentialKeyCache credential_keys;
-  store::StoreContext store{platform::real_file_system(), platform, clock, credential_keys};
+  services::Services services{{.clock = clock,
+                               .sleeper = sleeper,
+                               .task_err = err,
+                               .files = platform::real_file_system(),
+                               .platform = platform,
+                               .shell = shell,
+                               .registry = registry}};
   commands::CommandContext env{
-      shell,
-      registry,
-      platform,
-      store,
-      {&clock, {}, providers::shipped_deepseek_origins()},
-      {shell, store, tasks, stations},
-      [this](std::string, std::function<void()> work) { spawned.push_back(std::move(work)); },
-      sleeper,
-      [](std::string) {},
-      [] {},
-      err,
-      closed_service(platform),
+      services,
+      stations,
+      {[this](std::string, std::function<void()> work) { spawned.push_back(std::move(work)); }, [](std::string) {},
+       [] {}, err},
   };
   std::shared_ptr<app::AppState> state;
 
   Program() {
     platform.set_app_data_dir(dir.path());
+    services.service = closed_service(platform);
     state = app::make_app_state(store_path(), start_document(), std::nullopt, {});
     registry.set(state);
   }
@@ -148,7 +144,7 @@ struct Program {
     std::error_code ec;
     if (!std::filesystem::exists(store_path(), ec))
       return;
-    auto stored = store::read_store_file(store, store_path());
+    auto stored = store::read_store_file(env.refresh.store, store_path());
     expect(stored.has_value(), "the saved store reads");
     expect(*stored == live(), "the saved store holds the document the program holds");
   }

@@ -2,12 +2,12 @@
 
 namespace quorvella::testing {
 
-FakeDeepSeek::FakeDeepSeek() {
+FakeDeepSeek::FakeDeepSeek() : origins{platform.origin(), chat.origin(), api.origin()} {
   install();
 }
 
 FakeDeepSeek::FakeDeepSeek(std::uint16_t platform_port, std::uint16_t chat_port, std::uint16_t api_port)
-    : platform(platform_port), chat(chat_port), api(api_port) {
+    : platform(platform_port), chat(chat_port), api(api_port), origins{platform.origin(), chat.origin(), api.origin()} {
   install();
 }
 
@@ -29,10 +29,7 @@ void FakeDeepSeek::reset() {
 }
 
 providers::ProviderContext FakeDeepSeek::context(const time::Clock& clock) const {
-  providers::ProviderContext ctx;
-  ctx.clock = &clock;
-  ctx.deepseek = {platform.origin(), chat.origin(), api.origin()};
-  return ctx;
+  return {clock, http, origins};
 }
 
 void FakeDeepSeek::serve_account(std::string token, std::string_view name, std::string summary_biz_data) {

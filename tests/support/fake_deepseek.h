@@ -1,7 +1,9 @@
 #pragma once
 // Loopback stand-ins for the three DeepSeek sites (platform, chat, public API), and a provider context whose DeepSeek
 // origins point at them.
+#include "core/net/http_client.h"
 #include "core/providers/context.h"
+#include "core/providers/deepseek_origins.h"
 #include "core/time/clock.h"
 #include "support/fake_station.h"
 
@@ -19,6 +21,10 @@ public:
   FakeStation platform;
   FakeStation chat;
   FakeStation api;
+
+  // The three fakes' origins, and the default HTTP options beside them, which the contexts below refer to.
+  providers::DeepSeekOrigins origins;
+  net::HttpClientOptions http;
 
   providers::ProviderContext context(const time::Clock& clock) const;
   // Back to the default routes (the two sign-in pages), no recorded requests.

@@ -3,7 +3,7 @@
 namespace quorvella::commands {
 
 std::expected<void, std::string> save_held(CommandContext& env, app::AppState& state, app::DataSlot::Guard& held) {
-  return held.save(env.store, state.store_path);
+  return held.save(env.refresh.store, state.store_path);
 }
 
 void announce_stations_changed(app::Shell& shell) {

@@ -8,7 +8,7 @@
 namespace quorvella::commands {
 
 bridge::Answer open_station_console(CommandContext& env, std::string id, app::AppState& state) {
-  return status_answer(console::launch_station_console({env.shell, env.providers, env.store}, state, id));
+  return status_answer(console::launch_station_console({env.shell, env.providers, env.refresh.store}, state, id));
 }
 
 void confirm_open_external_url(CommandContext& env, const bridge::CommandCall& call,

@@ -16,7 +16,7 @@ std::expected<std::shared_ptr<app::AppState>, std::string> wait_for_app_state(Co
   for (int lookup = 0; lookup < state_lookups; ++lookup) {
     if (auto state = env.registry.get())
       return state;
-    env.sleeper.sleep_for(state_lookup_pause);
+    env.refresh.runtime.sleep_for(state_lookup_pause);
   }
   return std::unexpected(std::string(not_initialised_text));
 }

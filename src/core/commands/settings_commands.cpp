@@ -42,7 +42,7 @@ bridge::Answer save_settings(CommandContext& env, AppSettings settings, app::App
 }
 
 bridge::Answer import_app_data(CommandContext& env, AppDataImport input, app::AppState& state) {
-  auto document = store::import_app_data_impl(std::move(input), env.store.clock);
+  auto document = store::import_app_data_impl(std::move(input), env.refresh.store.clock);
   if (!document)
     return std::unexpected(document.error());
   {

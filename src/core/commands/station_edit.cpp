@@ -48,7 +48,7 @@ std::expected<void, std::string> settle_credentials(CommandContext& env, Station
 bridge::Answer add_station(CommandContext& env, Station station, app::AppState& state) {
   const DataCopy copy = [&]() -> DataCopy {
     auto data = state.app_data->lock();
-    const std::int64_t now = time::unix_now_secs(env.store.clock);
+    const std::int64_t now = time::unix_now_secs(env.refresh.store.clock);
     if (station.id.empty()) {
       station.id = crypto::uuid_v4();
     } else if (std::ranges::any_of(data->stations, [&](const Station& s) { return s.id == station.id; })) {
@@ -85,7 +85,7 @@ bridge::Answer update_station(CommandContext& env, Station station, app::AppStat
       station.loginUsername = text::trim_copy(station.loginUsername);
       if (auto settled = settle_credentials(env, station); !settled)
         return std::unexpected(settled.error());
-      station.updatedAt = time::unix_now_secs(env.store.clock);
+      station.updatedAt = time::unix_now_secs(env.refresh.store.clock);
       *stored = std::move(station);
     }
     // An id that matches no station drops the given one: the unchanged data is saved, announced and answered.

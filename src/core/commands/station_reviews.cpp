@@ -48,7 +48,7 @@ bridge::Answer save_station_review_record(CommandContext& env, SaveStationReview
     });
     if (duplicate)
       return std::unexpected(std::string("当前设备已经提交过该中转站评价，不能重复提交。"));
-    review.submittedAt = time::unix_now_secs(env.store.clock);
+    review.submittedAt = time::unix_now_secs(env.refresh.store.clock);
     return append_save_announce_copy(env, state, data, &AppData::localStationReviews, std::move(review));
   }();
   return app_data_answer(copy);

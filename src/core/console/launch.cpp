@@ -137,7 +137,7 @@ std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleContext& env, 
     if (!me)
       return std::unexpected(me.error());
     user_json = json::to_json(*me);
-    expires_at_ms = providers::token_expiry(token).value_or(providers::millis_after_seconds(*env.providers.clock, 0));
+    expires_at_ms = providers::token_expiry(token).value_or(providers::millis_after_seconds(env.providers.clock, 0));
   }
   const std::string origin = url::station_origin(refreshed.baseUrl);
   ConsolePlan plan;

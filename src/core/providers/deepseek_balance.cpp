@@ -84,7 +84,7 @@ std::expected<BalanceSnapshot, std::string> fetch_by_api_key(const ProviderConte
   auto s = base_snapshot(station);
   s.currentBalance = *amount;
   s.currency = info->currency;
-  return finish(std::move(s), *ctx.clock);
+  return finish(std::move(s), ctx.clock);
 }
 
 // One platform usage request. Its failures are dropped: the figures it would give keep their values.
@@ -158,20 +158,20 @@ std::expected<BalanceSnapshot, std::string> fetch_by_platform(const ProviderCont
   }
 
   // Both requests ask for the same month, even when they straddle its end.
-  const time::CivilDate today = time::utc8_date(time::unix_now_secs(*ctx.clock));
+  const time::CivilDate today = time::utc8_date(time::unix_now_secs(ctx.clock));
   if (auto reply = fetch_usage(ctx, token, "/api/v0/usage/amount", today)) {
-    if (auto amount = summarize_deepseek_amount(*reply, *ctx.clock))
+    if (auto amount = summarize_deepseek_amount(*reply, ctx.clock))
       merge_amount(s, std::move(*amount));
   }
   if (auto reply = fetch_usage(ctx, token, "/api/v0/usage/cost", today)) {
-    if (auto cost = summarize_deepseek_cost(*reply, *ctx.clock))
+    if (auto cost = summarize_deepseek_cost(*reply, ctx.clock))
       merge_cost(s, *cost);
   }
   if (s.totalTokens <= 0)
     s.totalTokens = deepseek_number(summary->monthly_token_usage).value_or(0);
   if (s.totalTokens <= 0)
     s.totalTokens = deepseek_number(summary->monthly_usage).value_or(0);
-  return finish(std::move(s), *ctx.clock);
+  return finish(std::move(s), ctx.clock);
 }
 
 } // namespace

@@ -108,7 +108,7 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
   if (!client)
     return std::unexpected(std::move(client.error()));
   const std::string origin = station_origin(station.baseUrl);
-  const std::int64_t end = time::unix_now_secs(*context.clock);
+  const std::int64_t end = time::unix_now_secs(context.clock);
   const std::uint64_t hours = std::min(settings.statsRangeHours, longest_usage_range_hours);
   const std::int64_t start = range_start_secs(end, hours);
   const std::string user_url = origin + "/api/user/self";
@@ -164,7 +164,7 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
   for (ModelUsageSummary& row : snapshot.models)
     row.quotaUsd *= money.factor;
   sort_models_by_quota(snapshot.models);
-  snapshot.fetchedAt = time::unix_now_secs(*context.clock);
+  snapshot.fetchedAt = time::unix_now_secs(context.clock);
   snapshot.status = "success";
   snapshot.errorMessage = std::nullopt;
   if (status->system_name && !status->system_name->empty())

@@ -87,9 +87,9 @@ std::expected<Sub2ApiLoginResult, std::string> login_sub2api(const ProviderConte
   result.display_name = sub2api_display_name(data.user);
   result.user_json = json::to_json(data.user);
   if (data.expires_in > 0) {
-    result.expires_at_ms = millis_after_seconds(*context.clock, data.expires_in);
+    result.expires_at_ms = millis_after_seconds(context.clock, data.expires_in);
   } else {
-    result.expires_at_ms = token_expiry(result.access_token).value_or(now_ms(*context.clock));
+    result.expires_at_ms = token_expiry(result.access_token).value_or(now_ms(context.clock));
   }
   result.refresh_token = std::move(data.refresh_token);
   return result;
@@ -177,7 +177,7 @@ std::expected<BalanceSnapshot, std::string> fetch_sub2api_info(const ProviderCon
   if (!client)
     return std::unexpected(std::move(client.error()));
   const std::string origin = station_origin(station.baseUrl);
-  const auto [start_date, end_date] = sub2api_date_range(time::unix_now_secs(*context.clock), settings.statsRangeHours);
+  const auto [start_date, end_date] = sub2api_date_range(time::unix_now_secs(context.clock), settings.statsRangeHours);
 
   auto user =
       sub2api_get(*client, origin + "/api/v1/auth/me?timezone=Asia%2FShanghai", token, deserialize_sub2api_user_reply);
@@ -221,7 +221,7 @@ std::expected<BalanceSnapshot, std::string> fetch_sub2api_info(const ProviderCon
   snapshot.models = sub2api_models_to_model_rows(std::move(models->models));
   sort_models_by_quota_usd(snapshot.models);
   snapshot.statsCount = snapshot.models.size();
-  snapshot.fetchedAt = time::unix_now_secs(*context.clock);
+  snapshot.fetchedAt = time::unix_now_secs(context.clock);
   snapshot.status = "success";
   snapshot.errorMessage = std::nullopt;
   if (settings_reply->site_name && !text::is_blank(*settings_reply->site_name)) {

@@ -22,7 +22,7 @@ public:
 // The station providers over the network, with the given clock, HTTP options and DeepSeek origins.
 class NetworkProvider final : public StationProvider {
 public:
-  explicit NetworkProvider(providers::ProviderContext context) : context_(std::move(context)) {}
+  explicit NetworkProvider(providers::ProviderContext context) : context_(context) {}
   std::expected<Station, std::string> login_station(const Station& station) const override;
   std::expected<BalanceSnapshot, std::string> fetch_station_info(const Station& station,
                                                                  const AppSettings& settings) const override;

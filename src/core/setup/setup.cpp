@@ -20,7 +20,7 @@ app::Status setup_app(SetupContext& c) {
     return std::unexpected(text::fill("cannot resolve the application data folder: {}", {folder.error()}));
   auto store_path = *folder / store::kStoreFileName;
 
-  auto loaded = store::load_app_data(c.store, store_path);
+  auto loaded = store::load_app_data(c.refresh.store, store_path);
   if (!loaded)
     return std::unexpected(loaded.error());
   if (loaded->notice)
@@ -28,7 +28,8 @@ app::Status setup_app(SetupContext& c) {
 
   // The load has pruned the history; what it dropped leaves the disk with this save.
   if (loaded->history_pruned || loaded->save_now)
-    (void)store::save_app_data(c.store, store_path, loaded->data, loaded->session); // runs on with the data in memory
+    (void)store::save_app_data(c.refresh.store, store_path, loaded->data,
+                               loaded->session); // runs on with the data in memory
 
   const bool widget_enabled = loaded->data.settings.widgetEnabled;
   const bool acknowledged = loaded->data.securityNoticeAcknowledged;

@@ -6,25 +6,28 @@
 #include "core/app/shell.h"
 #include "core/cloud/service_context.h"
 #include "core/refresh/refresh_context.h"
-#include "core/store/store_context.h"
+#include "core/refresh/station_provider.h"
+#include "core/services/services.h"
 #include "core/system/platform.h"
 
 #include <iostream>
-#include <optional>
 
 namespace quorvella::setup {
 
 struct SetupContext {
+  SetupContext(services::Services& services, const refresh::StationProvider& stations, std::ostream& err = std::cerr)
+      : shell(services.shell), platform(services.platform), registry(services.registry), refresh(services, stations),
+        err(err), service(&services.service) {}
+
   app::Shell& shell;
   system::Platform& platform;
-  store::StoreContext store;
   app::StateRegistry& registry;
-  // The background refresh loop starts with these once the state is registered.
+  // The background refresh loop starts with these once the state is registered; the loader uses its store.
   refresh::RefreshContext refresh;
-  std::ostream& err = std::cerr; // the loader's recovery notice goes here
+  std::ostream& err; // the loader's recovery notice goes here
   // The maker's service that the start-up checks ask, on the refresh loop's runtime, as the last step; none
   // starts no checks.
-  std::optional<cloud::ServiceContext> service = std::nullopt;
+  const cloud::ServiceContext* service;
 };
 
 app::Status setup_app(SetupContext& context);

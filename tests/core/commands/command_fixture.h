@@ -5,10 +5,10 @@
 #include "core/json/value.h"
 #include "core/model/app_data.h"
 #include "core/refresh/station_provider.h"
-#include "core/runtime/runtime.h"
-#include "core/store/credential_key.h"
+#include "core/services/services.h"
 #include "core/store/store_file.h"
 #include "support/fake_platform.h"
+#include "support/fake_services.h"
 #include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
 #include "support/headless_shell.h"
@@ -29,16 +29,10 @@ protected:
   // Registers the state with `data` as loaded and saved; the journal starts empty.
   void register_state(AppData data = default_app_data()) {
     store::StoreSession session;
-    EXPECT_TRUE(store::save_app_data(env.store, store_path(), data, session));
+    EXPECT_TRUE(store::save_app_data(env.refresh.store, store_path(), data, session));
     state = app::make_app_state(store_path(), std::move(data), notice, session);
     registry.set(state);
     shell.journal.clear();
-  }
-
-  providers::ProviderContext network_context() const {
-    providers::ProviderContext context;
-    context.clock = &clock;
-    return context;
   }
 
   // The answer's text: the JSON on success, the refusal otherwise (prefixed, so the two can't be mistaken).
@@ -54,7 +48,7 @@ protected:
 
   AppData live() const { return *state->app_data->lock(); }
   AppData stored() {
-    auto read = store::read_store_file(env.store, store_path());
+    auto read = store::read_store_file(env.refresh.store, store_path());
     EXPECT_TRUE(read);
     return read ? *read : AppData{};
   }
@@ -70,34 +64,27 @@ protected:
   }
 
   testing::TempDir dir;
-  testing::FaultyFileSystem files;
-  testing::FakePlatform platform;
-  testing::FixedClock clock = testing::FixedClock::at_unix_secs(now);
-  store::CredentialKeyCache credential_keys;
-  testing::HeadlessShell shell = testing::HeadlessShell::with_app_windows();
-  app::StateRegistry registry;
   std::optional<PersistenceNotice> notice;
   std::shared_ptr<app::AppState> state;
-  testing::RecordingSleeper sleeper;
   std::vector<std::function<void()>> spawned; // tasks started, run by the test
   std::vector<std::string> reports;           // read reports sent
   int exits = 0;
-  std::ostringstream err;
-  runtime::Runtime tasks{{&clock, &sleeper, &err}};
-  refresh::NetworkProvider stations{network_context()};
-  CommandContext env{
-      shell,
-      registry,
-      platform,
-      {files, platform, clock, credential_keys},
-      {&clock, {}, providers::shipped_deepseek_origins()},
-      {shell, {files, platform, clock, credential_keys}, tasks, stations},
-      [this](std::string, std::function<void()> work) { spawned.push_back(std::move(work)); },
-      sleeper,
-      [this](std::string stamp) { reports.push_back(std::move(stamp)); },
-      [this] { ++exits; },
-      err,
-  };
+  testing::FakeServices fakes{now};
+  testing::FaultyFileSystem& files = fakes.files;
+  testing::FakePlatform& platform = fakes.platform;
+  testing::FixedClock& clock = fakes.clock;
+  testing::HeadlessShell& shell = fakes.shell;
+  app::StateRegistry& registry = fakes.registry;
+  testing::RecordingSleeper& sleeper = fakes.sleeper;
+  std::ostringstream& err = fakes.task_err;
+  refresh::NetworkProvider stations{services::provider_context(fakes.services)};
+  CommandContext env{fakes.services, stations, hooks()};
+
+  // The hooks record what they were asked: the tasks started, the reports sent, the exits.
+  CommandHooks hooks() {
+    return {[this](std::string, std::function<void()> work) { spawned.push_back(std::move(work)); },
+            [this](std::string stamp) { reports.push_back(std::move(stamp)); }, [this] { ++exits; }, err};
+  }
 };
 
 // A station as the editor sends it, with every key present.

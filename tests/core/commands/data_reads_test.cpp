@@ -29,8 +29,8 @@ TEST_F(DataReads, WaitForTheStateLooksSixtyTimesFiftyMillisecondsApart) {
 
   // Registered while the read waits: it answers at the next look.
   RegisteringSleeper registering([this] { register_state(); }, 3);
-  CommandContext waiting{shell,       registry, platform,     env.store, env.providers, env.refresh, env.spawn,
-                         registering, {},       env.exit_app, err};
+  const auto swapped = fakes.services_with({.sleeper = &registering});
+  CommandContext waiting{*swapped, stations, hooks()};
   auto answer = get_app_data(waiting);
   EXPECT_EQ(answer ? *answer : answer.error(), app_data_to_json(default_app_data()));
   EXPECT_EQ(registering.pauses, 3);

@@ -282,9 +282,8 @@ TEST_F(Dispatch, AnAbnormalEndOfABodyStillAnswersTheCall) {
     std::expected<bool, std::string> start_at_login_enabled() const override { return false; }
     std::chrono::seconds local_utc_offset(std::chrono::system_clock::time_point) const override { return {}; }
   } throwing;
-  CommandDispatcher dispatcher(CommandContext{shell, registry, throwing, env.store, env.providers, env.refresh,
-                                              env.spawn, env.sleeper, env.report_force_reminder_read, env.exit_app,
-                                              err});
+  const auto swapped = fakes.services_with({.platform = &throwing});
+  CommandDispatcher dispatcher(CommandContext{*swapped, stations, hooks()});
   std::vector<std::string> replies;
   bridge::CommandCall call{"get_machine_uuid", json::Value(json::Value::Object{}), "main",
                            [&](bridge::Answer a) { replies.push_back(a ? *a : a.error()); }};

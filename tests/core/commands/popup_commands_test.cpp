@@ -89,8 +89,8 @@ TEST_F(Popups, APostThatFailsIsTheAnswerAndTheShowKeepsThePayload) {
 
 TEST_F(Popups, ShowBeforeTheStateExistsWaitsThenRefuses) {
   app::StateRegistry empty;
-  CommandContext early{shell,       empty, platform,     env.store, env.providers, env.refresh, env.spawn,
-                       env.sleeper, {},    env.exit_app, err};
+  const auto swapped = fakes.services_with({.registry = &empty});
+  CommandContext early{*swapped, stations, hooks()};
   auto answer = show_update_window(early, *update_window_payload_from_value(*json::parse_value(payload("required"))));
   EXPECT_EQ(answer ? *answer : answer.error(), bridge::not_registered_text("show_update_window"));
   EXPECT_EQ(sleeper.sleeps(), std::vector<std::chrono::milliseconds>(60, std::chrono::milliseconds(50)));

@@ -92,8 +92,8 @@ TEST_F(WindowCommands, SnapRefusals) {
     fresh.screens = shell.screens;
     fresh.geometry = shell.geometry;
     c.arrange(fresh);
-    CommandContext local{fresh,       registry, platform,     env.store, env.providers, env.refresh, env.spawn,
-                         env.sleeper, {},       env.exit_app, err};
+    const auto swapped = fakes.services_with({.shell = &fresh});
+    CommandContext local{*swapped, stations, hooks()};
     auto answer = snap_to_edge(local, std::nullopt);
     EXPECT_EQ(answer ? "null" : answer.error(), c.expected);
     EXPECT_EQ(fresh.geometry["widget"], (PixelRect{1700, 500, 148, 88}));

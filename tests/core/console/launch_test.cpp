@@ -1,11 +1,11 @@
 #include "core/console/external_link.h"
 #include "core/console/launch.h"
 #include "core/json/record.h"
-#include "core/store/credential_key.h"
 #include "core/store/store_file.h"
 #include "support/fake_deepseek.h"
 #include "support/fake_newapi.h"
 #include "support/fake_platform.h"
+#include "support/fake_services.h"
 #include "support/fake_sub2api.h"
 #include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
@@ -61,8 +61,6 @@ std::vector<std::string> paths(const std::vector<RecordedRequest>& requests) {
 
 class Console : public ::testing::Test {
 protected:
-  Console() { providers.clock = &clock; }
-
   void put(std::vector<Station> stations) {
     AppData data;
     data.stations = std::move(stations);
@@ -70,16 +68,15 @@ protected:
   }
 
   app::Status open(std::string_view id) {
-    store::StoreContext store{files, platform, clock, credential_keys};
-    return launch_station_console({shell, providers, store}, *state, id);
+    return launch_station_console({shell, services::provider_context(services), store()}, *state, id);
   }
 
+  store::StoreContext store() { return services::store_context(services); }
   std::filesystem::path store_path() const { return dir.path() / "quorvella.json"; }
   bool saved() const { return std::filesystem::exists(store_path()); }
   // The station as the store file holds it now.
   Station stored(std::string_view id) {
-    store::StoreContext store{files, platform, clock, credential_keys};
-    auto data = store::read_store_file(store, store_path());
+    auto data = store::read_store_file(store(), store_path());
     EXPECT_TRUE(data) << (data ? "" : data.error().text);
     for (const auto& s : data ? data->stations : std::vector<Station>{})
       if (s.id == id)
@@ -100,12 +97,12 @@ protected:
   }
 
   testing::TempDir dir;
-  testing::FakePlatform platform;
-  testing::FixedClock clock = testing::FixedClock::at_unix_secs(now);
-  store::CredentialKeyCache credential_keys;
-  testing::FaultyFileSystem files;
-  providers::ProviderContext providers;
-  HeadlessShell shell = HeadlessShell::with_app_windows();
+  testing::FakeServices fakes{now};
+  testing::FakePlatform& platform = fakes.platform;
+  testing::FixedClock& clock = fakes.clock;
+  testing::FaultyFileSystem& files = fakes.files;
+  HeadlessShell& shell = fakes.shell;
+  services::Services& services = fakes.services;
   std::shared_ptr<app::AppState> state;
 };
 
@@ -278,8 +275,7 @@ TEST_F(Console, AStationDeletedMeanwhileIsNotWrittenButTheDataIsSavedAndTheWindo
   });
 
   ASSERT_TRUE(open("n1"));
-  store::StoreContext store{files, platform, clock, credential_keys};
-  auto data = store::read_store_file(store, store_path());
+  auto data = store::read_store_file(store(), store_path());
   ASSERT_TRUE(data);
   ASSERT_EQ(data->stations.size(), 1u);
   EXPECT_EQ(data->stations[0].id, "other");
@@ -352,7 +348,7 @@ TEST_F(Console, FailuresAfterTheWriteBackKeepTheSavedCredentials) {
     shell.windows["console-d"] = true; // an earlier console of the station
     if (!c.fault_key.empty())
       shell.faults[c.fault_key] = c.fault;
-    providers.deepseek.platform = c.platform_origin;
+    services.deepseek.platform = c.platform_origin;
     Station s = with_login(station("d", "deepseek", "https://ignored.example/x"), "a@b.c", "pw");
     s.cookie = "'Bearer tok'";
     put({s});
@@ -369,7 +365,7 @@ TEST_F(Console, FailuresAfterTheWriteBackKeepTheSavedCredentials) {
 
 TEST_F(Console, DeepSeekInSignInModeOpensThePlatform) {
   testing::FakeDeepSeek deepseek;
-  providers = deepseek.context(clock);
+  services.deepseek = deepseek.origins;
   Station s = with_login(station("d", "deepseek", "https://ignored.example"), "a@b.c", "pw");
   s.cookie = "'Bearer tok'";
   put({s});

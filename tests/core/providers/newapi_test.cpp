@@ -1,6 +1,7 @@
 #include "core/providers/newapi.h"
 #include "core/text/unicode.h"
 #include "support/fake_newapi.h"
+#include "support/fake_services.h"
 #include "support/fixed_clock.h"
 
 #include <cmath>
@@ -17,8 +18,6 @@ constexpr std::int64_t now = 1'740'846'600; // 2025-03-01 16:30:00 UTC
 
 class NewApi : public ::testing::Test {
 protected:
-  NewApi() { context.clock = &clock; }
-
   Station signed_in() const {
     Station s;
     s.id = "st-1";
@@ -42,8 +41,9 @@ protected:
   void login_reply(FakeReply reply) { fake.server().route("POST", "/api/user/login", std::move(reply)); }
 
   FakeNewApiStation fake;
-  testing::FixedClock clock = testing::FixedClock::at_unix_secs(now);
-  ProviderContext context;
+  testing::FakeServices fakes{now};
+  testing::FixedClock& clock = fakes.clock;
+  ProviderContext context = services::provider_context(fakes.services);
   AppSettings settings;
 };
 

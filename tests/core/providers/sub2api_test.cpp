@@ -1,5 +1,6 @@
 #include "core/crypto/base64.h"
 #include "core/providers/sub2api.h"
+#include "support/fake_services.h"
 #include "support/fake_sub2api.h"
 #include "support/fixed_clock.h"
 
@@ -30,10 +31,7 @@ std::string jwt(std::string_view claims, bool padded = false) {
 
 class Sub2Api : public ::testing::Test {
 protected:
-  Sub2Api() {
-    context.clock = &clock;
-    clock.set(std::chrono::system_clock::time_point(std::chrono::milliseconds(now * 1000 + 250)));
-  }
+  Sub2Api() { clock.set(std::chrono::system_clock::time_point(std::chrono::milliseconds(now * 1000 + 250))); }
 
   Station station() const {
     Station s;
@@ -52,8 +50,9 @@ protected:
   void login_reply(FakeReply reply) { fake.server().route("POST", "/api/v1/auth/login", std::move(reply)); }
 
   FakeSub2ApiStation fake;
-  testing::FixedClock clock;
-  ProviderContext context;
+  testing::FakeServices fakes;
+  testing::FixedClock& clock = fakes.clock;
+  ProviderContext context = services::provider_context(fakes.services);
   AppSettings settings;
 };
 

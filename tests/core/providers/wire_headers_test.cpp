@@ -3,8 +3,8 @@
 #include "core/providers/newapi_request.h"
 #include "core/providers/sub2api.h"
 #include "support/fake_newapi.h"
+#include "support/fake_services.h"
 #include "support/fake_sub2api.h"
-#include "support/fixed_clock.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,9 +42,8 @@ Headers operator+(Headers a, const Headers& b) {
 TEST(WireHeaders, EveryRequestKindSendsExactlyItsList) {
   testing::FakeNewApiStation newapi;
   testing::FakeSub2ApiStation sub2api;
-  const auto clock = testing::FixedClock::at_unix_secs(1'740'846'600);
-  ProviderContext context;
-  context.clock = &clock;
+  const testing::FakeServices fakes{1'740'846'600};
+  const ProviderContext context = services::provider_context(fakes.services);
   const std::string n = newapi.origin();
   const std::string s = sub2api.origin();
   const Headers n_host = {{"Host", n.substr(7)}};

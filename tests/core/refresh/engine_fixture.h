@@ -3,9 +3,10 @@
 // sleeper and a fixed clock.
 #include "core/app/app_state.h"
 #include "core/refresh/refresh_context.h"
-#include "core/store/credential_key.h"
+#include "core/services/services.h"
 #include "core/store/store_file.h"
 #include "support/fake_platform.h"
+#include "support/fake_services.h"
 #include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
 #include "support/locked_shell.h"
@@ -14,6 +15,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 
 namespace quorvella::refresh {
@@ -67,21 +69,22 @@ protected:
     return *read;
   }
 
-  store::StoreContext store() { return {files, platform, clock, credential_keys}; }
-  RefreshContext env() { return {shell, store(), runtime, provider}; }
+  store::StoreContext store() { return services::store_context(services); }
+  RefreshContext env() { return {services, provider}; }
 
   testing::TempDir dir;
-  testing::FakePlatform platform;
-  testing::FaultyFileSystem files;
-  testing::FixedClock clock = testing::FixedClock::at_unix_secs(kNow);
-  store::CredentialKeyCache credential_keys;
-  testing::LockedShell shell;
   testing::ScriptedProvider provider;
-  testing::RecordingSleeper sleeper;
-  std::ostringstream task_err;
   std::shared_ptr<app::AppState> state;
-  // Last: it ends first, waiting for its tasks while everything they use still exists.
-  runtime::Runtime runtime{{.clock = &clock, .sleeper = &sleeper, .err = &task_err}};
+  // Last: its runtime ends first, waiting for its tasks while everything they use still exists.
+  testing::FakeServicesOn<testing::LockedShell> fakes{kNow};
+  testing::FakePlatform& platform = fakes.platform;
+  testing::FaultyFileSystem& files = fakes.files;
+  testing::FixedClock& clock = fakes.clock;
+  testing::LockedShell& shell = fakes.shell;
+  testing::RecordingSleeper& sleeper = fakes.sleeper;
+  std::ostringstream& task_err = fakes.task_err;
+  services::Services& services = fakes.services;
+  runtime::Runtime& runtime = services.runtime;
 };
 
 } // namespace quorvella::refresh

@@ -26,7 +26,8 @@ TEST_F(EngineTest, RefreshesTwoStationsOfEachKindThroughTheRealProviders) {
   testing::FakeSub2ApiStation sub2api_a, sub2api_b;
   testing::FakeDeepSeek deepseek;
   deepseek.serve_account("ds-token", "Ada", R"({"normal_wallets":[{"currency":"CNY","balance":"42.5"}]})");
-  const NetworkProvider network(deepseek.context(clock));
+  services.deepseek = deepseek.origins;
+  const NetworkProvider network(services::provider_context(services));
   const std::string stale_session = newapi_b.session_cookie();
   newapi_b.expire_session(); // the second NewAPI station holds an old session: 401, one fresh sign-in
   Station stale = signed_in_station("n2", "newapi", newapi_b.origin(), "alice", "secret");
@@ -42,7 +43,7 @@ TEST_F(EngineTest, RefreshesTwoStationsOfEachKindThroughTheRealProviders) {
   });
   state->app_data->lock()->settings.refreshConcurrency = 4;
 
-  auto answer = refresh_all({shell, store(), runtime, network}, *state);
+  auto answer = refresh_all({services, network}, *state);
   ASSERT_TRUE(answer) << answer.error();
 
   auto data = state->app_data->lock();
@@ -68,7 +69,8 @@ TEST_F(EngineTest, RefusalsOnlyNewCredentialsMendReachTheCardAsTheyAre) {
   testing::FakeNewApiStation newapi;
   testing::FakeSub2ApiStation sub2api;
   testing::FakeDeepSeek deepseek;
-  const NetworkProvider network(deepseek.context(clock));
+  services.deepseek = deepseek.origins;
+  const NetworkProvider network(services::provider_context(services));
   newapi.require_two_step();
   sub2api.require_two_step();
   deepseek.api.route(
@@ -87,7 +89,7 @@ TEST_F(EngineTest, RefusalsOnlyNewCredentialsMendReachTheCardAsTheyAre) {
   key.cookie = "sk-abcd";
   use_stations({relogin, signed_in_station("u1", "sub2api", sub2api.origin(), "alice@example.com", "secret"), key});
 
-  ASSERT_TRUE(refresh_all({shell, store(), runtime, network}, *state));
+  ASSERT_TRUE(refresh_all({services, network}, *state));
 
   auto data = state->app_data->lock();
   std::map<std::string, std::string> shown;

@@ -272,11 +272,12 @@ TEST_F(RefreshStations, TheLoopPausesMaxOfTheIntervalAnd15SecondsAfterEachPass) 
   };
   for (const Case& c : {Case{0, 15s}, Case{5, 15s}, Case{15, 15s}, Case{16, 16s}, Case{180, 180s}}) {
     testing::RecordingSleeper stops_second(2);
-    runtime::Runtime loop_runtime({.clock = &clock, .sleeper = &stops_second, .err = &task_err});
+    const auto loop = fakes.services_with({.sleeper = &stops_second});
+    runtime::Runtime& loop_runtime = loop->runtime;
     testing::ScriptedProvider counting;
     use_stations({make_station("s1")});
     state->app_data->lock()->settings.globalRefreshIntervalSec = c.interval;
-    RefreshContext loop_env{shell, store(), loop_runtime, counting};
+    const RefreshContext loop_env{*loop, counting};
     auto ended = loop_runtime.spawn("refresh loop", [&] { refresh_loop(loop_env, *state); }).join();
     ASSERT_FALSE(ended);
     EXPECT_EQ(stops_second.sleeps(), (std::vector<std::chrono::milliseconds>{c.pause, c.pause})) << c.interval;
@@ -286,14 +287,15 @@ TEST_F(RefreshStations, TheLoopPausesMaxOfTheIntervalAnd15SecondsAfterEachPass) 
 
 TEST_F(RefreshStations, TheLoopReadsTheIntervalAfterThePassAndSkipsDisabledStations) {
   testing::RecordingSleeper stops_first(1);
-  runtime::Runtime loop_runtime({.clock = &clock, .sleeper = &stops_first, .err = &task_err});
+  const auto loop = fakes.services_with({.sleeper = &stops_first});
+  runtime::Runtime& loop_runtime = loop->runtime;
   use_stations({make_station("s1"), make_station("s2")});
   state->app_data->lock()->stations[1].enabled = false;
   provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
     state->app_data->lock()->settings.globalRefreshIntervalSec = 3600;
     return ScriptedProvider::success_snapshot(s.id, 1, kNow);
   };
-  RefreshContext loop_env{shell, store(), loop_runtime, provider};
+  const RefreshContext loop_env{*loop, provider};
   (void)loop_runtime.spawn("refresh loop", [&] { refresh_loop(loop_env, *state); }).join();
   EXPECT_EQ(stops_first.sleeps(), (std::vector<std::chrono::milliseconds>{3600s}));
   EXPECT_EQ(provider.calls(), (std::vector<std::string>{"fetch s1"}));

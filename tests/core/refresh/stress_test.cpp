@@ -63,12 +63,13 @@ TEST_F(EngineTest, ConcurrentRefreshesOnTwoProcessorsFinishWithoutStarving) {
     return ScriptedProvider::success_snapshot(s.id, std::stoi(s.id.substr(1)) * 10.0, kNow);
   };
   testing::RecordingSleeper loop_sleeper(1);
-  runtime::Runtime loop_runtime({.clock = &clock, .sleeper = &loop_sleeper, .err = &task_err});
+  const auto loop = fakes.services_with({.sleeper = &loop_sleeper});
+  runtime::Runtime& loop_runtime = loop->runtime;
 
   auto run = std::async(std::launch::async, [&] {
     TwoProcessors budget;
     const RefreshContext e = env();
-    const RefreshContext loop_env{shell, store(), loop_runtime, provider};
+    const RefreshContext loop_env{*loop, provider};
     auto loop = loop_runtime.spawn("refresh loop", [&] { refresh_loop(loop_env, *state); });
     std::vector<runtime::TaskHandle<bridge::Answer>> calls;
     for (int i = 0; i < kCalls; ++i)

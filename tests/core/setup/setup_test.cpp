@@ -1,5 +1,4 @@
 #include "core/setup/setup.h"
-#include "core/store/credential_key.h"
 #include "core/store/store_file.h"
 #include "core/store/store_paths.h"
 #include "platform/platform_factory.h"
@@ -36,7 +35,7 @@ class SetupApp : public ::testing::Test {
 protected:
   SetupApp() { platform.set_app_data_dir(dir.path() / "data"); }
 
-  store::StoreContext store() { return {platform::real_file_system(), platform, clock, credential_keys}; }
+  store::StoreContext store() { return services::store_context(services); }
   std::filesystem::path store_path() const { return dir.path() / "data" / "quorvella.json"; }
 
   void write_store(const AppData& data) {
@@ -45,15 +44,16 @@ protected:
     ASSERT_TRUE(store::save_app_data(store(), store_path(), data, session));
   }
 
-  app::Status run(std::optional<cloud::ServiceContext> service = std::nullopt) {
-    SetupContext context{shell, platform, store(), registry, {shell, store(), runtime, stations}, err, service};
+  // Without a service no start-up checks start.
+  app::Status run(const cloud::ServiceContext* service = nullptr) {
+    SetupContext context(services, stations, err);
+    context.service = service;
     return setup_app(context);
   }
 
   testing::TempDir dir;
   testing::FakePlatform platform;
   testing::FixedClock clock = testing::FixedClock::at_unix_secs(now);
-  store::CredentialKeyCache credential_keys;
   // The refresh loop calls the shell from its own task while the setup goes on.
   testing::LockedShell shell;
   app::StateRegistry registry;
@@ -62,7 +62,13 @@ protected:
   // The loop's first pause ends its task, so the runtime's end does not wait for it.
   testing::RecordingSleeper sleeper{1};
   std::ostringstream task_err;
-  runtime::Runtime runtime{{.clock = &clock, .sleeper = &sleeper, .err = &task_err}};
+  services::Services services{{.clock = clock,
+                               .sleeper = sleeper,
+                               .task_err = task_err,
+                               .files = platform::real_file_system(),
+                               .platform = platform,
+                               .shell = shell,
+                               .registry = registry}};
 };
 
 TEST_F(SetupApp, AppliesTheSettingsRegistersTheStateAndBuildsTheTrayLast) {
@@ -98,7 +104,8 @@ TEST_F(SetupApp, StartsTheRefreshLoop) {
 
 TEST_F(SetupApp, StartsTheStartUpChecksAsItsOwnTask) {
   testing::FakeService service;
-  ASSERT_TRUE(run(service.context(platform)));
+  const cloud::ServiceContext context = service.context(platform);
+  ASSERT_TRUE(run(&context));
   for (int i = 0; i < 10'000 && service.requests_to(testing::FakeService::version_path).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const auto asked = service.requests_to(testing::FakeService::version_path);
