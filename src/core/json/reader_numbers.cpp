@@ -1,4 +1,3 @@
-#include "core/json/nearest_double.h"
 #include "core/json/reader.h"
 #include "core/json/reader_bytes.h"
 #include "core/json/reader_texts.h"
@@ -78,15 +77,6 @@ std::uint32_t digit_bits(const unsigned char* q) {
   return bits;
 #endif
 }
-
-// Powers of ten that a double holds exactly. A mantissa of at most 53 bits is exact too, so one multiplication or
-// division by one of them, rounded once, gives the correctly rounded double of the decimal (where the arithmetic is
-// that of the double itself, with no wider intermediates).
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
-constexpr std::uint64_t kLargestExactMantissa = std::uint64_t{1} << 53;
-constexpr bool kPlainDoubleArithmetic = FLT_EVAL_METHOD == 0;
 
 // Whether the digits of a validated number's mantissa (before any exponent) are all zeros.
 bool zero_mantissa(std::string_view t) {
@@ -188,8 +178,6 @@ bool Reader::parse_number(Number& n) {
   }
   const unsigned char first = *p_++;
   std::uint64_t magnitude = 0;
-  // The digits `magnitude` holds; a leading zero adds none.
-  int count = 0;
   bool too_long = false;
   if (first == '0') {
     if (p_ < end_ && is_digit(*p_))
@@ -197,7 +185,7 @@ bool Reader::parse_number(Number& n) {
   } else if (is_digit(first)) {
     // Nineteen digits always fit in 64 bits; only a twentieth can overflow, and more always do.
     magnitude = first - '0';
-    count = 1;
+    int count = 1;
     if constexpr (kWordWise) {
       for (; count <= 11 && end_ - p_ >= 8 && eight_digits(word_at(p_)); count += 8, p_ += 8)
         magnitude = magnitude * 100'000'000 + eight_digits_value(word_at(p_));
@@ -206,12 +194,10 @@ bool Reader::parse_number(Number& n) {
       magnitude = magnitude * 10 + (*p_ - '0');
     if (p_ < end_ && is_digit(*p_)) {
       const unsigned d = *p_++ - '0';
-      if (magnitude > (UINT64_MAX - d) / 10) {
+      if (magnitude > (UINT64_MAX - d) / 10)
         too_long = true;
-      } else {
+      else
         magnitude = magnitude * 10 + d;
-        ++count;
-      }
       if (p_ < end_ && is_digit(*p_)) {
         too_long = true;
         skip_digits();
@@ -221,31 +207,14 @@ bool Reader::parse_number(Number& n) {
     return fail_here(kInvalidNumber);
   }
   bool is_float = false;
-  // The number's digits as one integer, while all of them fit: its value is mantissa x 10^(exponent - fraction).
-  std::uint64_t mantissa = magnitude;
-  bool whole_mantissa = !too_long;
-  long long fraction = 0;
   if (p_ < end_ && *p_ == '.') {
     ++p_;
     const unsigned char* digits = p_;
-    if (whole_mantissa) {
-      int room = 19 - count;
-      if constexpr (kWordWise) {
-        for (; room >= 8 && end_ - p_ >= 8 && eight_digits(word_at(p_)); room -= 8, p_ += 8)
-          mantissa = mantissa * 100'000'000 + eight_digits_value(word_at(p_));
-      }
-      for (; room > 0 && p_ < end_ && is_digit(*p_); --room, ++p_)
-        mantissa = mantissa * 10 + (*p_ - '0');
-      fraction = p_ - digits;
-      if (p_ < end_ && is_digit(*p_))
-        whole_mantissa = false;
-    }
     skip_digits();
     if (p_ == digits)
       return fail_peek(p_ < end_ ? kInvalidNumber : kEofValue);
     is_float = true;
   }
-  long long exponent = 0;
   if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
     ++p_;
     bool negative_exp = false;
@@ -271,13 +240,10 @@ bool Reader::parse_number(Number& n) {
       }
       exp = exp * 10 + d;
     }
-    exponent = negative_exp ? -static_cast<long long>(exp) : exp;
     is_float = true;
   }
   if (!is_float && !too_long && take_integer(magnitude, negative, n))
     return true;
-  if (is_float && whole_mantissa)
-    return take_float(mantissa, exponent - fraction, negative, start, n);
   return convert_float(start, n);
 }
 
@@ -300,22 +266,6 @@ bool Reader::take_integer(std::uint64_t magnitude, bool negative, Number& n) {
   return false;
 }
 
-bool Reader::take_float(std::uint64_t mantissa, long long scale, bool negative, const unsigned char* start, Number& n) {
-  double d = 0;
-  if (kPlainDoubleArithmetic && mantissa <= kLargestExactMantissa && scale >= -kLargestExactPower &&
-      scale <= kLargestExactPower) {
-    const double m = static_cast<double>(mantissa);
-    d = scale < 0 ? m / kExactPowersOfTen[-scale] : m * kExactPowersOfTen[scale];
-  } else if (const auto nearest = nearest_double(mantissa, scale)) {
-    d = *nearest;
-  } else {
-    return convert_float(start, n);
-  }
-  n.cls = Number::Class::f64;
-  n.f = negative ? -d : d;
-  return true;
-}
-
 bool Reader::parse_short_number(Number& n) {
   const unsigned char* start = p_;
   const bool negative = *start == '-';
@@ -333,16 +283,14 @@ bool Reader::parse_short_number(Number& n) {
     return take_integer(digits_value(q, int_len), negative, n) || convert_float(start, n);
   }
   const int frac_len = std::countr_one(digits >> (int_len + 1));
-  // The fraction must end inside the 32 bytes looked at, and all the digits fit one 64-bit mantissa.
-  const int int_digits = q[0] == '0' ? 0 : int_len;
-  if (frac_len == 0 || int_len + 1 + frac_len >= 32 || int_digits + frac_len > 19)
+  // The fraction must end inside the 32 bytes looked at.
+  if (frac_len == 0 || int_len + 1 + frac_len >= 32)
     return false;
   const unsigned char* end = after + 1 + frac_len;
   if (*end == 'e' || *end == 'E')
     return false;
-  const std::uint64_t mantissa = digits_value(q, int_len) * kPowersOfTen[frac_len] + digits_value(after + 1, frac_len);
   p_ = end;
-  return take_float(mantissa, -frac_len, negative, start, n);
+  return convert_float(start, n);
 }
 
 bool Reader::convert_float(const unsigned char* start, Number& n) {
