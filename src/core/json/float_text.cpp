@@ -1,30 +1,70 @@
 #include "core/json/float_text.h"
 
-#include "core/json/decimal_digits.h"
-#include "core/json/shortest.h"
-
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace quorvella::json {
 namespace {
 
+// The digits of to_chars's scientific text "d.ddde…" that starts at `text` and has its 'e' at `e`, run together by
+// moving the first digit onto the point: where they start.
+const char* join_digits(char* text, const char* e) {
+  if (e - text == 1)
+    return text;
+  text[1] = text[0];
+  return text + 1;
+}
+
+// The shortest round-trip form, in to_chars's scientific text ("-1.234e-06").
 struct Shortest {
+  char text[32];
   bool negative = false;
-  char digits[24] = {};
+  int first = 0; // where the digits start in `text`; no trailing zero, "0" for a zero
   int count = 0;
   int exponent = 0; // of the first digit
+
+  char* digits() { return text + first; }
+  const char* digits() const { return text + first; }
 };
 
-// The digits and exponent of the shortest round-trip form.
-Shortest shortest(double d, Tie tie) {
+Shortest shortest(double d) {
   Shortest s;
-  s.negative = std::signbit(d);
-  const Decimal dec = shortest_decimal(d, tie);
-  s.count = decimal_length(dec.digits);
-  write_digits(s.digits, dec.digits, s.count);
-  s.exponent = dec.digits == 0 ? 0 : dec.exponent + s.count - 1;
+  const char* const end = std::to_chars(s.text, s.text + sizeof s.text, d, std::chars_format::scientific).ptr;
+  s.negative = s.text[0] == '-';
+  char* const first = s.text + (s.negative ? 1 : 0);
+  const char* const e = static_cast<const char*>(std::memchr(first, 'e', static_cast<std::size_t>(end - first)));
+  const char* const digits = join_digits(first, e);
+  s.first = static_cast<int>(digits - s.text);
+  s.count = static_cast<int>(e - digits);
+  // The exponent after its sign, two or three digits.
+  int exponent = 0;
+  for (const char* p = e + 2; p < end; ++p)
+    exponent = exponent * 10 + (*p - '0');
+  s.exponent = e[1] == '-' ? -exponent : exponent;
   return s;
+}
+
+// Reader messages break an exact tie between two equally near shortest digit strings away from zero, where
+// to_chars takes the even one. A tie is a double whose exact value is the lower candidate's digits followed by a 5
+// and nothing else. The upper candidate then reads back as the double as well (it is as near as the lower one, and
+// a double's upper half-gap is never the narrower), and it never ends in a 0, or its shorter form would have been
+// to_chars's.
+void round_tie_away(double d, Shortest& s) {
+  char& last = s.digits()[s.count - 1];
+  if (d == 0 || (last - '0') % 2 != 0)
+    return;
+  // Every significant digit of the double: none has more than 767.
+  char text[800];
+  const char* const end = std::to_chars(text, text + sizeof text, std::fabs(d), std::chars_format::scientific, 766).ptr;
+  const char* const e = static_cast<const char*>(std::memchr(text, 'e', static_cast<std::size_t>(end - text)));
+  const char* const digits = join_digits(text, e);
+  const std::string_view exact(digits, static_cast<std::size_t>(e - digits));
+  const auto count = static_cast<std::size_t>(s.count);
+  if (exact.starts_with(std::string_view(s.digits(), count)) && exact[count] == '5' &&
+      exact.find_first_not_of('0', count + 1) == std::string_view::npos)
+    ++last;
 }
 
 char* copy(char* out, const char* from, int count) {
@@ -43,18 +83,18 @@ char* write_plain(char* out, const Shortest& s) {
   if (s.exponent >= 0) {
     const int whole = s.exponent + 1;
     if (s.count <= whole) {
-      out = zeros(copy(out, s.digits, s.count), whole - s.count);
+      out = zeros(copy(out, s.digits(), s.count), whole - s.count);
       *out++ = '.';
       *out++ = '0';
     } else {
-      out = copy(out, s.digits, whole);
+      out = copy(out, s.digits(), whole);
       *out++ = '.';
-      out = copy(out, s.digits + whole, s.count - whole);
+      out = copy(out, s.digits() + whole, s.count - whole);
     }
   } else {
     *out++ = '0';
     *out++ = '.';
-    out = copy(zeros(out, -s.exponent - 1), s.digits, s.count);
+    out = copy(zeros(out, -s.exponent - 1), s.digits(), s.count);
   }
   return out;
 }
@@ -62,70 +102,27 @@ char* write_plain(char* out, const Shortest& s) {
 } // namespace
 
 char* write_float(char* out, double d) {
-  if (std::signbit(d))
-    *out++ = '-';
-  const Decimal dec = shortest_decimal(d);
-  if (dec.digits == 0) {
-    std::memcpy(out, "0.0", 3);
-    return out + 3;
-  }
-  const int count = decimal_length(dec.digits);
-  const int exponent = dec.exponent + count - 1; // of the first digit
-  if (exponent >= 0 && exponent <= 15) {
-    const int whole = exponent + 1;
-    write_digits(out, dec.digits, count);
-    if (count <= whole) {
-      // "500000.0": the zeros up to the point, then ".0" (whole is at most 16).
-      std::memset(out + count, '0', 16);
-      std::memcpy(out + whole, ".0", 2);
-      return out + whole + 2;
-    }
-    // "123.456": the fraction's digits (at most 16) move one place on for the point.
-    char fraction[16];
-    std::memcpy(fraction, out + whole, sizeof fraction);
-    std::memcpy(out + whole + 1, fraction, sizeof fraction);
-    out[whole] = '.';
-    return out + count + 1;
-  }
-  if (exponent < 0 && exponent >= -5) {
-    // "0.000015": "0." and the zeros before the first digit.
-    std::memcpy(out, "0.00000", 7);
-    write_digits(out + 1 - exponent, dec.digits, count);
-    return out + 1 - exponent + count;
-  }
+  const Shortest s = shortest(d);
+  if (s.exponent >= -5 && s.exponent <= 15)
+    return write_plain(out, s);
   // "1e16", "1.234e-6", "5e-324".
-  write_digits(out + 1, dec.digits, count);
-  out[0] = out[1];
-  if (count > 1) {
-    out[1] = '.';
-    out += count + 1;
-  } else {
-    out += 1;
+  if (s.negative)
+    *out++ = '-';
+  *out++ = s.digits()[0];
+  if (s.count > 1) {
+    *out++ = '.';
+    out = copy(out, s.digits() + 1, s.count - 1);
   }
   *out++ = 'e';
-  int e = exponent;
-  if (e < 0) {
-    *out++ = '-';
-    e = -e;
-  }
-  if (e >= 100) {
-    *out++ = static_cast<char>('0' + e / 100);
-    e %= 100;
-    std::memcpy(out, kDigitPairs.data() + 2 * e, 2);
-    return out + 2;
-  }
-  if (e >= 10) {
-    std::memcpy(out, kDigitPairs.data() + 2 * e, 2);
-    return out + 2;
-  }
-  *out++ = static_cast<char>('0' + e);
-  return out;
+  return std::to_chars(out, out + 4, s.exponent).ptr; // at most "-324"
 }
 
 void append_plain_float(std::string& out, double d) {
+  Shortest s = shortest(d);
+  round_tie_away(d, s);
   // The longest plain form: a sign, "0.", 323 zeros and 17 digits.
   char buf[352];
-  out.append(buf, write_plain(buf, shortest(d, Tie::away)));
+  out.append(buf, write_plain(buf, s));
 }
 
 } // namespace quorvella::json

@@ -5,7 +5,7 @@
 
 namespace quorvella::json {
 
-inline constexpr std::size_t kFloatChars = 48; // the text is at most 24; the rest is scratch room
+inline constexpr std::size_t kFloatChars = 24; // the longest text, "-2.2250738585072014e-308"
 // The writer's layout: plain decimal for decimal exponents -5..15 ("5.0", "0.82", "0.000015"),
 // otherwise "1e16", "1.234e-6". The value must be finite. Writes at most kFloatChars bytes at `out`
 // and returns their end.

@@ -188,14 +188,14 @@ private:
   }
   bool read_number_for(std::string_view expecting, Number& n);
   bool parse_number(Number& n);
+  // The number from `start` to the current point, whose grammar was checked, by std::from_chars, with the range
+  // rules: too large fails, too small reads as zero.
   bool convert_float(const unsigned char* start, Number& n);
-  // A number of at most 19 digits without exponent, with 64 bytes left to look at: false (nothing consumed) for
-  // any other, which the general path reads.
+  // A number without exponent whose whole part has at most 19 digits and which ends within 32 bytes, with 64 bytes
+  // left to look at: false (nothing consumed) for any other, which the general path reads.
   bool parse_short_number(Number& n);
   // The integer class of a number without fraction or exponent; false for a negative one beyond 64 bits.
   static bool take_integer(std::uint64_t magnitude, bool negative, Number& n);
-  // A number whose digits fit `mantissa`, of value mantissa x 10^scale, ending at the current point.
-  bool take_float(std::uint64_t mantissa, long long scale, bool negative, const unsigned char* start, Number& n);
   void skip_digits();
   bool parse_ident(const char* rest);
   // Reads null, true or false, whose first byte `first` is next.

@@ -1,10 +1,10 @@
 #include "core/json/writer.h"
 
-#include "core/json/decimal_digits.h"
 #include "core/json/float_text.h"
 #include "core/text/unicode.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -127,20 +127,13 @@ void Writer::newline() {
 }
 
 void Writer::u64(std::uint64_t n) {
-  const int count = decimal_length(n);
-  write_digits(room(20), n, count);
-  used_ += static_cast<std::size_t>(count);
+  char* at = room(20);
+  used_ = static_cast<std::size_t>(std::to_chars(at, at + 20, n).ptr - out_.data());
 }
 
 void Writer::i64(std::int64_t n) {
   char* at = room(21);
-  if (n < 0)
-    *at++ = '-';
-  // The magnitude in unsigned arithmetic, where the most negative value has one too.
-  const std::uint64_t magnitude = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
-  const int count = decimal_length(magnitude);
-  write_digits(at, magnitude, count);
-  used_ = static_cast<std::size_t>(at + count - out_.data());
+  used_ = static_cast<std::size_t>(std::to_chars(at, at + 21, n).ptr - out_.data());
 }
 
 void Writer::f64(double d) {

@@ -1,8 +1,7 @@
-// The float writer's own shortest digits (Schubfach) against std::to_chars(double, scientific), which the
-// writer used before: the same text for every double, in the writer's layout and the messages' plain one (where
-// a double exactly halfway between two shortest candidates takes the one farther from zero).
+// The float writer's layout of the shortest digits against a plain reading of std::to_chars(double, scientific):
+// the same text for every double, in the writer's layout and the messages' plain one (where a double exactly
+// halfway between two shortest candidates takes the one farther from zero).
 #include "core/json/float_text.h"
-#include "core/json/shortest.h"
 
 #include <bit>
 #include <charconv>
@@ -18,7 +17,7 @@
 namespace quorvella::json {
 namespace {
 
-// The former writer, on std::to_chars: the digits and exponent of its shortest scientific text, laid out
+// The reference, read off std::to_chars: the digits and exponent of its shortest scientific text, laid out
 // plain for decimal exponents -5..15 and as "1.234e-6" otherwise.
 struct Reference {
   bool negative = false;
@@ -92,7 +91,7 @@ TEST(FloatWriter, EdgeCasesMatchToChars) {
   const double least = std::numeric_limits<double>::denorm_min();
   const struct {
     double value;
-    std::string text; // the writer's text, the same as the former one's
+    std::string text; // the writer's text, the same as the reference's
   } cases[] = {
       {0.0, "0.0"},
       {-0.0, "-0.0"},
