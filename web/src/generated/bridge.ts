@@ -1,16 +1,20 @@
 // Written by write_page_types (scripts/write-page-types) from the program's field tables and
 // command table; edit those, not this file.
 
+export type AuthMode = 'login' | 'manual';
+
+export type StationType = 'newapi' | 'sub2api' | 'deepseek';
+
 export interface Station {
   id: string;
   name: string;
   baseUrl: string;
   cookie: string;
   newApiUser: string;
-  authMode: string;
+  authMode: AuthMode;
   loginUsername: string;
   loginPassword: string;
-  stationType: string;
+  stationType: StationType;
   enabled: boolean;
   refreshIntervalSec: number;
   lowBalanceThreshold: number;
@@ -45,6 +49,8 @@ export interface ModelUsageSummary {
   lastUsedAt: number;
 }
 
+export type SnapshotStatus = 'success' | 'failed';
+
 export interface BalanceSnapshot {
   stationId: string;
   stationName: string;
@@ -68,7 +74,7 @@ export interface BalanceSnapshot {
   currency: string;
   models: ModelUsageSummary[];
   fetchedAt: number;
-  status: string;
+  status: SnapshotStatus;
   errorMessage?: string | null;
   apiStationName?: string | null;
 }
