@@ -1,12 +1,14 @@
 // Build tool: writes the pages' side of the bridge contract from the program's own tables, so that the pages'
 // types cannot drift from what the program reads and answers. Usage: write_page_types <folder>; it writes
-// <folder>/bridge.ts (every record that crosses the bridge, the command map, the settings' defaults and limits,
-// the currency symbols) and <folder>/settings-defaults.json (the defaults again, for the end-to-end tests).
+// <folder>/bridge.ts (every record and closed set of texts that crosses the bridge, the command map, the settings'
+// defaults and limits, the currency symbols, the station kinds' labels) and <folder>/settings-defaults.json (the
+// defaults again, for the end-to-end tests).
 #include "core/commands/command_dispatcher.h"
 #include "core/json/record.h"
 #include "core/json/shape.h"
 #include "core/model/app_data.h"
 #include "core/model/currency.h"
+#include "core/providers/station_rules.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -127,6 +129,18 @@ std::string currency_text() {
   return text + "]);\n";
 }
 
+std::string station_type_labels_text() {
+  // A map, as for the currencies: a stored kind may be a text the program does not know.
+  std::string text = "/** The label each station kind is shown by. */\n"
+                     "export const stationTypeLabels: ReadonlyMap<string, string> = new Map([";
+  for (std::size_t i = 0; i < quorvella::input::station_type_names.size(); ++i) {
+    const auto& kind = quorvella::input::station_type_names[i];
+    text += (i == 0 ? "" : ", ") + ("['" + std::string(kind.text) + "', '" +
+                                    std::string(quorvella::providers::rules(kind.value).label) + "']");
+  }
+  return text + "]);\n";
+}
+
 std::string bridge_text() {
   std::set<std::string_view> seen;
   std::vector<const Shape*> declared;
@@ -143,7 +157,7 @@ std::string bridge_text() {
   text += "/** The settings of a new store. */\n"
           "export const settingsDefaults: AppSettings = " +
           quorvella::serialize_app_settings(quorvella::AppSettings{}, quorvella::json::Form::answer) + ";\n\n";
-  text += limits_text() + "\n" + currency_text();
+  text += limits_text() + "\n" + currency_text() + "\n" + station_type_labels_text();
   return text;
 }
 

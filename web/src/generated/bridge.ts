@@ -227,3 +227,6 @@ export const settingsLimits = {
 
 /** The symbol shown for a currency code; other texts stand for themselves. */
 export const currencySymbols: ReadonlyMap<string, string> = new Map([['CNY', '¥'], ['RMB', '¥'], ['USD', '$'], ['EUR', '€']]);
+
+/** The label each station kind is shown by. */
+export const stationTypeLabels: ReadonlyMap<string, string> = new Map([['newapi', 'NewAPI'], ['sub2api', 'Sub2API'], ['deepseek', 'DeepSeek']]);
