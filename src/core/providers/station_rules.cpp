@@ -49,31 +49,31 @@ std::expected<BalanceSnapshot, std::string> deepseek_fetch(const ProviderContext
 }
 
 const StationRules newapi_rules{
-    "NewAPI",
-    clean_cookie_and_user,
-    [](const Station& s) { return text::is_blank(s.cookie) || text::is_blank(s.newApiUser); },
-    true,
-    newapi_sign_in,
-    fetch_newapi_info,
+    .label = "NewAPI",
+    .clean_credentials = clean_cookie_and_user,
+    .lacks_session = [](const Station& s) { return text::is_blank(s.cookie) || text::is_blank(s.newApiUser); },
+    .signs_in_again = true,
+    .sign_in = newapi_sign_in,
+    .fetch = fetch_newapi_info,
 };
 
 const StationRules sub2api_rules{
-    "Sub2API",
-    clean_token,
-    [](const Station& s) { return input::normalize_token_input(s.cookie).empty(); },
-    true,
-    sub2api_sign_in,
-    fetch_sub2api_info,
+    .label = "Sub2API",
+    .clean_credentials = clean_token,
+    .lacks_session = [](const Station& s) { return input::normalize_token_input(s.cookie).empty(); },
+    .signs_in_again = true,
+    .sign_in = sub2api_sign_in,
+    .fetch = fetch_sub2api_info,
 };
 
 // DeepSeek refuses with its own texts; a fresh sign-in does not mend them.
 const StationRules deepseek_rules{
-    "DeepSeek",
-    clean_cookie_and_user,
-    [](const Station& s) { return text::is_blank(s.cookie); },
-    false,
-    deepseek_sign_in,
-    deepseek_fetch,
+    .label = "DeepSeek",
+    .clean_credentials = clean_cookie_and_user,
+    .lacks_session = [](const Station& s) { return text::is_blank(s.cookie); },
+    .signs_in_again = false,
+    .sign_in = deepseek_sign_in,
+    .fetch = deepseek_fetch,
 };
 
 } // namespace

@@ -30,7 +30,7 @@ struct StationRules {
   bool signs_in_again;
   std::expected<Session, std::string> (*sign_in)(const ProviderContext& ctx, const Station& station);
   std::expected<BalanceSnapshot, std::string> (*fetch)(const ProviderContext& ctx, const Station& station,
-                                                      const AppSettings& settings);
+                                                       const AppSettings& settings);
 };
 
 const StationRules& rules(StationType kind);
