@@ -130,8 +130,10 @@ export interface AppDataImport {
   localStationReviews: LocalStationReviewRecord[];
 }
 
+export type UpdateMode = 'available' | 'required';
+
 export interface UpdateWindowPayload {
-  mode: string;
+  mode: UpdateMode;
   currentVersion: string;
   latestVersion: string;
   minSupportedVersion: string;
@@ -155,9 +157,11 @@ export interface SaveStationReviewRecordInput {
   content: string;
 }
 
+export type ReminderMode = 'once' | 'always';
+
 export interface ForceReminderPayload {
   content: string;
-  mode: string;
+  mode: ReminderMode;
   type: string;
   updatedAt?: string | null;
 }
