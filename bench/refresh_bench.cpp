@@ -84,8 +84,8 @@ void BM_RefreshPass(benchmark::State& state) {
     s.id = "station-" + std::to_string(i);
     s.name = "Station " + std::to_string(i);
     s.baseUrl = fake.origin();
-    s.stationType = "newapi";
-    s.authMode = "manual";
+    s.stationType = StationType::newapi;
+    s.authMode = AuthMode::manual;
     s.cookie = "session=bench";
     s.newApiUser = "7";
     s.enabled = true;

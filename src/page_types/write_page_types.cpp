@@ -1,12 +1,14 @@
 // Build tool: writes the pages' side of the bridge contract from the program's own tables, so that the pages'
 // types cannot drift from what the program reads and answers. Usage: write_page_types <folder>; it writes
-// <folder>/bridge.ts (every record that crosses the bridge, the command map, the settings' defaults and limits,
-// the currency symbols) and <folder>/settings-defaults.json (the defaults again, for the end-to-end tests).
+// <folder>/bridge.ts (every record and closed set of texts that crosses the bridge, the command map, the settings'
+// defaults and limits, the currency symbols, the station kinds' labels) and <folder>/settings-defaults.json (the
+// defaults again, for the end-to-end tests).
 #include "core/commands/command_dispatcher.h"
 #include "core/json/record.h"
 #include "core/json/shape.h"
 #include "core/model/app_data.h"
 #include "core/model/currency.h"
+#include "core/providers/station_rules.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +27,8 @@ std::string ts_type(const Shape& shape) {
   switch (shape.kind) {
   case Kind::text:
     return "string";
+  case Kind::named:
+    return std::string(shape.name);
   case Kind::boolean:
     return "boolean";
   case Kind::number:
@@ -45,15 +49,25 @@ std::string ts_type(const Shape& shape) {
   return "unknown";
 }
 
-// Every record reachable from `shape`, each once, those it holds before itself.
+// Every record and named text reachable from `shape`, each once, those a record holds before itself.
 void collect(const Shape& shape, std::set<std::string_view>& seen, std::vector<const Shape*>& out) {
   if (shape.element)
     collect(*shape.element, seen, out);
+  if (shape.kind == Kind::named && seen.insert(shape.name).second)
+    out.push_back(&shape);
   if (shape.kind != Kind::record || !seen.insert(shape.name).second)
     return;
   for (const auto& field : shape.fields())
     collect(*field.shape, seen, out);
   out.push_back(&shape);
+}
+
+// A named text is the union of its known values.
+std::string union_text(const Shape& named) {
+  std::string values;
+  for (const auto value : named.names)
+    values += (values.empty() ? "'" : " | '") + std::string(value) + "'";
+  return "export type " + std::string(named.name) + " = " + values + ";\n";
 }
 
 // A key missing from an answer is never written; a missing optional member is read as absent, so it may be left
@@ -115,23 +129,35 @@ std::string currency_text() {
   return text + "]);\n";
 }
 
+std::string station_type_labels_text() {
+  // A map, as for the currencies: a stored kind may be a text the program does not know.
+  std::string text = "/** The label each station kind is shown by. */\n"
+                     "export const stationTypeLabels: ReadonlyMap<string, string> = new Map([";
+  for (std::size_t i = 0; i < quorvella::input::station_type_names.size(); ++i) {
+    const auto& kind = quorvella::input::station_type_names[i];
+    text += (i == 0 ? "" : ", ") + ("['" + std::string(kind.text) + "', '" +
+                                    std::string(quorvella::providers::rules(kind.value).label) + "']");
+  }
+  return text + "]);\n";
+}
+
 std::string bridge_text() {
   std::set<std::string_view> seen;
-  std::vector<const Shape*> records;
+  std::vector<const Shape*> declared;
   for (const auto& row : quorvella::commands::command_table()) {
     for (const auto& arg : row.signature.args)
-      collect(*arg.shape, seen, records);
-    collect(*row.signature.answer, seen, records);
+      collect(*arg.shape, seen, declared);
+    collect(*row.signature.answer, seen, declared);
   }
   std::string text = "// Written by write_page_types (scripts/write-page-types) from the program's field tables and\n"
                      "// command table; edit those, not this file.\n\n";
-  for (const Shape* record : records)
-    text += interface_text(*record) + "\n";
+  for (const Shape* shape : declared)
+    text += (shape->kind == Kind::named ? union_text(*shape) : interface_text(*shape)) + "\n";
   text += command_map_text() + "\n";
   text += "/** The settings of a new store. */\n"
           "export const settingsDefaults: AppSettings = " +
           quorvella::serialize_app_settings(quorvella::AppSettings{}, quorvella::json::Form::answer) + ";\n\n";
-  text += limits_text() + "\n" + currency_text();
+  text += limits_text() + "\n" + currency_text() + "\n" + station_type_labels_text();
   return text;
 }
 

@@ -34,7 +34,7 @@ public:
     s.currency = "USD";
     s.quotaPerUnit = 500000.0;
     s.fetchedAt = fetched_at;
-    s.status = "success";
+    s.status = SnapshotStatus::success;
     return s;
   }
 

@@ -22,10 +22,10 @@ Station sample_station(std::string id) {
   s.baseUrl = "https://relay.example.com";
   s.cookie = "session=MTc2NTAwMDAwMHxEdi1CQkFFQ180SUFBUkFCRUFBQV8tXzJ" + id;
   s.newApiUser = "1024";
-  s.authMode = "login";
+  s.authMode = AuthMode::login;
   s.loginUsername = "user-" + id + "@example.com";
   s.loginPassword = "pässwörd-" + id;
-  s.stationType = "newapi";
+  s.stationType = StationType::newapi;
   s.enabled = true;
   s.refreshIntervalSec = 300;
   s.lowBalanceThreshold = 5.5;
@@ -48,7 +48,7 @@ AppData store_sized_document(std::size_t stations, std::size_t points_per_statio
     Station station = sample_station(uuid_like(rng));
     station.name = "中转站 " + std::to_string(i);
     station.baseUrl = "https://relay" + std::to_string(i) + ".example.com";
-    station.stationType = i % 3 == 0 ? "sub2api" : "newapi";
+    station.stationType = json::Named<StationType>(i % 3 == 0 ? "sub2api" : "newapi");
 
     BalanceSnapshot snap;
     snap.stationId = station.id;
@@ -68,7 +68,7 @@ AppData store_sized_document(std::size_t stations, std::size_t points_per_statio
       snap.models.push_back({"model-" + std::to_string(m), 123456.0 * m, 42.0 + m, 61728.0 * m, money(rng),
                              money(rng) / 1e6, newest_fetched_at - m});
     snap.fetchedAt = newest_fetched_at;
-    snap.status = "success";
+    snap.status = SnapshotStatus::success;
     snap.apiStationName = "Relay " + std::to_string(i);
     doc.snapshots.push_back(std::move(snap));
 

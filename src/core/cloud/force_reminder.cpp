@@ -9,8 +9,9 @@ std::expected<ForceReminderResponse, std::string> deserialize_force_reminder_res
   return json::read<ForceReminderResponse>(body);
 }
 
-std::string normalize_reminder_mode(const std::optional<std::string>& mode) {
-  return text::trim_copy(mode.value_or("")) == "once" ? "once" : "always";
+ReminderMode normalize_reminder_mode(const std::optional<std::string>& mode) {
+  const json::Named<ReminderMode> trimmed(text::trim(mode ? std::string_view(*mode) : std::string_view()));
+  return trimmed == ReminderMode::once ? ReminderMode::once : ReminderMode::always;
 }
 
 std::string normalize_reminder_type(const std::optional<std::string>& type) {

@@ -34,7 +34,7 @@ struct ForceReminderReadBody {
 
 std::expected<ForceReminderResponse, std::string> deserialize_force_reminder_response(std::string_view body);
 // "once" only for exactly "once" after trimming; anything else "always".
-std::string normalize_reminder_mode(const std::optional<std::string>& mode);
+ReminderMode normalize_reminder_mode(const std::optional<std::string>& mode);
 // "danger" or "warning" exactly after trimming; anything else "info".
 std::string normalize_reminder_type(const std::optional<std::string>& type);
 // The reminder a reply holds: none when `ok` is false, the reminder is disabled or its text is blank.

@@ -1,6 +1,7 @@
 #include "core/cloud/station_detect.h"
 
 #include "core/providers/newapi_request.h"
+#include "core/providers/station_rules.h"
 #include "core/url/station_address.h"
 
 namespace quorvella::cloud {
@@ -20,16 +21,15 @@ bool has_code_zero_and_data(const json::Value& reply) {
 }
 
 struct Probe {
-  std::string_view kind;
-  std::string_view label;
+  StationType kind;
   std::string_view path;
   bool (*recognised)(const json::Value& reply);
 };
 
 // Tried in this order; the first one recognised names the kind.
 constexpr Probe probes[] = {
-    {"sub2api", "Sub2API", "/api/v1/settings/public?timezone=Asia%2FShanghai", has_code_zero_and_data},
-    {"newapi", "NewAPI", "/api/status", has_data},
+    {StationType::sub2api, "/api/v1/settings/public?timezone=Asia%2FShanghai", has_code_zero_and_data},
+    {StationType::newapi, "/api/status", has_data},
 };
 
 } // namespace
@@ -89,7 +89,8 @@ std::expected<StationTypeDetection, std::string> detect_station_type(const Servi
       continue;
     auto body = json::parse_value(reply->text());
     if (body && body->if_object() != nullptr && probe.recognised(*body))
-      return StationTypeDetection{std::string(probe.kind), std::string(probe.label), std::nullopt};
+      return StationTypeDetection{std::string(json::name_of(probe.kind)),
+                                  std::string(providers::rules(probe.kind).label), std::nullopt};
   }
   return unknown_station;
 }

@@ -134,8 +134,8 @@ VersionCheck check_required_update(const ServiceContext& ctx) {
 
 UpdateWindowPayload required_update_payload(const RequiredUpdate& update) {
   const VersionInfo& info = update.info;
-  return {"required", update.current_version, info.latestVersion,      info.minSupportedVersion,
-          info.notes, info.releaseUrl,        info.fallbackReleaseUrl, std::nullopt};
+  return {UpdateMode::required, update.current_version, info.latestVersion,      info.minSupportedVersion,
+          info.notes,           info.releaseUrl,        info.fallbackReleaseUrl, std::nullopt};
 }
 
 } // namespace quorvella::cloud

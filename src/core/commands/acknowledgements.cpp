@@ -27,7 +27,7 @@ bridge::Answer acknowledge_force_reminder(CommandContext& env, app::AppState& st
   const std::optional<ForceReminderPayload> held = state.force_reminder_payload.get();
   if (held) {
     const std::optional<std::string>& stamp = held->updatedAt;
-    if (held->mode == "once" && stamp && !text::is_blank(*stamp)) {
+    if (held->mode == ReminderMode::once && stamp && !text::is_blank(*stamp)) {
       if (auto recorded = record_read(env, state, text::trim_copy(*stamp)); !recorded)
         return std::unexpected(recorded.error());
     }

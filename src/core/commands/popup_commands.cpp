@@ -7,10 +7,8 @@
 namespace quorvella::commands {
 namespace {
 
-constexpr std::string_view required_mode = "required";
-
 bool holds_required(const std::optional<UpdateWindowPayload>& held) {
-  return held && held->mode == required_mode;
+  return held && held->mode == UpdateMode::required;
 }
 
 // A copy of the slot's content in its answer form, or null.
@@ -27,7 +25,7 @@ bridge::Answer show_update_window(CommandContext& env, UpdateWindowPayload paylo
     return std::unexpected(bridge::not_registered_text("show_update_window"));
   auto& slot = (*state)->update_window_payload;
   std::optional<UpdateWindowPayload> shown = clone_update_window_payload(payload);
-  if (payload.mode == required_mode)
+  if (payload.mode == UpdateMode::required)
     slot.set(shown);
   else if (!slot.set_unless(shown, holds_required))
     shown = slot.get(); // the held required update is shown again

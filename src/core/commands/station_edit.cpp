@@ -2,8 +2,8 @@
 
 #include "core/commands/answers.h"
 #include "core/crypto/random.h"
-#include "core/input/cleaners.h"
 #include "core/providers/dispatch.h"
+#include "core/providers/station_rules.h"
 #include "core/store/normalize.h"
 #include "core/text/unicode.h"
 
@@ -12,22 +12,11 @@
 namespace quorvella::commands {
 namespace {
 
-// A Sub2API station holds a bearer token and no user id; the other kinds a cookie text (or key) and a user id.
-void clean_credentials(Station& s) {
-  if (s.stationType == "sub2api") {
-    s.cookie = input::normalize_token_input(s.cookie);
-    s.newApiUser.clear();
-  } else {
-    s.cookie = input::normalize_cookie_input(s.cookie);
-    s.newApiUser = text::trim_copy(s.newApiUser);
-  }
-}
-
 // Mode "login" signs in now, with the caller still holding the data; the station it returns replaces the
 // working record. Any other mode keeps the credentials as typed, cleaned (update_station cleans them once before
 // it looks at the mode, too), and none that only the sign-in needs.
 std::expected<void, std::string> settle_credentials(CommandContext& env, Station& s) {
-  if (s.authMode == "login") {
+  if (s.authMode == AuthMode::login) {
     if (s.loginUsername.empty() || s.loginPassword.empty())
       return std::unexpected(std::string(login_fields_missing_text));
     auto signed_in = providers::login_station(env.providers, s);
@@ -36,7 +25,7 @@ std::expected<void, std::string> settle_credentials(CommandContext& env, Station
     s = std::move(*signed_in);
     return {};
   }
-  clean_credentials(s);
+  providers::rules(*station_kind(s.stationType)).clean_credentials(s);
   for (const auto& field : station_credentials)
     if (field.sign_in_only)
       (s.*field.member).clear();
@@ -56,9 +45,9 @@ bridge::Answer add_station(CommandContext& env, Station station, app::AppState& 
     }
     if (auto checked = store::normalize_kind_and_address(station); !checked)
       return std::unexpected(checked.error());
-    station.authMode = text::trim_copy(station.authMode);
-    if (station.authMode.empty())
-      station.authMode = "manual";
+    station.authMode = trimmed_mode(station.authMode);
+    if (station.authMode.text().empty())
+      station.authMode = AuthMode::manual;
     station.createdAt = now;
     station.updatedAt = now;
     station.loginUsername = text::trim_copy(station.loginUsername);
@@ -74,13 +63,13 @@ bridge::Answer update_station(CommandContext& env, Station station, app::AppStat
     auto data = state.app_data->lock();
     auto stored = std::ranges::find(data->stations, station.id, &Station::id);
     if (stored != data->stations.end()) {
-      if (text::is_blank(station.stationType))
+      if (text::is_blank(station.stationType.text()))
         station.stationType = stored->stationType;
       if (auto checked = store::normalize_kind_and_address(station); !checked)
         return std::unexpected(checked.error());
-      clean_credentials(station);
-      station.authMode = text::trim_copy(station.authMode);
-      if (station.authMode.empty())
+      providers::rules(*station_kind(station.stationType)).clean_credentials(station);
+      station.authMode = trimmed_mode(station.authMode);
+      if (station.authMode.text().empty())
         station.authMode = stored->authMode;
       station.loginUsername = text::trim_copy(station.loginUsername);
       if (auto settled = settle_credentials(env, station); !settled)

@@ -8,7 +8,6 @@
 #include "core/providers/dispatch.h"
 #include "core/providers/newapi_request.h"
 #include "core/providers/session_rules.h"
-#include "core/providers/station_kind.h"
 #include "core/providers/sub2api.h"
 #include "core/replies/sub2api.h"
 #include "core/text/fill.h"
@@ -23,21 +22,6 @@ namespace quorvella::console {
 namespace {
 
 using app::Status;
-
-using Kind = providers::StationKind;
-
-std::string title_for(Kind kind, const std::string& name) {
-  const bool blank = text::is_blank(name);
-  switch (kind) {
-  case Kind::newapi:
-    return blank ? "Quorvella Console" : text::fill("{} · 控制台", {name});
-  case Kind::sub2api:
-    return blank ? "Quorvella Dashboard" : text::fill("{} · 仪表盘", {name});
-  case Kind::deepseek:
-    return blank ? "Quorvella DeepSeek" : text::fill("{} · DeepSeek", {name});
-  }
-  return {};
-}
 
 // The stored station of that id, copied; the lock is held only for the copy.
 std::expected<Station, std::string> copy_station(app::AppState& state, std::string_view id) {
@@ -171,6 +155,33 @@ std::expected<ConsolePlan, std::string> deepseek_plan(const ConsoleContext& env,
   return plan;
 }
 
+// A kind's console: how its window is planned and titled ("{}" is the station's name).
+struct ConsoleKind {
+  std::expected<ConsolePlan, std::string> (*plan)(const ConsoleContext& env, app::AppState& state,
+                                                  const Station& refreshed);
+  std::string_view unnamed_title;
+  std::string_view named_title;
+};
+
+const ConsoleKind& console_kind(StationType kind) {
+  static constexpr ConsoleKind newapi{newapi_plan, "Quorvella Console", "{} · 控制台"};
+  static constexpr ConsoleKind sub2api{sub2api_plan, "Quorvella Dashboard", "{} · 仪表盘"};
+  static constexpr ConsoleKind deepseek{deepseek_plan, "Quorvella DeepSeek", "{} · DeepSeek"};
+  switch (kind) {
+  case StationType::newapi:
+    return newapi;
+  case StationType::sub2api:
+    return sub2api;
+  case StationType::deepseek:
+    return deepseek;
+  }
+  return newapi;
+}
+
+std::string title_for(const ConsoleKind& kind, const std::string& name) {
+  return text::is_blank(name) ? std::string(kind.unnamed_title) : text::fill(kind.named_title, {name});
+}
+
 } // namespace
 
 std::string console_display_name(const Station& station, std::string_view origin) {
@@ -181,20 +192,19 @@ Status launch_station_console(const ConsoleContext& env, app::AppState& state, s
   auto stored = copy_station(state, id);
   if (!stored)
     return std::unexpected(stored.error());
-  const auto kind = providers::station_kind(stored->stationType);
+  const auto kind = station_kind(stored->stationType);
   if (!kind)
-    return std::unexpected(providers::unsupported_kind_text(stored->stationType));
+    return std::unexpected(unsupported_kind_text(stored->stationType));
+  const ConsoleKind& console = console_kind(*kind);
   auto refreshed = providers::ensure_station_session(env.providers, *stored);
   if (!refreshed)
     return std::unexpected(refreshed.error());
 
-  auto plan = *kind == Kind::newapi    ? newapi_plan(env, state, *refreshed)
-              : *kind == Kind::sub2api ? sub2api_plan(env, state, *refreshed)
-                                       : deepseek_plan(env, state, *refreshed);
+  auto plan = console.plan(env, state, *refreshed);
   if (!plan)
     return std::unexpected(plan.error());
   plan->label = std::string(context::labels::console_prefix) + refreshed->id;
-  plan->title = title_for(*kind, refreshed->name);
+  plan->title = title_for(console, refreshed->name);
   // Before the window exists, so its first link finds the name.
   state.console_names.set(plan->label, plan->station_name);
   if (auto opened = open_console_window(env.shell, *plan); !opened)

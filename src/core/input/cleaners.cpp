@@ -53,13 +53,4 @@ std::string normalize_token_input(std::string_view input) {
   return std::string(trim(s));
 }
 
-std::expected<std::string, std::string> normalize_station_type(std::string_view input) {
-  const std::string_view s = trim(input);
-  if (s.empty())
-    return std::string("newapi");
-  if (s == "newapi" || s == "sub2api" || s == "deepseek")
-    return std::string(s);
-  return std::unexpected(std::string("站点类型不支持（仅支持 NewAPI / Sub2API / DeepSeek）"));
-}
-
 } // namespace quorvella::input

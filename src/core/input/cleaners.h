@@ -15,7 +15,4 @@ std::string normalize_cookie_input(std::string_view text);
 // Cleans a pasted bearer token or API key: quotes, backslashes and one "Bearer "/"bearer " prefix go.
 std::string normalize_token_input(std::string_view text);
 
-// "newapi" (also for a blank kind), "sub2api" or "deepseek"; anything else is refused.
-std::expected<std::string, std::string> normalize_station_type(std::string_view text);
-
 } // namespace quorvella::input

@@ -14,7 +14,9 @@
 // The kind of a field follows from its member type: std::string (text), bool, double (f64),
 // std::int64_t, std::int32_t, std::uint64_t, std::uint32_t, std::optional<X> (null or missing is
 // absent), std::vector<X> (a list), json::NullableList<X> (a list; null reads as empty), json::DecimalText (a
-// string, or a number as written), json::Value (any JSON, required, null kept) and other records.
+// string, or a number as written), json::Named<E> (a string of a closed set, see named.h), json::Value (any JSON,
+// required, null kept) and other records.
+#include "core/json/named.h"
 #include "core/json/reader.h"
 #include "core/json/value.h"
 #include "core/json/writer.h"
@@ -67,6 +69,8 @@ template <class T> struct is_vector : std::false_type {};
 template <class T> struct is_vector<std::vector<T>> : std::true_type {};
 template <class T> struct is_nullable_list : std::false_type {};
 template <class T> struct is_nullable_list<NullableList<T>> : std::true_type {};
+template <class T> struct is_named : std::false_type {};
+template <class E> struct is_named<Named<E>> : std::true_type {};
 template <class T>
 concept record = requires {
   Record<T>::name;
@@ -357,6 +361,12 @@ template <class M> bool read_kind(Reader& r, M& out) {
     return r.read_value(out);
   } else if constexpr (std::is_same_v<M, DecimalText>) {
     return r.read_decimal_text(out.text);
+  } else if constexpr (is_named<M>::value) {
+    std::string text;
+    if (!r.read_string(text))
+      return false;
+    out = M(text);
+    return true;
   } else if constexpr (is_nullable_list<M>::value) {
     bool is_null = false;
     if (!r.read_null(is_null))
@@ -431,6 +441,12 @@ template <class M> bool from_kind(const Value& v, M& out, std::string& error) {
     return true;
   } else if constexpr (std::is_same_v<M, DecimalText>) {
     return decimal_text_from_value(v, out.text, error);
+  } else if constexpr (is_named<M>::value) {
+    std::string text;
+    if (!text_from_value(v, text, error))
+      return false;
+    out = M(text);
+    return true;
   } else if constexpr (is_nullable_list<M>::value) {
     if (v.is_null()) {
       out.clear();
@@ -500,6 +516,8 @@ void write_fields(Writer& w, const R& v, const RecordTexts<R>& texts, std::index
 template <class M> void write_kind(Writer& w, const M& v) {
   if constexpr (std::is_same_v<M, std::string>) {
     w.string(v);
+  } else if constexpr (is_named<M>::value) {
+    w.string(v.text());
   } else if constexpr (std::is_same_v<M, bool>) {
     w.boolean(v);
   } else if constexpr (std::is_same_v<M, double>) {

@@ -22,11 +22,12 @@ struct FieldShape {
 };
 
 struct Shape {
-  enum class Kind : std::uint8_t { text, boolean, number, any, null, optional, list, record };
+  enum class Kind : std::uint8_t { text, named, boolean, number, any, null, optional, list, record };
   Kind kind;
   const Shape* element = nullptr;                // of optional and list
-  std::string_view name;                         // of a record
+  std::string_view name;                         // of a record or a named text
   std::vector<FieldShape> (*fields)() = nullptr; // of a record
+  std::vector<std::string_view> names{};         // of a named text: its known values
 };
 
 template <class T> const Shape& shape_of();
@@ -55,6 +56,14 @@ template <class T> const Shape& shape_of() {
   using K = Shape::Kind;
   if constexpr (std::is_same_v<T, std::string>) {
     static const Shape s{K::text, nullptr, {}, nullptr};
+    return s;
+  } else if constexpr (detail::is_named<T>::value) {
+    static const Shape s = [] {
+      Shape named{K::named, nullptr, Names<typename T::Enum>::name, nullptr};
+      for (const auto& n : Names<typename T::Enum>::table)
+        named.names.push_back(n.text);
+      return named;
+    }();
     return s;
   } else if constexpr (std::is_same_v<T, bool>) {
     static const Shape s{K::boolean, nullptr, {}, nullptr};

@@ -5,6 +5,7 @@
 #include "core/model/review.h"
 #include "core/model/station.h"
 
+#include <array>
 #include <expected>
 #include <optional>
 #include <string>
@@ -26,9 +27,22 @@ struct NewApiLoginInput {
   std::string password;
 };
 
+// "required" for an update the user must install, "available" for one offered.
+enum class UpdateMode { available, required };
+
+} // namespace quorvella
+
+template <> struct quorvella::json::Names<quorvella::UpdateMode> {
+  static constexpr std::string_view name = "UpdateMode";
+  static constexpr std::array<Name<UpdateMode>, 2> table{
+      {{UpdateMode::available, "available"}, {UpdateMode::required, "required"}}};
+};
+
+namespace quorvella {
+
 // What the update window shows.
 struct UpdateWindowPayload {
-  std::string mode; // "required" for an update the user must install
+  json::Named<UpdateMode> mode;
   std::string currentVersion;
   std::string latestVersion;
   std::string minSupportedVersion;

@@ -2,14 +2,28 @@
 // The forced reminder the program holds while its window is up.
 #include "core/json/record.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
 namespace quorvella {
 
+// "once": shown until read, the read marks keep it away; "always": shown at every start.
+enum class ReminderMode { once, always };
+
+} // namespace quorvella
+
+template <> struct quorvella::json::Names<quorvella::ReminderMode> {
+  static constexpr std::string_view name = "ReminderMode";
+  static constexpr std::array<Name<ReminderMode>, 2> table{
+      {{ReminderMode::once, "once"}, {ReminderMode::always, "always"}}};
+};
+
+namespace quorvella {
+
 struct ForceReminderPayload {
   std::string content;
-  std::string mode; // "once" or "always"
+  json::Named<ReminderMode> mode;
   std::string type; // "info", "warning" or "danger"
   std::optional<std::string> updatedAt;
 

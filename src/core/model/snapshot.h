@@ -3,10 +3,24 @@
 // balance history points.
 #include "core/json/record.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace quorvella {
+
+// How a snapshot's fetch ended: "success", or "failed" with an `errorMessage`.
+enum class SnapshotStatus { success, failed };
+
+} // namespace quorvella
+
+template <> struct quorvella::json::Names<quorvella::SnapshotStatus> {
+  static constexpr std::string_view name = "SnapshotStatus";
+  static constexpr std::array<Name<SnapshotStatus>, 2> table{
+      {{SnapshotStatus::success, "success"}, {SnapshotStatus::failed, "failed"}}};
+};
 
 namespace quorvella {
 
@@ -45,7 +59,7 @@ struct BalanceSnapshot {
   std::string currency;
   std::vector<ModelUsageSummary> models;
   std::int64_t fetchedAt = 0;
-  std::string status;
+  json::Named<SnapshotStatus> status;
   std::optional<std::string> errorMessage;
   std::optional<std::string> apiStationName;
 

@@ -2,6 +2,7 @@
 // One registered relay station. The credential fields (`station_credentials`) are plain text in
 // memory and in command answers; the store encrypts them.
 #include "core/json/record.h"
+#include "core/model/station_type.h"
 
 #include <array>
 #include <cstdint>
@@ -18,10 +19,10 @@ struct Station {
   std::string baseUrl;
   std::string cookie;
   std::string newApiUser;
-  std::string authMode;
+  json::Named<AuthMode> authMode;
   std::string loginUsername;
   std::string loginPassword;
-  std::string stationType;
+  json::Named<StationType> stationType;
   bool enabled = false;
   std::uint64_t refreshIntervalSec = 0;
   double lowBalanceThreshold = 0;
@@ -74,7 +75,7 @@ template <> struct quorvella::json::Record<quorvella::Station> {
       field("baseUrl", &T::baseUrl),
       field("cookie", &T::cookie),
       field("newApiUser", &T::newApiUser),
-      field("authMode", &T::authMode, ""),
+      field("authMode", &T::authMode, json::Named<AuthMode>()),
       field("loginUsername", &T::loginUsername, ""),
       field("loginPassword", &T::loginPassword, ""),
       field("stationType", &T::stationType),

@@ -33,7 +33,7 @@ BalanceSnapshot base_snapshot(const Station& station) {
   const std::string_view name = text::trim(station.newApiUser);
   s.username = name.empty() ? "DeepSeek" : std::string(name);
   s.quotaPerUnit = 1.0;
-  s.status = "success";
+  s.status = SnapshotStatus::success;
   return s;
 }
 
@@ -198,7 +198,7 @@ double deepseek_wallet_total(const DeepSeekUserSummary& summary) {
 
 std::expected<BalanceSnapshot, std::string> fetch_deepseek_info(const ProviderContext& ctx, const Station& station) {
   const std::string cleaned = input::normalize_token_input(station.cookie);
-  const bool platform = station.authMode == "login";
+  const bool platform = station.authMode == AuthMode::login;
   if (cleaned.empty()) {
     return std::unexpected(platform ? std::string("缺少 DeepSeek 登录信息，请重新登录") : std::string(kMissingApiKey));
   }

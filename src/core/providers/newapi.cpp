@@ -165,7 +165,7 @@ std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderCont
     row.quotaUsd *= money.factor;
   sort_models_by_quota(snapshot.models);
   snapshot.fetchedAt = time::unix_now_secs(context.clock);
-  snapshot.status = "success";
+  snapshot.status = SnapshotStatus::success;
   snapshot.errorMessage = std::nullopt;
   if (status->system_name && !status->system_name->empty())
     snapshot.apiStationName = status->system_name;

@@ -1,30 +1,22 @@
 #include "core/providers/session_rules.h"
 
-#include "core/input/cleaners.h"
+#include "core/providers/station_rules.h"
 #include "core/text/lower.h"
 #include "core/text/unicode.h"
 
 namespace quorvella::providers {
 
 bool station_can_auto_login(const Station& station) {
-  const auto& kind = station.stationType;
-  const bool known_kind = kind.empty() || kind == "newapi" || kind == "sub2api" || kind == "deepseek";
-  return known_kind && station.authMode == "login" && !text::is_blank(station.loginUsername) &&
-         !station.loginPassword.empty();
+  return station_kind(station.stationType) && station.authMode == AuthMode::login &&
+         !text::is_blank(station.loginUsername) && !station.loginPassword.empty();
 }
 
 bool station_needs_login(const Station& station) {
-  if (!station_can_auto_login(station))
-    return false;
-  if (station.stationType == "sub2api")
-    return input::normalize_token_input(station.cookie).empty();
-  if (station.stationType == "deepseek")
-    return text::is_blank(station.cookie);
-  return text::is_blank(station.cookie) || text::is_blank(station.newApiUser);
+  return station_can_auto_login(station) && rules(*station_kind(station.stationType)).lacks_session(station);
 }
 
 bool is_auth_failure(const Station& station, std::string_view error) {
-  if (!station_can_auto_login(station) || station.stationType == "deepseek")
+  if (!station_can_auto_login(station) || !rules(*station_kind(station.stationType)).signs_in_again)
     return false;
   const std::string lower = text::to_lower(error);
   for (std::string_view word :

@@ -222,7 +222,7 @@ std::expected<BalanceSnapshot, std::string> fetch_sub2api_info(const ProviderCon
   sort_models_by_quota_usd(snapshot.models);
   snapshot.statsCount = snapshot.models.size();
   snapshot.fetchedAt = time::unix_now_secs(context.clock);
-  snapshot.status = "success";
+  snapshot.status = SnapshotStatus::success;
   snapshot.errorMessage = std::nullopt;
   if (settings_reply->site_name && !text::is_blank(*settings_reply->site_name)) {
     snapshot.apiStationName = settings_reply->site_name;

@@ -16,7 +16,7 @@ const std::string* reported_station_name(const BalanceSnapshot& snapshot) {
 }
 
 std::optional<LowBalanceAlert> check_low_balance(const Station& station, const BalanceSnapshot& snapshot) {
-  if (snapshot.status != "success" || !std::isfinite(snapshot.currentBalance) ||
+  if (snapshot.status != SnapshotStatus::success || !std::isfinite(snapshot.currentBalance) ||
       snapshot.currentBalance > station.lowBalanceThreshold)
     return std::nullopt;
   const std::string* name = reported_station_name(snapshot);

@@ -47,7 +47,7 @@ std::optional<MergedResult> merge_refresh_result(const RefreshContext& env, AppD
     merged.alert = check_low_balance(*stored, snapshot);
   data.snapshots.push_back(snapshot);
 
-  if (snapshot.status == "success" && std::isfinite(snapshot.currentBalance)) {
+  if (snapshot.status == SnapshotStatus::success && std::isfinite(snapshot.currentBalance)) {
     merged.point =
         BalanceHistoryPoint{snapshot.stationId, snapshot.currency, snapshot.currentBalance, snapshot.fetchedAt};
     data.balanceHistory.push_back(*merged.point);

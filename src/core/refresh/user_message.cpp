@@ -119,7 +119,7 @@ BalanceSnapshot build_failure_snapshot(const Station& station, std::string_view 
   s.quotaPerUnit = 500000.0;
   s.currency = "USD";
   s.fetchedAt = time::unix_now_secs(clock);
-  s.status = "failed";
+  s.status = SnapshotStatus::failed;
   s.errorMessage = user_error_message(message);
   return s;
 }

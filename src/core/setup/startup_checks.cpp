@@ -44,7 +44,7 @@ private:
 };
 
 bool already_read(app::AppState& state, const ForceReminderPayload& reminder) {
-  if (reminder.mode != "once" || !reminder.updatedAt)
+  if (reminder.mode != ReminderMode::once || !reminder.updatedAt)
     return false;
   const std::string_view stamp = text::trim(*reminder.updatedAt);
   if (stamp.empty())

@@ -2,6 +2,7 @@
 
 #include "core/crypto/random.h"
 #include "core/input/cleaners.h"
+#include "core/input/station_type.h"
 #include "core/text/unicode.h"
 #include "core/url/station_address.h"
 
@@ -38,11 +39,11 @@ AppSettings import_settings(AppSettings s) {
 std::expected<void, std::string> import_station(Station& s, std::int64_t now) {
   if (auto checked = normalize_kind_and_address(s); !checked)
     return checked;
-  s.cookie =
-      s.stationType == "deepseek" ? input::normalize_token_input(s.cookie) : input::normalize_cookie_input(s.cookie);
+  s.cookie = s.stationType == StationType::deepseek ? input::normalize_token_input(s.cookie)
+                                                    : input::normalize_cookie_input(s.cookie);
   s.newApiUser = text::trim_copy(s.newApiUser);
   s.name = text::trim_copy(s.name);
-  s.authMode = text::trim(s.authMode) == "manual" ? "manual" : "login";
+  s.authMode = trimmed_mode(s.authMode) == AuthMode::manual ? AuthMode::manual : AuthMode::login;
   s.loginUsername = text::trim_copy(s.loginUsername);
   s.loginPassword = text::trim_copy(s.loginPassword);
   s.refreshIntervalSec = std::max(s.refreshIntervalSec, settings_limits::least_refresh_interval_secs);
@@ -76,10 +77,10 @@ std::int64_t history_cutoff(const time::Clock& clock) {
 }
 
 std::expected<void, std::string> normalize_kind_and_address(Station& s) {
-  auto kind = input::normalize_station_type(s.stationType);
+  auto kind = input::normalize_station_type(s.stationType.text());
   if (!kind)
     return std::unexpected(kind.error());
-  s.stationType = std::move(*kind);
+  s.stationType = *kind;
   auto origin = url::normalize_base_url(s.baseUrl);
   if (!origin)
     return std::unexpected(origin.error());
@@ -98,10 +99,10 @@ std::uint64_t clamp_concurrency(std::uint64_t value) {
 
 AppData normalize_app_data(AppData data, const time::Clock& clock) {
   for (auto& station : data.stations) {
-    if (station.stationType.empty())
-      station.stationType = "newapi";
-    if (station.authMode.empty())
-      station.authMode = text::is_blank(station.loginUsername) ? "manual" : "login";
+    if (station.stationType.text().empty())
+      station.stationType = StationType::newapi;
+    if (station.authMode.text().empty())
+      station.authMode = text::is_blank(station.loginUsername) ? AuthMode::manual : AuthMode::login;
   }
   data.settings.refreshConcurrency = clamp_concurrency(data.settings.refreshConcurrency);
   prune_balance_history(data.balanceHistory, history_cutoff(clock), kHistoryMaxPointsPerStation);

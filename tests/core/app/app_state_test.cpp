@@ -17,18 +17,18 @@ namespace {
 using namespace std::chrono_literals;
 
 bool is_required(const std::optional<UpdateWindowPayload>& p) {
-  return p && p->mode == "required";
+  return p && p->mode == UpdateMode::required;
 }
 
 TEST(ValueSlot, SetUnlessTestsAndReplacesInOneStep) {
   ValueSlot<std::optional<UpdateWindowPayload>> slot;
   UpdateWindowPayload required;
-  required.mode = "required";
+  required.mode = UpdateMode::required;
   slot.set(required);
   EXPECT_FALSE(slot.set_unless(std::nullopt, &is_required));
   EXPECT_EQ(slot.get(), required);
   UpdateWindowPayload optional_update;
-  optional_update.mode = "optional";
+  optional_update.mode = json::Named<UpdateMode>("optional");
   slot.set(optional_update);
   EXPECT_TRUE(slot.set_unless(std::nullopt, &is_required));
   EXPECT_EQ(slot.get(), std::nullopt);

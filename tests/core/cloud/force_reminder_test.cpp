@@ -76,7 +76,7 @@ protected:
 
 TEST_F(ForceReminder, FetchSendsTheThreeQueryParametersAndAcceptOnly) {
   service.set_reminder_reply(R"({"ok":true,"data":{"enabled":true,"mode":"once","content":"c","updatedAt":"u"}})");
-  EXPECT_EQ(fetch(), (ForceReminderPayload{"c", "once", "info", "u"}));
+  EXPECT_EQ(fetch(), (ForceReminderPayload{"c", ReminderMode::once, "info", "u"}));
   platform.set_machine_id(std::unexpected("no id"));
   EXPECT_TRUE(fetch());
   const auto requests = service.requests_to(FakeService::reminder_path);

@@ -7,7 +7,8 @@ class Acknowledge : public CommandTest {
 protected:
   void SetUp() override { register_state(); }
   void hold(std::string mode, std::optional<std::string> updated_at) {
-    state->force_reminder_payload.set(ForceReminderPayload{"content", std::move(mode), "info", updated_at});
+    state->force_reminder_payload.set(
+        ForceReminderPayload{"content", json::Named<ReminderMode>(mode), "info", updated_at});
   }
   void run_spawned() {
     for (auto& task : spawned)

@@ -42,8 +42,8 @@ TEST_F(DataReads, AnswersTheWholeDocumentInClearAndTheNotice) {
   s.id = "A";
   s.cookie = "session=secret";
   s.loginPassword = "pw";
-  s.stationType = "newapi";
-  s.authMode = "login";
+  s.stationType = StationType::newapi;
+  s.authMode = AuthMode::login;
   data.stations.push_back(s);
   notice = PersistenceNotice{"warning", "restored"};
   register_state(data);

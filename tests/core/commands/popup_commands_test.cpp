@@ -98,7 +98,7 @@ TEST_F(Popups, ShowBeforeTheStateExistsWaitsThenRefuses) {
 }
 
 TEST_F(Popups, HidingDropsTheHeldDataAndHidesTheWindow) {
-  state->force_reminder_payload.set(ForceReminderPayload{"c", "once", "info", "t"});
+  state->force_reminder_payload.set(ForceReminderPayload{"c", ReminderMode::once, "info", "t"});
   state->low_balance_alert.set(LowBalanceAlertPayload{{{"A", "a", 0.5, 1, "USD"}}, 1});
   EXPECT_EQ(call("get_force_reminder_payload"), R"({"content":"c","mode":"once","type":"info","updatedAt":"t"})");
   EXPECT_EQ(call("get_low_balance_alert_payload"),

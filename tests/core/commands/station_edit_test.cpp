@@ -22,11 +22,11 @@ protected:
     AppData data = default_app_data();
     for (const char* id : {"A", "B", "C"}) {
       Station s = testing::sample_station(id);
-      s.authMode = "manual";
+      s.authMode = AuthMode::manual;
       s.loginPassword.clear();
       data.stations.push_back(s);
     }
-    data.stations[1].stationType = "sub2api";
+    data.stations[1].stationType = StationType::sub2api;
     register_state(data);
   }
 
@@ -53,14 +53,14 @@ TEST_F(StationEdit, AddNormalisesEachFieldByItsRule) {
              << s.id;
        }},
       {R"("id":"abc")", [](const Station& s) { EXPECT_EQ(s.id, "abc"); }},
-      {R"("stationType":"")", [](const Station& s) { EXPECT_EQ(s.stationType, "newapi"); }},
-      {R"("stationType":" sub2api ")", [](const Station& s) { EXPECT_EQ(s.stationType, "sub2api"); }},
+      {R"("stationType":"")", [](const Station& s) { EXPECT_EQ(s.stationType.text(), "newapi"); }},
+      {R"("stationType":" sub2api ")", [](const Station& s) { EXPECT_EQ(s.stationType.text(), "sub2api"); }},
       {R"("baseUrl":" a.example:8443/console?x=1 ")",
        [](const Station& s) { EXPECT_EQ(s.baseUrl, "https://a.example:8443"); }},
-      {R"("authMode":"  ")", [](const Station& s) { EXPECT_EQ(s.authMode, "manual"); }},
+      {R"("authMode":"  ")", [](const Station& s) { EXPECT_EQ(s.authMode.text(), "manual"); }},
       {R"("authMode":" Login ","loginUsername":" bob ","loginPassword":"pw","cookie":"Cookie: session=abc; x=1")",
        [](const Station& s) {
-         EXPECT_EQ(s.authMode, "Login");
+         EXPECT_EQ(s.authMode.text(), "Login");
          EXPECT_EQ(s.loginUsername, "bob");
          EXPECT_EQ(s.loginPassword, "");
          EXPECT_EQ(s.cookie, "session=abc");
@@ -127,8 +127,8 @@ TEST_F(StationEdit, UpdateKeepsStoredKindModeCreationAndPlace) {
   const Station& b = data.stations[1];
   EXPECT_EQ(b.id, "B");
   EXPECT_EQ(b.name, "renamed");
-  EXPECT_EQ(b.stationType, "sub2api");
-  EXPECT_EQ(b.authMode, "manual");
+  EXPECT_EQ(b.stationType.text(), "sub2api");
+  EXPECT_EQ(b.authMode.text(), "manual");
   EXPECT_EQ(b.cookie, "t2");
   EXPECT_EQ(b.newApiUser, "");
   EXPECT_EQ(b.createdAt, 42);

@@ -29,7 +29,7 @@ Station station(std::string id, std::string type, std::string base_url) {
   Station s;
   s.id = std::move(id);
   s.name = "Relay";
-  s.stationType = std::move(type);
+  s.stationType = json::Named<StationType>(std::move(type));
   s.baseUrl = std::move(base_url);
   s.enabled = true;
   s.createdAt = 5;
@@ -38,7 +38,7 @@ Station station(std::string id, std::string type, std::string base_url) {
 }
 
 Station with_login(Station s, std::string user, std::string password) {
-  s.authMode = "login";
+  s.authMode = AuthMode::login;
   s.loginUsername = std::move(user);
   s.loginPassword = std::move(password);
   return s;
@@ -109,7 +109,7 @@ protected:
 TEST_F(Console, NewApiFetchesUserAndStatusWritesBackThenOpensAndMinimisesMain) {
   testing::FakeNewApiStation fake;
   Station s = signed_in(fake, "/panel?x=1");
-  s.authMode = "manual";
+  s.authMode = AuthMode::manual;
   put({s});
 
   ASSERT_TRUE(open("n1"));
@@ -161,7 +161,7 @@ TEST_F(Console, NewApiStatusValuesBecomeTheThreeTexts) {
   };
   testing::FakeNewApiStation fake;
   Station s = signed_in(fake);
-  s.stationType = "";
+  s.stationType = json::Named<StationType>("");
   put({s});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
@@ -215,7 +215,7 @@ TEST_F(Console, RefusalsBeforeAnyRequest) {
        "a", "缺少 Sub2API access token"},
       {[] {
          Station s = station("a", "deepseek", "");
-         s.authMode = "manual";
+         s.authMode = AuthMode::manual;
          s.cookie = "sk-key";
          return s;
        }(),
@@ -411,7 +411,7 @@ TEST_F(Console, Sub2ApiSignInFailureSavesNothing) {
 TEST_F(Console, Sub2ApiWithAHandTypedTokenReadsTheUserAndWritesNothing) {
   testing::FakeSub2ApiStation fake;
   Station s = station("s", "sub2api", fake.origin());
-  s.authMode = "manual";
+  s.authMode = AuthMode::manual;
   s.cookie = "'Bearer " + fake.token() + "'";
   put({s});
 
@@ -445,7 +445,7 @@ TEST_F(Console, Sub2ApiHandTypedTokenFailures) {
       {FakeReply::text(403, "no"), "HTTP 403 Forbidden " + url + "\nno"},
   };
   Station s = station("s", "sub2api", fake.origin());
-  s.authMode = "manual";
+  s.authMode = AuthMode::manual;
   s.cookie = "tok";
   put({s});
   for (const auto& c : cases) {

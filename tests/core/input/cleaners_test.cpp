@@ -1,4 +1,6 @@
 #include "core/input/cleaners.h"
+#include "core/input/station_type.h"
+#include "core/model/station_type.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +72,7 @@ TEST(NormalizeStationType, AcceptsTheThreeKindsOnly) {
     const auto got = normalize_station_type(c.in);
     if (c.out) {
       ASSERT_TRUE(got.has_value()) << c.in;
-      EXPECT_EQ(*got, c.out);
+      EXPECT_EQ(json::name_of(*got), c.out);
     } else {
       ASSERT_FALSE(got.has_value()) << c.in;
       EXPECT_EQ(got.error(), "站点类型不支持（仅支持 NewAPI / Sub2API / DeepSeek）");

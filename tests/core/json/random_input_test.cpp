@@ -116,7 +116,7 @@ TEST(RandomInput, EveryCutOfAStoreDocumentFailsAtTheCut) {
     s.id = name;
     s.name = std::string(name) + name;
     s.baseUrl = "https://relay.example.com";
-    s.stationType = "newapi";
+    s.stationType = StationType::newapi;
     s.lowBalanceThreshold = 12345.678901234567;
     s.changeThreshold = -0.000015;
     s.createdAt = -1'700'000'000;

@@ -106,10 +106,10 @@ AppData sample_data() {
   s.baseUrl = "https://relay.example";
   s.cookie = "session=abc";
   s.newApiUser = "42";
-  s.authMode = "login";
+  s.authMode = AuthMode::login;
   s.loginUsername = "user";
   s.loginPassword = "p\\w";
-  s.stationType = "newapi";
+  s.stationType = StationType::newapi;
   s.enabled = true;
   s.refreshIntervalSec = 300;
   s.lowBalanceThreshold = 5;
@@ -127,7 +127,7 @@ AppData sample_data() {
   snap.currency = "USD";
   snap.models.push_back({"gpt", 1e16, 3, 0.1, 1e-6, 0, 1700000000});
   snap.fetchedAt = 1700000001;
-  snap.status = "success";
+  snap.status = SnapshotStatus::success;
   snap.apiStationName = "Site";
   data.snapshots.push_back(snap);
   data.balanceHistory.push_back({"s1", "USD", 12.5, 1700000001});

@@ -45,7 +45,7 @@ std::string station_with(std::string_view replace, std::string_view by) {
 TEST(StationRecord, ReadsBothFormsAndWritesAllKeys) {
   const auto object = deserialize_station(kStation);
   ASSERT_TRUE(object) << object.error();
-  EXPECT_EQ(object->authMode, "");
+  EXPECT_EQ(object->authMode.text(), "");
   EXPECT_EQ(object->lowBalanceThreshold, 5.0);
   EXPECT_EQ(object->createdAt, -5);
   EXPECT_EQ(*deserialize_station(kStationArray), *object);

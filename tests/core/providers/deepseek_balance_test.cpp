@@ -19,8 +19,8 @@ Station deepseek_station(std::string mode, std::string cookie, std::string user 
   s.id = "st-1";
   s.name = " My DeepSeek ";
   s.baseUrl = "https://ignored.example/console";
-  s.stationType = "deepseek";
-  s.authMode = std::move(mode);
+  s.stationType = StationType::deepseek;
+  s.authMode = json::Named<AuthMode>(std::move(mode));
   s.cookie = std::move(cookie);
   s.newApiUser = std::move(user);
   return s;
@@ -129,7 +129,7 @@ TEST_F(DeepSeekBalanceTest, ApiKeySnapshotHoldsOnlyTheBalance) {
   EXPECT_EQ(s->stationId, "st-1");
   EXPECT_EQ(s->stationName, " My DeepSeek ");
   EXPECT_EQ(s->username, "DeepSeek");
-  EXPECT_EQ(s->status, "success");
+  EXPECT_EQ(s->status.text(), "success");
   EXPECT_EQ(s->quotaPerUnit, 1.0);
   EXPECT_EQ(s->historicalConsumption, 0);
   EXPECT_EQ(s->totalTokens, 0);

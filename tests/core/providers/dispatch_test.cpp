@@ -21,8 +21,8 @@ protected:
     s.id = "st-1";
     s.name = "";
     s.baseUrl = site.url("/console/topup?x=1");
-    s.stationType = std::move(kind);
-    s.authMode = std::move(mode);
+    s.stationType = json::Named<StationType>(std::move(kind));
+    s.authMode = json::Named<AuthMode>(std::move(mode));
     s.loginUsername = " user@example.com ";
     s.loginPassword = "pw";
     s.cookie = "old-cookie";
@@ -222,7 +222,7 @@ TEST_F(DispatchTest, EveryKindSignsInAndFetches) {
     ASSERT_TRUE(signed_in) << c.kind << ": " << signed_in.error();
     const auto snapshot = fetch_station_info(ctx, *signed_in, settings);
     ASSERT_TRUE(snapshot) << c.kind << ": " << snapshot.error();
-    EXPECT_EQ(snapshot->status, "success") << c.kind;
+    EXPECT_EQ(snapshot->status.text(), "success") << c.kind;
     EXPECT_EQ(snapshot->currentBalance, c.balance) << c.kind;
   }
   EXPECT_TRUE(site.requests().empty()) << "DeepSeek is reached only at its own origins";

@@ -164,7 +164,7 @@ TEST_F(NewApi, FetchBuildsTheSnapshot) {
   EXPECT_DOUBLE_EQ(s.quotaPerUnit, 500000);
   EXPECT_EQ(s.currency, "¥");
   EXPECT_EQ(s.apiStationName, " Site ");
-  EXPECT_EQ(s.status, "success");
+  EXPECT_EQ(s.status.text(), "success");
   EXPECT_FALSE(s.errorMessage.has_value());
   EXPECT_EQ(s.fetchedAt, now);
   for (double today : {s.todayRequestCount, s.todayTokens, s.todayInputTokens, s.todayOutputTokens, s.todayActualCost,

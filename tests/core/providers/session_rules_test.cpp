@@ -8,8 +8,8 @@ namespace {
 Station station(std::string kind, std::string mode, std::string user, std::string password, std::string cookie,
                 std::string api_user) {
   Station s{};
-  s.stationType = std::move(kind);
-  s.authMode = std::move(mode);
+  s.stationType = json::Named<StationType>(std::move(kind));
+  s.authMode = json::Named<AuthMode>(std::move(mode));
   s.loginUsername = std::move(user);
   s.loginPassword = std::move(password);
   s.cookie = std::move(cookie);

@@ -212,7 +212,7 @@ TEST_F(Sub2Api, FetchBuildsTheSnapshot) {
   EXPECT_EQ(s.currency, "USD");
   EXPECT_EQ(s.statsCount, 4u);
   EXPECT_EQ(s.fetchedAt, now);
-  EXPECT_EQ(s.status, "success");
+  EXPECT_EQ(s.status.text(), "success");
   EXPECT_EQ(s.apiStationName, " Fake Site ");
   // One row per element, largest actual cost first, ties in reply order.
   std::vector<std::string> order;

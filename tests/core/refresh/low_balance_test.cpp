@@ -34,7 +34,7 @@ TEST(CheckLowBalance, AlertsAtOrBelowTheThresholdForFiniteSuccesses) {
     s.name = "stored";
     s.lowBalanceThreshold = c.threshold;
     auto snap = ScriptedProvider::success_snapshot("s1", c.balance);
-    snap.status = c.status;
+    snap.status = json::Named<SnapshotStatus>(c.status);
     EXPECT_EQ(check_low_balance(s, snap).has_value(), c.alerts) << c.name;
   }
 }

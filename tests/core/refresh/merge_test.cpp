@@ -56,7 +56,7 @@ TEST_F(Merge, AnnouncesEachMergeInItsOrder) {
     shell.clear_journal();
     use_stations({make_station("s1")});
     auto snap = ScriptedProvider::success_snapshot("s1", c.balance, kNow);
-    snap.status = c.status;
+    snap.status = json::Named<SnapshotStatus>(c.status);
     snap.apiStationName = c.api_name;
     ASSERT_TRUE(merge(make_station("s1"), {make_station("s1"), snap}, c.always)) << c.name;
     EXPECT_EQ(events(), c.events) << c.name;
@@ -91,10 +91,10 @@ TEST_F(Merge, WritesCredentialsBackOnlyOverTheUnchangedStation) {
   const Case cases[] = {
       {"nothing changed", [](Station&) {}, true},
       {"edited (updatedAt)", [](Station& s) { s.updatedAt = 200; }, false},
-      {"mode", [](Station& s) { s.authMode = "login"; }, false},
+      {"mode", [](Station& s) { s.authMode = AuthMode::login; }, false},
       {"account", [](Station& s) { s.loginUsername = "other"; }, false},
       {"password", [](Station& s) { s.loginPassword = "new"; }, false},
-      {"kind", [](Station& s) { s.stationType = "sub2api"; }, false},
+      {"kind", [](Station& s) { s.stationType = StationType::sub2api; }, false},
       {"address", [](Station& s) { s.baseUrl = "https://moved.example"; }, false},
   };
   for (const auto& c : cases) {

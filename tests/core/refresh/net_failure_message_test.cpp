@@ -31,8 +31,8 @@ const std::string kSignIn = "登录状态已失效，请重新登录";
 Station signing_station(std::string cookie) {
   Station s;
   s.id = "s1";
-  s.stationType = "newapi";
-  s.authMode = "login";
+  s.stationType = StationType::newapi;
+  s.authMode = AuthMode::login;
   s.loginUsername = "me";
   s.loginPassword = "pw";
   s.cookie = std::move(cookie);

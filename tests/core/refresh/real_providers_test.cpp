@@ -11,9 +11,9 @@ namespace {
 Station signed_in_station(std::string id, std::string kind, std::string origin, std::string user,
                           std::string password) {
   Station s = make_station(std::move(id));
-  s.stationType = std::move(kind);
+  s.stationType = json::Named<StationType>(std::move(kind));
   s.baseUrl = std::move(origin) + "/console";
-  s.authMode = "login";
+  s.authMode = AuthMode::login;
   s.loginUsername = std::move(user);
   s.loginPassword = std::move(password);
   s.cookie = "";
@@ -49,7 +49,7 @@ TEST_F(EngineTest, RefreshesTwoStationsOfEachKindThroughTheRealProviders) {
   auto data = state->app_data->lock();
   std::map<std::string, double> balances;
   for (const auto& s : data->snapshots) {
-    EXPECT_EQ(s.status, "success") << s.stationId << ": " << s.errorMessage.value_or("");
+    EXPECT_EQ(s.status.text(), "success") << s.stationId << ": " << s.errorMessage.value_or("");
     balances[s.stationId] = s.currentBalance;
   }
   EXPECT_EQ(balances, (std::map<std::string, double>{
@@ -84,8 +84,8 @@ TEST_F(EngineTest, RefusalsOnlyNewCredentialsMendReachTheCardAsTheyAre) {
   relogin.cookie = stale_session;
   relogin.newApiUser = "7";
   Station key = make_station("d1");
-  key.stationType = "deepseek";
-  key.authMode = "manual";
+  key.stationType = StationType::deepseek;
+  key.authMode = AuthMode::manual;
   key.cookie = "sk-abcd";
   use_stations({relogin, signed_in_station("u1", "sub2api", sub2api.origin(), "alice@example.com", "secret"), key});
 
@@ -94,7 +94,7 @@ TEST_F(EngineTest, RefusalsOnlyNewCredentialsMendReachTheCardAsTheyAre) {
   auto data = state->app_data->lock();
   std::map<std::string, std::string> shown;
   for (const auto& s : data->snapshots) {
-    EXPECT_EQ(s.status, "failed") << s.stationId;
+    EXPECT_EQ(s.status.text(), "failed") << s.stationId;
     shown[s.stationId] = s.errorMessage.value_or("");
   }
   const std::string two_step = "该账号已开启两步验证，无法用账号密码登录，请改用手动凭证";

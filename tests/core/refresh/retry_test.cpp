@@ -19,8 +19,8 @@ Station station(std::string kind, std::string mode, std::string cookie, std::str
   s.id = "s1";
   s.name = "站";
   s.baseUrl = "https://relay.example/path";
-  s.stationType = std::move(kind);
-  s.authMode = std::move(mode);
+  s.stationType = json::Named<StationType>(std::move(kind));
+  s.authMode = json::Named<AuthMode>(std::move(mode));
   s.loginUsername = "me";
   s.loginPassword = "pw";
   s.cookie = std::move(cookie);
@@ -123,7 +123,7 @@ TEST(RefreshStationWithRetry, CallsSignInAndFetchAsTheStationNeeds) {
     const auto result = refresh_station_with_retry(provider, runtime, c.input, AppSettings{});
     EXPECT_EQ(provider.calls(), c.calls) << c.name;
     EXPECT_EQ(sleeper.sleeps(), c.sleeps) << c.name;
-    EXPECT_EQ(result.snapshot.status, c.success ? "success" : "failed") << c.name;
+    EXPECT_EQ(result.snapshot.status.text(), c.success ? "success" : "failed") << c.name;
     if (!c.success) {
       EXPECT_EQ(result.station, c.input) << c.name << ": a failed result keeps the input station";
       EXPECT_EQ(result.snapshot.fetchedAt, 1'800'000'000) << c.name;

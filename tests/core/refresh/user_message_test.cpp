@@ -91,7 +91,7 @@ TEST(BuildFailureSnapshot, CarriesTheUserMessageAndNoFigures) {
   expected.quotaPerUnit = 500000.0;
   expected.currency = "USD";
   expected.fetchedAt = 1'800'000'000;
-  expected.status = "failed";
+  expected.status = SnapshotStatus::failed;
   expected.errorMessage = "站点服务异常，请稍后重试";
   EXPECT_EQ(build_failure_snapshot(station, "HTTP 502 Bad Gateway\nbody", clock), expected);
 }

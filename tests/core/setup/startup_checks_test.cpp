@@ -259,7 +259,8 @@ TEST_F(StartupChecks, OnceRemindersAlreadyReadAreNotShown) {
 
 TEST(UpdateWindowPayloadSlot, IsReplacedAndEmptied) {
   auto state = make_app_state("/tmp/unused.json", AppData{}, std::nullopt, {});
-  UpdateWindowPayload payload{"available", "0.3.24", "0.4", "0.3", {}, "https://r.example", std::nullopt, std::nullopt};
+  UpdateWindowPayload payload{UpdateMode::available, "0.3.24",     "0.4",       "0.3", {},
+                              "https://r.example",   std::nullopt, std::nullopt};
   set_update_window_payload(*state, payload);
   EXPECT_EQ(state->update_window_payload.get(), payload);
   set_update_window_payload(*state, std::nullopt);

@@ -40,13 +40,13 @@ TEST_F(NormalizeTest, FillsEmptyKindAndSignInModeOnly) {
   for (const auto& c : cases) {
     AppData doc = default_app_data();
     Station s = testing::sample_station("a");
-    s.stationType = c.type;
-    s.authMode = c.mode;
+    s.stationType = json::Named<StationType>(c.type);
+    s.authMode = json::Named<AuthMode>(c.mode);
     s.loginUsername = c.username;
     doc.stations.push_back(s);
     const auto out = normalize_app_data(doc, clock);
-    EXPECT_EQ(out.stations[0].stationType, c.want_type) << c.type << "/" << c.mode;
-    EXPECT_EQ(out.stations[0].authMode, c.want_mode) << c.type << "/" << c.mode;
+    EXPECT_EQ(out.stations[0].stationType.text(), c.want_type) << c.type << "/" << c.mode;
+    EXPECT_EQ(out.stations[0].authMode.text(), c.want_mode) << c.type << "/" << c.mode;
     EXPECT_EQ(out.stations[0].cookie, s.cookie);
   }
 }
@@ -194,10 +194,10 @@ TEST_F(NormalizeTest, ImportCleansEachStation) {
   Station s = testing::sample_station(" keep ");
   s.name = "  名字 ";
   s.baseUrl = " relay.example.com/console/topup ";
-  s.stationType = " sub2api ";
+  s.stationType = json::Named<StationType>(" sub2api ");
   s.cookie = "Bearer tok";
   s.newApiUser = " 7 ";
-  s.authMode = " manual ";
+  s.authMode = json::Named<AuthMode>(" manual ");
   s.loginUsername = " u ";
   s.loginPassword = " p ";
   s.refreshIntervalSec = 0;
@@ -213,10 +213,10 @@ TEST_F(NormalizeTest, ImportCleansEachStation) {
   EXPECT_EQ(got.id, " keep ");
   EXPECT_EQ(got.name, "名字");
   EXPECT_EQ(got.baseUrl, "https://relay.example.com");
-  EXPECT_EQ(got.stationType, "sub2api");
+  EXPECT_EQ(got.stationType.text(), "sub2api");
   EXPECT_EQ(got.cookie, "Bearer tok"); // a Sub2API cookie goes through the cookie cleaner
   EXPECT_EQ(got.newApiUser, "7");
-  EXPECT_EQ(got.authMode, "manual");
+  EXPECT_EQ(got.authMode.text(), "manual");
   EXPECT_EQ(got.loginUsername, "u");
   EXPECT_EQ(got.loginPassword, "p");
   EXPECT_EQ(got.refreshIntervalSec, 15u);
@@ -240,14 +240,14 @@ TEST_F(NormalizeTest, ImportCleansEachStation) {
   };
   for (const auto& c : cases) {
     Station t = testing::sample_station(c.id);
-    t.authMode = c.mode;
-    t.stationType = c.type;
+    t.authMode = json::Named<AuthMode>(c.mode);
+    t.stationType = json::Named<StationType>(c.type);
     t.cookie = c.cookie;
     t.createdAt = c.created;
     auto r = import_app_data_impl(import_of({t}), clock);
     ASSERT_TRUE(r) << r.error();
     const auto& st = r->stations.at(0);
-    EXPECT_EQ(st.authMode, c.want_mode) << c.id;
+    EXPECT_EQ(st.authMode.text(), c.want_mode) << c.id;
     EXPECT_EQ(st.cookie, c.want_cookie) << c.id;
     EXPECT_EQ(st.createdAt, c.want_created) << c.id;
     EXPECT_EQ(std::regex_match(st.id, uuid), c.fresh_id) << st.id;
@@ -279,7 +279,7 @@ TEST_F(NormalizeTest, RefusedStationFailsTheWholeImport) {
   };
   for (const auto& c : cases) {
     Station bad = testing::sample_station("3");
-    bad.stationType = c.type;
+    bad.stationType = json::Named<StationType>(c.type);
     bad.baseUrl = c.base_url;
     // The third station fails: no document at all, not the first two.
     auto out =

@@ -1,16 +1,20 @@
 // Written by write_page_types (scripts/write-page-types) from the program's field tables and
 // command table; edit those, not this file.
 
+export type AuthMode = 'login' | 'manual';
+
+export type StationType = 'newapi' | 'sub2api' | 'deepseek';
+
 export interface Station {
   id: string;
   name: string;
   baseUrl: string;
   cookie: string;
   newApiUser: string;
-  authMode: string;
+  authMode: AuthMode;
   loginUsername: string;
   loginPassword: string;
-  stationType: string;
+  stationType: StationType;
   enabled: boolean;
   refreshIntervalSec: number;
   lowBalanceThreshold: number;
@@ -45,6 +49,8 @@ export interface ModelUsageSummary {
   lastUsedAt: number;
 }
 
+export type SnapshotStatus = 'success' | 'failed';
+
 export interface BalanceSnapshot {
   stationId: string;
   stationName: string;
@@ -68,7 +74,7 @@ export interface BalanceSnapshot {
   currency: string;
   models: ModelUsageSummary[];
   fetchedAt: number;
-  status: string;
+  status: SnapshotStatus;
   errorMessage?: string | null;
   apiStationName?: string | null;
 }
@@ -124,8 +130,10 @@ export interface AppDataImport {
   localStationReviews: LocalStationReviewRecord[];
 }
 
+export type UpdateMode = 'available' | 'required';
+
 export interface UpdateWindowPayload {
-  mode: string;
+  mode: UpdateMode;
   currentVersion: string;
   latestVersion: string;
   minSupportedVersion: string;
@@ -149,9 +157,11 @@ export interface SaveStationReviewRecordInput {
   content: string;
 }
 
+export type ReminderMode = 'once' | 'always';
+
 export interface ForceReminderPayload {
   content: string;
-  mode: string;
+  mode: ReminderMode;
   type: string;
   updatedAt?: string | null;
 }
@@ -221,3 +231,6 @@ export const settingsLimits = {
 
 /** The symbol shown for a currency code; other texts stand for themselves. */
 export const currencySymbols: ReadonlyMap<string, string> = new Map([['CNY', '¥'], ['RMB', '¥'], ['USD', '$'], ['EUR', '€']]);
+
+/** The label each station kind is shown by. */
+export const stationTypeLabels: ReadonlyMap<string, string> = new Map([['newapi', 'NewAPI'], ['sub2api', 'Sub2API'], ['deepseek', 'DeepSeek']]);

@@ -4,13 +4,13 @@ import {
   derivedStationName,
   saveDisabled,
   saveLabel,
+  type StationDraft,
 } from '../../../src/pages/main/data/station-form';
-import type { Station } from '../../../src/pages/main/data/types';
 
-const draft = (fields: Partial<Station>): Station => ({ ...createStationDraft(), ...fields });
+const draft = (fields: Partial<StationDraft>): StationDraft => ({ ...createStationDraft(), ...fields });
 
 describe('station form rules', () => {
-  it.each([
+  it.each<[string, StationDraft['stationType'], string, string]>([
     ['  Mine  ', 'newapi', 'https://api.relay.example', 'Mine'],
     ['', 'newapi', 'https://api.relay.example', 'relay.example'],
     ['', 'newapi', 'https://api.relay.example:8443', 'relay.example'],
@@ -24,7 +24,7 @@ describe('station form rules', () => {
   );
 
   const full = { baseUrl: 'https://a.example', loginUsername: 'u', loginPassword: 'p', cookie: 'c', newApiUser: '1' };
-  it.each([
+  it.each<[string, Partial<StationDraft>, boolean, boolean, string]>([
     ['nothing chosen', { ...full, stationType: '' }, false, true, '登录并开始监控'],
     ['saving', { ...full, stationType: 'newapi' }, true, true, '登录并保存中...'],
     ['saving a manual draft', { ...full, stationType: 'newapi', authMode: 'manual' }, true, true, '登录并保存中...'],

@@ -85,7 +85,8 @@ describe('updateView', () => {
       heading: '更新内容',
     },
     {
-      payload: { ...available, mode: 'Required' },
+      // A mode the program has no name for reaches the page as it was sent.
+      payload: { ...available, mode: 'Required' as UpdateWindowPayload['mode'] },
       title: '更新提示',
       sentence: 'Quorvella 0.5.0 现已可用，你当前是 0.3.24。是否现在下载？',
       heading: '更新内容',
@@ -117,7 +118,7 @@ describe('UpdatePopup', () => {
       payload: { ...available, fallbackUpdateLink: null },
       buttons: ['忽略本次', '稍后提醒', '立即更新'],
     },
-    { name: 'an unknown mode', payload: { ...available, mode: 'later' }, buttons: [] },
+    { name: 'an unknown mode', payload: { ...available, mode: 'later' as UpdateWindowPayload['mode'] }, buttons: [] },
     { name: 'no payload', payload: null, buttons: [] },
   ];
   for (const f of forms) {

@@ -1,5 +1,6 @@
 // Display rules of the main page, shared by the overview, the detail view and the review view; those the widget
 // shows too live in shared/station-figures.
+import { stationTypeLabels } from '../../../generated/bridge';
 import { compactMoneyForms } from '../../../shared/compact-money';
 
 export { currencySymbol, formatCount } from '../../../shared/station-figures';
@@ -48,10 +49,9 @@ export function formatDateTime(seconds: number | null | undefined): string {
   return seconds ? dateTimeFormat.format(seconds * 1000) : notRefreshed;
 }
 
+/** A kind the program does not know, or none yet, shows as NewAPI, the kind an empty stored kind stands for. */
 export function stationTypeLabel(stationType: string | null | undefined): string {
-  if (stationType === 'sub2api') return 'Sub2API';
-  if (stationType === 'deepseek') return 'DeepSeek';
-  return 'NewAPI';
+  return stationTypeLabels.get(stationType ?? '') ?? stationTypeLabels.get('newapi') ?? '';
 }
 
 /** Large figures shortened with K and M (one decimal); smaller ones as whole numbers. */

@@ -1,12 +1,15 @@
 import { normalizeStationOrigin } from './origin';
-import { nowSeconds, type Station } from './types';
+import { nowSeconds, type Station, type StationType } from './types';
 
 export type FormTab = 'relay' | 'provider';
 export type DetectedType = 'idle' | 'newapi' | 'sub2api' | 'unsupported' | 'unknown';
 
 export const invalidAddressMessage = '请输入合法的站点地址，仅支持 http 或 https 域名。';
 
-export function createStationDraft(): Station {
+/** A station being filled in: its kind is '' until the address is detected or a tab chooses it. */
+export type StationDraft = Omit<Station, 'stationType'> & { stationType: StationType | '' };
+
+export function createStationDraft(): StationDraft {
   const now = nowSeconds();
   return {
     id: '',
@@ -36,14 +39,14 @@ export function detectionClass(stationType: unknown): DetectedType {
 }
 
 /** The name a station is saved under: the typed one, else "DeepSeek" or the host without its first "api.". */
-export function derivedStationName(draft: Station, origin: string): string {
+export function derivedStationName(draft: StationDraft, origin: string): string {
   const typed = draft.name.trim();
   if (typed !== '') return typed;
   if (draft.stationType === 'deepseek') return 'DeepSeek';
   return new URL(origin).hostname.replace('api.', '');
 }
 
-export function saveDisabled(draft: Station, saving: boolean): boolean {
+export function saveDisabled(draft: StationDraft, saving: boolean): boolean {
   if (saving || draft.stationType === '') return true;
   const deepseek = draft.stationType === 'deepseek';
   if (!deepseek && draft.baseUrl === '') return true;
@@ -52,7 +55,7 @@ export function saveDisabled(draft: Station, saving: boolean): boolean {
   return draft.cookie === '' || (draft.stationType !== 'sub2api' && draft.newApiUser === '');
 }
 
-export function saveLabel(draft: Station, saving: boolean): string {
+export function saveLabel(draft: StationDraft, saving: boolean): string {
   if (saving) return '登录并保存中...';
   return draft.authMode === 'login' ? '登录并开始监控' : '保存并开始监控';
 }

@@ -8,7 +8,9 @@ export type {
   LocalStationReviewRecord,
   ModelUsageSummary,
   PersistenceNotice,
+  SnapshotStatus,
   Station,
+  StationType,
 } from '../../../generated/bridge';
 import { settingsDefaults, type AppData, type AppSettings, type BalanceSnapshot } from '../../../generated/bridge';
 

@@ -8,6 +8,7 @@ import {
   normalizeStationOrigin,
   type DetectedType,
   type FormTab,
+  type StationDraft,
 } from '../data/station-form';
 import type { AppData, Station } from '../data/types';
 import type { DataUpdate } from './useAppData';
@@ -22,7 +23,7 @@ export interface StationFormInput {
 }
 
 export function useStationForm({ setData, onRefreshStation }: StationFormInput) {
-  const [draft, setDraft] = useState<Station>(createStationDraft);
+  const [draft, setDraft] = useState<StationDraft>(createStationDraft);
   const [editingId, setEditingId] = useState<string | null>(null);
   const [showForm, setShowFormState] = useState(false);
   const [formTab, setFormTabState] = useState<FormTab>('relay');
@@ -49,7 +50,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
   );
 
   const openWith = useCallback(
-    (next: Station, id: string | null, tab: FormTab) => {
+    (next: StationDraft, id: string | null, tab: FormTab) => {
       dropDetection();
       setDraft(next);
       setEditingId(id);
@@ -155,6 +156,9 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
 
   const saveStation = useCallback(async () => {
     const { draft: saved, editingId: editing } = current.current;
+    const { stationType } = saved;
+    // Saving waits for a kind (saveDisabled); a draft without one is never sent.
+    if (stationType === '') return;
     setFormError('');
     setFormSaving(true);
     try {
@@ -162,7 +166,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
       try {
         const origin = normalizeStationOrigin(saved.baseUrl);
         if (origin === '') throw invalidAddressMessage;
-        const station = { ...saved, baseUrl: origin, name: derivedStationName(saved, origin) };
+        const station = { ...saved, stationType, baseUrl: origin, name: derivedStationName(saved, origin) };
         answer = await invoke(editing !== null ? 'update_station' : 'add_station', { station });
       } catch (error) {
         setFormError(bridgeErrorMessage(error));

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { stationTypeLabel } from '../data/format';
 import { normalizeStationOrigin, saveDisabled, saveLabel, type DetectedType } from '../data/station-form';
+import type { StationType } from '../data/types';
 import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { SegmentedControl } from '../../../ui/SegmentedControl';
 import { useFormControls, useFormState } from '../state/form';
@@ -39,7 +40,7 @@ function Pill({ text, className }: { text: string; className: string }) {
   return <span className={`rounded-full border px-2.5 py-0.5 text-4 font-semibold ${className}`}>{text}</span>;
 }
 
-const loginHints = {
+const loginHints: Record<StationType, string> = {
   sub2api: '保存时会自动登录获取 Bearer Token，后续令牌失效时会自动重登。',
   deepseek: '保存时会自动登录获取 Token，用于查询余额，令牌失效会自动重登。',
   newapi: '保存时会自动登录获取 `cookie` 和 `new_api_user`，后续 cookie 失效也会自动重登。',
@@ -53,7 +54,7 @@ export function StationFormDialog() {
   const relay = formTab === 'relay';
   const deepseek = draft.stationType === 'deepseek';
   const sub2api = draft.stationType === 'sub2api';
-  const flavour = deepseek ? 'deepseek' : sub2api ? 'sub2api' : 'newapi';
+  const flavour: StationType = deepseek ? 'deepseek' : sub2api ? 'sub2api' : 'newapi';
   const showCredentials = editing || !relay || detectedType === 'newapi' || detectedType === 'sub2api';
   const login = draft.authMode === 'login';
   const shownBadge = detectingType ? runningBadge : badge[detectedType];

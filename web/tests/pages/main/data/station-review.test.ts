@@ -11,7 +11,7 @@ import {
   submitStationReview,
   type StationReview,
 } from '../../../../src/pages/main/data/station-review';
-import type { LocalStationReviewRecord, Station } from '../../../../src/pages/main/data/types';
+import type { LocalStationReviewRecord, Station, StationType } from '../../../../src/pages/main/data/types';
 import { FakeIpc } from '../../../fake-ipc';
 import { station as fixtureStation } from '../fixtures';
 
@@ -93,7 +93,8 @@ describe('findLocalReview', () => {
 describe('buildStationReview and reviewRefusal', () => {
   it('trims the fields and falls back to the address and to newapi', () => {
     expect(
-      buildStationReview(station({ name: '  ', baseUrl: ' https://relay.example ', stationType: ' ' }), {
+      // A blank kind the program has no name for, as a hand-edited store may hold it.
+      buildStationReview(station({ name: '  ', baseUrl: ' https://relay.example ', stationType: ' ' as StationType }), {
         rating: 3,
         content: '\u3000稳定，响应快 ',
       }),

@@ -1,0 +1,38 @@
+#pragma once
+// What each station kind means to the program, in one entry per kind: its label, how an edit cleans its
+// credentials, when it holds no usable session, whether a refused fetch asks for a fresh sign-in, its sign-in and
+// its fetch. Callers ask `rules(kind)` instead of telling the kinds apart themselves.
+#include "core/model/app_data.h"
+#include "core/model/snapshot.h"
+#include "core/model/station.h"
+#include "core/providers/context.h"
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace quorvella::providers {
+
+// What a sign-in hands back, whatever the kind.
+struct Session {
+  std::string cookie;
+  std::string new_api_user;
+  std::string display_name;
+};
+
+struct StationRules {
+  std::string_view label; // as the pages and the detection name the kind
+  // The credentials as an edit stores them, cleaned of what pasting brings along.
+  void (*clean_credentials)(Station& station);
+  // True when the stored credentials hold no session to fetch with.
+  bool (*lacks_session)(const Station& station);
+  // A fetch refused for its session is answered by one fresh sign-in.
+  bool signs_in_again;
+  std::expected<Session, std::string> (*sign_in)(const ProviderContext& ctx, const Station& station);
+  std::expected<BalanceSnapshot, std::string> (*fetch)(const ProviderContext& ctx, const Station& station,
+                                                       const AppSettings& settings);
+};
+
+const StationRules& rules(StationType kind);
+
+} // namespace quorvella::providers
