@@ -31,8 +31,8 @@ TEST(Services, TheStoreTheProvidersAndTheTasksReadTheBundlesOneClock) {
   testing::FakeNewApiStation newapi;
 
   Station station = testing::sample_station("s1");
-  station.stationType = "newapi";
-  station.authMode = "manual";
+  station.stationType = StationType::newapi;
+  station.authMode = AuthMode::manual;
   station.baseUrl = newapi.origin();
   station.cookie = newapi.session_cookie();
   station.newApiUser = "7";
