@@ -209,6 +209,9 @@ describe('useStationForm', () => {
     [{ stationType: ' newapi ' }, 'newapi', '', 'newapi', false],
     [{ stationType: 'deepseek' }, 'unsupported', 'deepseek', '', false],
     [{ stationType: 'Sub2API' }, 'unsupported', 'Sub2API', '', false],
+    // Names every object carries are not kinds either.
+    [{ stationType: 'constructor' }, 'unsupported', 'constructor', '', false],
+    [{ stationType: '__proto__' }, 'unsupported', '__proto__', '', false],
     [{ stationType: 'unknown' }, 'unknown', '', '', false],
     [{ stationType: '   ' }, 'unknown', '', '', false],
     [{}, 'unknown', '', '', false],

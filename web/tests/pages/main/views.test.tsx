@@ -343,6 +343,13 @@ describe('StationDetailView', { timeout: 30_000 }, () => {
     expect(screen.queryByRole('status')).toBeNull();
   });
 
+  it('shows a stored kind it does not know as NewAPI', () => {
+    const { container } = detail({ station: station('a', { stationType: 'constructor' as Station['stationType'] }) });
+    expect(screen.getByText('待刷新 · NewAPI')).toBeTruthy();
+    expect(container.textContent).toContain('性能指标');
+    expect(container.textContent).not.toContain('今日表现');
+  });
+
   it('has no performance card for DeepSeek, an amber head at the threshold, and a busy console button', () => {
     const { container } = detail({
       station: station('a', { stationType: 'deepseek', lowBalanceThreshold: 5 }),

@@ -1,6 +1,7 @@
 // Display rules of the main page, shared by the overview, the detail view and the review view; those the widget
 // shows too live in shared/station-figures.
 import { stationTypeLabels } from '../../../generated/bridge';
+import { defaultStationType } from './station-kinds';
 import { compactMoneyForms } from '../../../shared/compact-money';
 
 export { currencySymbol, formatCount } from '../../../shared/station-figures';
@@ -51,7 +52,7 @@ export function formatDateTime(seconds: number | null | undefined): string {
 
 /** A kind the program does not know, or none yet, shows as NewAPI, the kind an empty stored kind stands for. */
 export function stationTypeLabel(stationType: string | null | undefined): string {
-  return stationTypeLabels.get(stationType ?? '') ?? stationTypeLabels.get('newapi') ?? '';
+  return stationTypeLabels.get(stationType ?? '') ?? stationTypeLabels.get(defaultStationType) ?? '';
 }
 
 /** Large figures shortened with K and M (one decimal); smaller ones as whole numbers. */

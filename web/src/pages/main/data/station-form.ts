@@ -1,8 +1,12 @@
+import { stationTypeLabel } from './format';
 import { normalizeStationOrigin } from './origin';
+import { isRelayKind, kindRules, type RelayStationType, type StationFamily } from './station-kinds';
 import { nowSeconds, type Station, type StationType } from './types';
 
-export type FormTab = 'relay' | 'provider';
-export type DetectedType = 'idle' | 'newapi' | 'sub2api' | 'unsupported' | 'unknown';
+/** The form's tabs are the kinds' families. */
+export type FormTab = StationFamily;
+/** The form's detection state: a relay kind once detected. */
+export type DetectedType = 'idle' | RelayStationType | 'unsupported' | 'unknown';
 
 export const invalidAddressMessage = '请输入合法的站点地址，仅支持 http 或 https 域名。';
 
@@ -33,26 +37,27 @@ export function createStationDraft(): StationDraft {
 /** The class of a detection answer's kind (compared exactly). */
 export function detectionClass(stationType: unknown): DetectedType {
   const kind = typeof stationType === 'string' ? stationType.trim() : '';
-  if (kind === 'sub2api' || kind === 'newapi') return kind;
+  if (isRelayKind(kind)) return kind;
   if (kind !== '' && kind !== 'unknown') return 'unsupported';
   return 'unknown';
 }
 
-/** The name a station is saved under: the typed one, else "DeepSeek" or the host without its first "api.". */
+/** The name a station is saved under: the typed one, else a provider's label or the host without its first "api.". */
 export function derivedStationName(draft: StationDraft, origin: string): string {
   const typed = draft.name.trim();
   if (typed !== '') return typed;
-  if (draft.stationType === 'deepseek') return 'DeepSeek';
+  if (kindRules(draft.stationType).family === 'provider') return stationTypeLabel(draft.stationType);
   return new URL(origin).hostname.replace('api.', '');
 }
 
 export function saveDisabled(draft: StationDraft, saving: boolean): boolean {
   if (saving || draft.stationType === '') return true;
-  const deepseek = draft.stationType === 'deepseek';
-  if (!deepseek && draft.baseUrl === '') return true;
+  const rules = kindRules(draft.stationType);
+  // A provider's address is fixed.
+  if (rules.family === 'relay' && draft.baseUrl === '') return true;
   if (draft.authMode === 'login') return draft.loginUsername === '' || draft.loginPassword === '';
-  if (deepseek) return draft.cookie.trim() === '';
-  return draft.cookie === '' || (draft.stationType !== 'sub2api' && draft.newApiUser === '');
+  const credential = rules.blankCredentialIsNone ? draft.cookie.trim() : draft.cookie;
+  return credential === '' || (rules.needsUserId && draft.newApiUser === '');
 }
 
 export function saveLabel(draft: StationDraft, saving: boolean): string {

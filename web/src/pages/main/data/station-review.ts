@@ -3,6 +3,7 @@
 import { invoke, serviceOrigin } from '../../../lib/bridge';
 import { detectPlatform, fetchWithTimeout, getAppVersion, requestFailureText } from '../../../shared/update-popup';
 import { stationOrigin, trimWhiteSpace } from './origin';
+import { defaultStationType } from './station-kinds';
 import type { LocalStationReviewRecord, Station } from './types';
 
 export interface ReviewDraft {
@@ -48,7 +49,7 @@ export function buildStationReview(station: Station, draft: ReviewDraft): Statio
   return {
     stationName: trimWhiteSpace(station.name) || baseUrl,
     baseUrl,
-    stationType: trimWhiteSpace(station.stationType) || 'newapi',
+    stationType: trimWhiteSpace(station.stationType) || defaultStationType,
     rating: draft.rating,
     content: trimWhiteSpace(draft.content),
   };

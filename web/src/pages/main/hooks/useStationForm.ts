@@ -10,6 +10,7 @@ import {
   type FormTab,
   type StationDraft,
 } from '../data/station-form';
+import { isRelayKind, kindRules, providerStationType } from '../data/station-kinds';
 import type { AppData, Station } from '../data/types';
 import type { DataUpdate } from './useAppData';
 
@@ -65,11 +66,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
   const addStation = useCallback(() => openWith(createStationDraft(), null, 'relay'), [openWith]);
   const editStation = useCallback(
     (station: Station) =>
-      openWith(
-        { ...createStationDraft(), ...station },
-        station.id,
-        station.stationType === 'deepseek' ? 'provider' : 'relay',
-      ),
+      openWith({ ...createStationDraft(), ...station }, station.id, kindRules(station.stationType).family),
     [openWith],
   );
   const resetFormView = useCallback(() => {
@@ -96,7 +93,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
             }
           : {
               ...d,
-              stationType: 'deepseek',
+              stationType: providerStationType,
               baseUrl: deepseekPlatformOrigin(),
               authMode: 'login',
               cookie: '',
@@ -145,8 +142,8 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
     setDraft((d) => ({
       ...d,
       baseUrl: origin,
-      stationType: kind === 'newapi' || kind === 'sub2api' ? kind : '',
-      ...(kind === 'sub2api' ? { cookie: '', newApiUser: '' } : {}),
+      stationType: isRelayKind(kind) ? kind : '',
+      ...(isRelayKind(kind) && kindRules(kind).detectionClearsCredentials ? { cookie: '', newApiUser: '' } : {}),
     }));
     setDetectingType(false);
   }, []);

@@ -15,6 +15,7 @@ import {
   stationTypeLabel,
 } from '../data/format';
 import { FittedText } from '../components/FittedText';
+import { kindRules } from '../data/station-kinds';
 import type { BalanceHistoryPoint, BalanceSnapshot, Station } from '../data/types';
 import { ExternalLinkIcon } from '../../../ui/icons/external-link-icon';
 import {
@@ -79,6 +80,7 @@ export function StationDetailView(props: StationDetailViewProps) {
   const shownMoney = (amount: (s: BalanceSnapshot) => number) => (known ? moneyForms(amount(known), symbol) : ['--']);
   const low = snapshot?.status === 'success' && snapshot.currentBalance <= station.lowBalanceThreshold;
   const kind = station.stationType;
+  const rules = kindRules(kind);
   const trend = trendSummary(balanceHistory, snapshot);
   const models = snapshot?.models ?? [];
   const slices = models.map((m, i) => ({ label: m.modelName, value: m.quotaUsd, color: donutPalette[i % 10] }));
@@ -179,7 +181,7 @@ export function StationDetailView(props: StationDetailViewProps) {
             ['历史消耗', shownMoney((s) => s.historicalConsumption)],
           ]}
         />
-        {kind !== 'deepseek' && (
+        {rules.showsPerformance && (
           <StatCard
             icon={<GaugeIcon size={iconSize} />}
             title="性能指标"
@@ -206,7 +208,7 @@ export function StationDetailView(props: StationDetailViewProps) {
             ['Tokens', shown((s) => formatCount(s.totalTokens))],
           ]}
         />
-        {kind === 'sub2api' && (
+        {rules.showsToday && (
           <StatCard
             icon={<ClockIcon size={iconSize} />}
             title="今日表现"

@@ -1,15 +1,16 @@
 import type { ReactNode } from 'react';
 import { stationTypeLabel } from '../data/format';
 import { normalizeStationOrigin, saveDisabled, saveLabel, type DetectedType } from '../data/station-form';
-import type { StationType } from '../data/types';
+import { isRelayKind, kindRules, providerStationType } from '../data/station-kinds';
 import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { SegmentedControl } from '../../../ui/SegmentedControl';
 import { useFormControls, useFormState } from '../state/form';
 
-const badge: Record<DetectedType, { text: string; className: string }> = {
+// A detected kind shows its own label.
+const badge: Record<DetectedType, { text?: string; className: string }> = {
   idle: { text: '--', className: 'border-gray-200 bg-white text-gray-500' },
-  newapi: { text: 'NewAPI', className: 'border-emerald-200 bg-emerald-50 text-emerald-600' },
-  sub2api: { text: 'Sub2API', className: 'border-primary-200 bg-primary-50 text-primary-600' },
+  newapi: { className: 'border-emerald-200 bg-emerald-50 text-emerald-600' },
+  sub2api: { className: 'border-primary-200 bg-primary-50 text-primary-600' },
   unsupported: { text: '暂不支持', className: 'border-amber-200 bg-amber-50 text-amber-600' },
   unknown: { text: '未知', className: 'border-red-200 bg-red-50 text-red-600' },
 };
@@ -40,24 +41,17 @@ function Pill({ text, className }: { text: string; className: string }) {
   return <span className={`rounded-full border px-2.5 py-0.5 text-4 font-semibold ${className}`}>{text}</span>;
 }
 
-const loginHints: Record<StationType, string> = {
-  sub2api: '保存时会自动登录获取 Bearer Token，后续令牌失效时会自动重登。',
-  deepseek: '保存时会自动登录获取 Token，用于查询余额，令牌失效会自动重登。',
-  newapi: '保存时会自动登录获取 `cookie` 和 `new_api_user`，后续 cookie 失效也会自动重登。',
-};
-
 export function StationFormDialog() {
   const { showForm, draft, editingId, formTab, detectingType, detectedType, ...form } = useFormState();
   const { setDraft, setFormTab, typeAddress, detectStationType, saveStation, setShowForm } = useFormControls();
   if (!showForm) return null;
   const editing = editingId !== null;
   const relay = formTab === 'relay';
-  const deepseek = draft.stationType === 'deepseek';
-  const sub2api = draft.stationType === 'sub2api';
-  const flavour: StationType = deepseek ? 'deepseek' : sub2api ? 'sub2api' : 'newapi';
-  const showCredentials = editing || !relay || detectedType === 'newapi' || detectedType === 'sub2api';
+  const rules = kindRules(draft.stationType);
+  const showCredentials = editing || !relay || isRelayKind(detectedType);
   const login = draft.authMode === 'login';
-  const shownBadge = detectingType ? runningBadge : badge[detectedType];
+  const { text = stationTypeLabel(detectedType), className } = badge[detectedType];
+  const shownBadge = detectingType ? runningBadge : { text, className };
   const disabled = saveDisabled(draft, form.formSaving);
 
   return (
@@ -129,7 +123,10 @@ export function StationFormDialog() {
         )}
         {!editing && !relay && (
           <Row label="服务商">
-            <Pill text="DeepSeek" className="border-primary-200 bg-primary-50 text-primary-600" />
+            <Pill
+              text={stationTypeLabel(providerStationType)}
+              className="border-primary-200 bg-primary-50 text-primary-600"
+            />
           </Row>
         )}
 
@@ -143,7 +140,7 @@ export function StationFormDialog() {
                   onClick: () => setDraft((d) => ({ ...d, authMode: 'login' })),
                 },
                 {
-                  label: deepseek ? 'API Key / Token' : '手动凭证',
+                  label: rules.manualTabLabel,
                   selected: !login,
                   onClick: () => setDraft((d) => ({ ...d, authMode: 'manual' })),
                 },
@@ -151,7 +148,7 @@ export function StationFormDialog() {
             />
             {login ? (
               <>
-                <Field label={sub2api ? '登录邮箱' : deepseek ? '手机号/邮箱' : '登录账号'}>
+                <Field label={rules.usernameLabel}>
                   <input
                     type="text"
                     value={draft.loginUsername}
@@ -167,11 +164,11 @@ export function StationFormDialog() {
                     className={inputClass}
                   />
                 </Field>
-                <div className="text-4 text-primary-500">{loginHints[flavour]}</div>
+                <div className="text-4 text-primary-500">{rules.loginHint}</div>
               </>
             ) : (
               <>
-                {!sub2api && !deepseek && (
+                {rules.needsUserId && (
                   <Field label="new-api-user">
                     <input
                       type="text"
@@ -181,7 +178,7 @@ export function StationFormDialog() {
                     />
                   </Field>
                 )}
-                <Field label={sub2api ? 'Bearer Token' : deepseek ? 'API Key / Token' : 'Cookie'}>
+                <Field label={rules.credentialLabel}>
                   <textarea
                     rows={4}
                     value={draft.cookie}
