@@ -1,6 +1,7 @@
 import type { StationType } from './types';
 
-/** What the pages show and ask for by station kind; the kind's label comes from the program's own table. */
+// What the pages show and ask for by station kind; the kind's label comes from the program's own table.
+
 /** Relays are found by detecting an address; a provider has a fixed address and its own tab. */
 export type StationFamily = 'relay' | 'provider';
 
