@@ -39,8 +39,8 @@ AppData start_document() {
   relay.baseUrl = "https://relay.example";
   relay.cookie = "c";
   relay.newApiUser = "1";
-  relay.authMode = "manual";
-  relay.stationType = "newapi";
+  relay.authMode = AuthMode::manual;
+  relay.stationType = StationType::newapi;
   relay.enabled = true;
   relay.refreshIntervalSec = 300;
   relay.lowBalanceThreshold = 5;

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   expect(!reminder->content.empty() && quorvella::text::trim(reminder->content) == reminder->content,
          "the text is trimmed and not empty");
-  expect(reminder->mode == "once" || reminder->mode == "always", "the mode is once or always");
+  expect(reminder->mode == quorvella::ReminderMode::once || reminder->mode == quorvella::ReminderMode::always,
+         "the mode is once or always");
   expect(reminder->type == "info" || reminder->type == "warning" || reminder->type == "danger",
          "the type is info, warning or danger");
 
