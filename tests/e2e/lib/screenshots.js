@@ -10,20 +10,29 @@ import { windowPicture } from './x11.js';
 
 export const screenshotDir = join(import.meta.dirname, '../../../build/e2e-screenshots');
 
-export async function saveScreenshot(page, name) {
-  await until(`${name}: the entrance animations ended`, () =>
-    page.evaluate(() => {
+// Until the page's entrance animations and the transitions they started have ended. Endless ones go on, and so do
+// those on elements matching `ticking`: a view that redraws on a timer of its own (the QR dialog's frame bar) starts
+// a transition at every tick, and on a busy machine one is nearly always running.
+export function settled(page, what, { ticking = null } = {}) {
+  return until(`${what}: the animations ended`, () =>
+    page.evaluate((tickingSelector) => {
       const running = document
         .getAnimations()
-        .filter((a) => a.playState !== 'finished' && a.effect?.getTiming().iterations !== Infinity);
+        .filter((a) => a.playState !== 'finished' && a.effect?.getTiming().iterations !== Infinity)
+        .filter((a) => !(tickingSelector && a.effect?.target?.matches?.(tickingSelector)));
       if (running.length === 0) return true;
       // Named in the timeout's message, should one never end.
       const named = (a) =>
-        `${a.animationName ?? 'animation'} ${a.playState} at ${Math.round(a.currentTime ?? -1)} ms on ` +
-        `${a.effect?.target?.tagName ?? '?'}.${a.effect?.target?.className ?? ''}`;
+        `${a.animationName ?? a.transitionProperty ?? 'animation'} ${a.playState} at ` +
+        `${Math.round(a.currentTime ?? -1)} ms on ${a.effect?.target?.tagName ?? '?'}.` +
+        `${a.effect?.target?.className ?? ''}`;
       throw new Error(running.map(named).join('; '));
-    }),
+    }, ticking),
   );
+}
+
+export async function saveScreenshot(page, name, options = {}) {
+  await settled(page, name, options);
   mkdirSync(screenshotDir, { recursive: true });
   const png = await page.screenshot({ type: 'png' });
   writeFileSync(join(screenshotDir, `${name}.png`), png);

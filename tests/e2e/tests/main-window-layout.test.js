@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { demandingStationIds, demandingStore, sub2apiStationId } from '../lib/demanding-store.js';
 import { Program, until } from '../lib/program.js';
-import { saveScreenshot } from '../lib/screenshots.js';
+import { saveScreenshot, settled } from '../lib/screenshots.js';
 import { invoke } from '../lib/views.js';
 
 const sizes = [
@@ -418,16 +418,6 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
   });
 });
 
-// Until the page's entrance animations and the transitions they started have ended (endless ones go on).
-const settledPage = (page, what) =>
-  until(`${what}: the animations ended`, () =>
-    page.evaluate(() =>
-      document
-        .getAnimations()
-        .every((a) => a.playState === 'finished' || a.effect?.getTiming().iterations === Infinity),
-    ),
-  );
-
 // Every money figure in view that is not readable: cut by its box, under 12 px, or in a short form (万, 亿)
 // without the whole figure as its tooltip. In a page; `selector` finds the figures.
 function unreadableMoney(selector) {
@@ -483,7 +473,7 @@ describe('the main window with huge balances and failed stations', { timeout: 30
     it(`shows every money figure readable at ${size.width} × ${size.height}`, async () => {
       await resize(size);
       await overviewShown();
-      await settledPage(main, 'the overview');
+      await settled(main, 'the overview');
       const found = await main.evaluate(
         async (read, selector) => {
           const unreadable = new Function(`return ${read}`)();
@@ -502,7 +492,7 @@ describe('the main window with huge balances and failed stations', { timeout: 30
 
       await main.click(`[data-station-id="${demandingStationIds[0]}"]`);
       await until('the detail', () => main.evaluate(() => document.body.textContent.includes('余额趋势')));
-      await settledPage(main, 'the detail');
+      await settled(main, 'the detail');
       found.push(...(await main.evaluate(unreadableMoney, figures)));
       await saveScreenshot(main, `main-huge-detail-${size.width}x${size.height}`);
       // The donut's centre: the total's text inside the ring's hole.
@@ -534,11 +524,11 @@ describe('the main window with huge balances and failed stations', { timeout: 30
     await resize(sizes[1]);
     await overviewShown();
     await main.evaluate(() => document.querySelector('[data-station-id]').scrollIntoView({ block: 'nearest' }));
-    await settledPage(main, 'the overview');
+    await settled(main, 'the overview');
     const first = await main.$('[data-station-id]');
     const box = await first.boundingBox();
     await main.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    await settledPage(main, 'the hover lift');
+    await settled(main, 'the hover lift');
     const lifted = await first.evaluate((card) => {
       const list = card.parentElement.getBoundingClientRect();
       const r = card.getBoundingClientRect();
@@ -559,10 +549,10 @@ describe('the main window with huge balances and failed stations', { timeout: 30
         )
         .then(async (h) => ((await h.evaluate((e) => e !== null)) ? h : null)),
     );
-    await settledPage(main, 'the form');
+    await settled(main, 'the form');
     const saveBox = await save.boundingBox();
     await main.mouse.move(saveBox.x + saveBox.width / 2, saveBox.y + saveBox.height / 2);
-    await settledPage(main, 'the pointer on the save button');
+    await settled(main, 'the pointer on the save button');
     const disabledSave = await save.evaluate((b) => ({
       disabled: b.disabled,
       transform: getComputedStyle(b).transform,
@@ -591,7 +581,9 @@ describe('the main window with huge balances and failed stations', { timeout: 30
       await main.keyboard.press('Enter');
     }
     await main.waitForFunction(() => document.querySelector('[aria-label="扫码导入到手机"] canvas'));
-    await settledPage(main, 'the QR dialog');
+    // The frame bar moves on at every frame of the code.
+    const ticking = '[data-testid="qr-frame-bar"]';
+    await settled(main, 'the QR dialog', { ticking });
     const offScreen = await main.evaluate(() => {
       const dialog = document.querySelector('[aria-label="扫码导入到手机"]');
       const onScreen = (e) => {
@@ -602,7 +594,7 @@ describe('the main window with huge balances and failed stations', { timeout: 30
         .filter((e) => !onScreen(e))
         .map((e) => e.tagName + (e.textContent ? ` ${e.textContent.trim()}` : ''));
     });
-    await saveScreenshot(main, 'main-huge-qr-340x520');
+    await saveScreenshot(main, 'main-huge-qr-340x520', { ticking });
     await press('完成');
     await press('返回');
     assert.deepEqual(offScreen, []);

@@ -102,7 +102,11 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
             </span>
           </div>
           <div className="mt-2 h-1 overflow-hidden rounded-full bg-gray-100">
-            <div className="h-full rounded-full bg-primary-500 transition-all" style={{ width: `${progress}%` }} />
+            <div
+              data-testid="qr-frame-bar"
+              className="h-full rounded-full bg-primary-500 transition-all"
+              style={{ width: `${progress}%` }}
+            />
           </div>
           <p className="mt-4 rounded-xl bg-amber-50 px-3 py-2 text-xs leading-5 text-amber-700">
             二维码内容已使用刚刚输入的 6
