@@ -45,13 +45,16 @@ TEST(HttpClient, SendsExactlyTheGivenHeadersInOrderAfterHost) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].request_line, "GET /a?x=1 HTTP/1.1");
   const Headers host = {{"Host", "127.0.0.1:" + std::to_string(station.port())}};
+  // The encodings libcurl decodes are asked for after its own Accept.
+  const Headers::value_type encodings = {"Accept-Encoding", "gzip, deflate, br"};
   Headers want = host;
-  want.insert(want.end(), {{"accept", "text/plain"}, {"x-dup", "1"}, {"x-dup", "2"}, {"x-empty", ""}});
+  want.insert(want.end(), {encodings, {"accept", "text/plain"}, {"x-dup", "1"}, {"x-dup", "2"}, {"x-empty", ""}});
   EXPECT_EQ(requests[0].headers, want);
   EXPECT_EQ(requests[1].request_line, "POST /b HTTP/1.1");
   want = host;
   // libcurl's own Accept comes only when the request has none.
-  want.insert(want.end(), {{"Accept", "*/*"}, {"content-type", "application/json"}, {"Content-Length", "7"}});
+  want.insert(want.end(),
+              {{"Accept", "*/*"}, encodings, {"content-type", "application/json"}, {"Content-Length", "7"}});
   EXPECT_EQ(requests[1].headers, want);
   EXPECT_EQ(requests[1].body, "{\"k\":1}");
 }
@@ -125,7 +128,7 @@ TEST(HttpClient, RedirectsKeepCredentialsAndBodiesAtTheirOrigin) {
     std::optional<std::string> body;
     std::string outcome;                 // "home", "other" or the error text's cause
     std::string method_seen;             // at the landing
-    std::vector<std::string> names_seen; // header names at the landing after Host
+    std::vector<std::string> names_seen; // header names at the landing after Host and Accept-Encoding
   };
   const std::vector<std::string> all = {"accept",       "Authorization", "cookie",
                                         "new-api-user", "x-secret",      "content-type"};
@@ -208,7 +211,7 @@ TEST(HttpClient, RedirectsKeepCredentialsAndBodiesAtTheirOrigin) {
     ASSERT_EQ(landing.size(), 1u) << k.name;
     EXPECT_EQ(landing[0].method, k.method_seen) << k.name;
     std::vector<std::string> names;
-    for (std::size_t i = 1; i < landing[0].headers.size(); ++i)
+    for (std::size_t i = 2; i < landing[0].headers.size(); ++i)
       names.push_back(landing[0].headers[i].first);
     EXPECT_EQ(names, k.names_seen) << k.name;
     if (k.method_seen == "GET") {
