@@ -4,9 +4,11 @@
 #include "support/temp_dir.h"
 #include "support/test_certificates.h"
 
+#include <brotli/encode.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <zlib.h>
 
 namespace quorvella::net {
 namespace {
@@ -284,6 +286,65 @@ TEST(HttpClient, TransportFailuresNameTheirCause) {
   auto limit = roomy.send(get(station.url("/limit")));
   ASSERT_TRUE(limit) << limit.error();
   EXPECT_EQ(limit->body.size(), max_body_bytes);
+}
+
+// `text` compressed as a zlib stream (HTTP's "deflate"), or with a gzip wrapper.
+std::string zlib_compressed(std::string_view text, bool gzip) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string brotli_compressed(std::string_view text) {
+  std::string out(BrotliEncoderMaxCompressedSize(text.size()), '\0');
+  std::size_t size = out.size();
+  EXPECT_TRUE(BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
+                                    reinterpret_cast<const std::uint8_t*>(text.data()), &size,
+                                    reinterpret_cast<std::uint8_t*>(out.data())));
+  out.resize(size);
+  return out;
+}
+
+// A proxy in front of a station compresses what the station sends: the reply reads as the station wrote it, and the
+// size limit counts the bytes it decodes to, so a small bomb is refused as too large.
+TEST(HttpClient, DecodesCompressedRepliesWithinTheSizeLimit) {
+  FakeStation station;
+  const std::string json = R"({"success":true,"message":"","data":{"quota":42,"name":"站点"}})";
+  const std::string bomb(max_body_bytes + 1, '0');
+  struct Case {
+    const char* encoding;
+    std::string path;
+    std::string body;
+    std::string wire;
+  };
+  const Case cases[] = {
+      {"gzip", "/gzip", json, zlib_compressed(json, true)}, {"deflate", "/deflate", json, zlib_compressed(json, false)},
+      {"br", "/br", json, brotli_compressed(json)},         {"gzip", "/gzip-bomb", bomb, zlib_compressed(bomb, true)},
+      {"br", "/br-bomb", bomb, brotli_compressed(bomb)},
+  };
+  for (const auto& k : cases)
+    station.route("GET", k.path, FakeReply::json(k.wire).header("Content-Encoding", k.encoding));
+  auto c = client(std::chrono::milliseconds(60'000));
+  for (const auto& k : cases) {
+    ASSERT_LT(k.wire.size(), 64u << 10) << k.path;
+    auto reply = c.send(get(station.url(k.path)));
+    if (k.body.size() > max_body_bytes) {
+      ASSERT_FALSE(reply) << k.path;
+      EXPECT_EQ(reply.error(),
+                "request or response body error for url (" + station.url(k.path) + "): response body too large");
+      continue;
+    }
+    ASSERT_TRUE(reply) << k.path << ": " << reply.error();
+    EXPECT_EQ(reply->text(), k.body) << k.path;
+  }
 }
 
 // The deadline is told by the client's clock, here one that each station moves on as it takes its time.
