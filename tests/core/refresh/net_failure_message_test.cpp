@@ -272,6 +272,14 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
                            status);
   };
 
+  // The sign-in of the station answers with `reply`.
+  const auto newapi_login = [](FakeReply reply) {
+    return [reply](Stations& at) { at.newapi.server().route("POST", "/api/user/login", reply); };
+  };
+  const auto sub2api_login = [](FakeReply reply) {
+    return [reply](Stations& at) { at.sub2api.server().route("POST", "/api/v1/auth/login", reply); };
+  };
+
   struct Row {
     const char* sent;
     StationType kind;
@@ -283,30 +291,15 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
   const Row rows[] = {
       // The station refuses the credentials.
       {"Sub2API password changed: login 401 invalid email or password", StationType::sub2api, Mode::signs_in,
-       [&](Stations& at) {
-         at.sub2api.server().route("POST", "/api/v1/auth/login",
-                                   sub2api_refusal(401, "invalid email or password", "INVALID_CREDENTIALS"));
-       },
+       sub2api_login(sub2api_refusal(401, "invalid email or password", "INVALID_CREDENTIALS")),
        refused("invalid email or password"), 1},
       {"Sub2API account disabled: login 403 user is not active", StationType::sub2api, Mode::signs_in,
-       [&](Stations& at) {
-         at.sub2api.server().route("POST", "/api/v1/auth/login",
-                                   sub2api_refusal(403, "user is not active", "USER_NOT_ACTIVE"));
-       },
-       refused("user is not active"), 1},
+       sub2api_login(sub2api_refusal(403, "user is not active", "USER_NOT_ACTIVE")), refused("user is not active"), 1},
       {"Sub2API v0.1.19 account disabled: login 401 Login failed", StationType::sub2api, Mode::signs_in,
-       [&](Stations& at) {
-         at.sub2api.server().route(
-             "POST", "/api/v1/auth/login",
-             FakeReply::json(R"({"code":401,"message":"Login failed: user is not active"})", 401));
-       },
+       sub2api_login(FakeReply::json(R"({"code":401,"message":"Login failed: user is not active"})", 401)),
        refused("Login failed: user is not active"), 1},
       {"Sub2API Turnstile on: login 400 turnstile verification failed", StationType::sub2api, Mode::signs_in,
-       [&](Stations& at) {
-         at.sub2api.server().route(
-             "POST", "/api/v1/auth/login",
-             sub2api_refusal(400, "turnstile verification failed", "TURNSTILE_VERIFICATION_FAILED"));
-       },
+       sub2api_login(sub2api_refusal(400, "turnstile verification failed", "TURNSTILE_VERIFICATION_FAILED")),
        refused("turnstile verification failed"), 1},
       {"Sub2API token expired, then the password refused", StationType::sub2api, Mode::holds_session,
        [&](Stations& at) {
@@ -316,19 +309,11 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
        },
        refused("invalid email or password"), 1},
       {"NewAPI password changed: login 200 success false", StationType::newapi, Mode::signs_in,
-       [&](Stations& at) {
-         at.newapi.server().route("POST", "/api/user/login", newapi_refusal("用户名或密码错误，或用户已被封禁"));
-       },
-       refused("用户名或密码错误，或用户已被封禁"), 1},
+       newapi_login(newapi_refusal("用户名或密码错误，或用户已被封禁")), refused("用户名或密码错误，或用户已被封禁"),
+       1},
       {"NewAPI password sign-in switched off", StationType::newapi, Mode::signs_in,
-       [&](Stations& at) {
-         at.newapi.server().route("POST", "/api/user/login", newapi_refusal("管理员关闭了密码登录"));
-       },
-       refused("管理员关闭了密码登录"), 1},
-      {"NewAPI Turnstile on", StationType::newapi, Mode::signs_in,
-       [&](Stations& at) {
-         at.newapi.server().route("POST", "/api/user/login", newapi_refusal("Turnstile token 为空"));
-       },
+       newapi_login(newapi_refusal("管理员关闭了密码登录")), refused("管理员关闭了密码登录"), 1},
+      {"NewAPI Turnstile on", StationType::newapi, Mode::signs_in, newapi_login(newapi_refusal("Turnstile token 为空")),
        refused("Turnstile token 为空"), 1},
       {"NewAPI session expired, then the password refused", StationType::newapi, Mode::holds_session,
        [&](Stations& at) {
@@ -368,31 +353,21 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
        },
        web_page, 0},
       // Too many sign-ins: another one now only prolongs the wait.
-      {"NewAPI login 429", StationType::newapi, Mode::signs_in,
-       [&](Stations& at) {
-         at.newapi.server().route("POST", "/api/user/login", FakeReply::text(429, "Too Many Requests"));
-       },
+      {"NewAPI login 429", StationType::newapi, Mode::signs_in, newapi_login(FakeReply::text(429, "Too Many Requests")),
        "请求过于频繁，请稍后重试", 1},
       {"Sub2API login 429 with a JSON message", StationType::sub2api, Mode::signs_in,
-       [&](Stations& at) {
-         at.sub2api.server().route("POST", "/api/v1/auth/login",
-                                   sub2api_refusal(429, "too many login attempts", "TOO_MANY_REQUESTS"));
-       },
-       "请求过于频繁，请稍后重试", 1},
+       sub2api_login(sub2api_refusal(429, "too many login attempts", "TOO_MANY_REQUESTS")), "请求过于频繁，请稍后重试",
+       1},
       // Passing failures are tried again.
-      {"nginx 502 page at the NewAPI sign-in", StationType::newapi, Mode::signs_in,
-       [&](Stations& at) { at.newapi.server().route("POST", "/api/user/login", nginx_502); },
+      {"nginx 502 page at the NewAPI sign-in", StationType::newapi, Mode::signs_in, newapi_login(nginx_502),
        "站点服务异常，请稍后重试", 3},
       {"nginx 502 page in front of Sub2API, signing in", StationType::sub2api, Mode::signs_in,
        [&](Stations& at) { at.in_front(at.sub2api.server(), nginx_502); }, "站点服务异常，请稍后重试", 3},
       {"nginx 502 page in front of NewAPI, with a session", StationType::newapi, Mode::holds_session,
        [&](Stations& at) { at.in_front(at.newapi.server(), nginx_502); }, "站点服务异常，请稍后重试", 0},
       {"NewAPI sign-in dropped before the reply", StationType::newapi, Mode::signs_in,
-       [&](Stations& at) {
-         at.newapi.server().route("POST", "/api/user/login",
-                                  FakeReply::text(200, "").dropped(FakeReply::Drop::before_reply));
-       },
-       "连接站点失败，请检查地址或网络", 3},
+       newapi_login(FakeReply::text(200, "").dropped(FakeReply::Drop::before_reply)), "连接站点失败，请检查地址或网络",
+       3},
   };
 
   Stations at;

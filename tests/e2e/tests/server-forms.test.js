@@ -160,6 +160,22 @@ test('a refused API key shows what to do on the card', async () => {
   await saveScreenshot(page, 'server-forms-refused-key');
 });
 
+// The sign-in of each relay kind through the form: the fake station's account and its sign-in route.
+const newApiSignIn = () => ({
+  kind: 'NewAPI',
+  origin: fakes.newapi.origin,
+  user: fakes.newapi.username,
+  password: fakes.newapi.password,
+  route: ['newapi', 'POST', '/api/user/login'],
+});
+const sub2ApiSignIn = () => ({
+  kind: 'Sub2API',
+  origin: fakes.sub2api.origin,
+  user: fakes.sub2api.email,
+  password: fakes.sub2api.password,
+  route: ['sub2api', 'POST', '/api/v1/auth/login'],
+});
+
 // Adds the station of each kind with its sign-in answered by `k.reply`: the form shows `k.text` (or `text`), keeps the
 // draft, saves nothing and asked the station once. `screenshot(k)` names the picture of the refused form, if any.
 async function refusedInTheForm(kinds, text, screenshot = () => undefined) {
@@ -187,19 +203,11 @@ test('a sign-in that asks for a second step is refused in the form and saves not
   await refusedInTheForm(
     [
       {
-        kind: 'NewAPI',
-        origin: fakes.newapi.origin,
-        user: fakes.newapi.username,
-        password: fakes.newapi.password,
-        route: ['newapi', 'POST', '/api/user/login'],
+        ...newApiSignIn(),
         reply: { json: { data: { require_2fa: true }, message: '请输入两步验证码', success: true } },
       },
       {
-        kind: 'Sub2API',
-        origin: fakes.sub2api.origin,
-        user: fakes.sub2api.email,
-        password: fakes.sub2api.password,
-        route: ['sub2api', 'POST', '/api/v1/auth/login'],
+        ...sub2ApiSignIn(),
         reply: {
           json: {
             code: 0,
@@ -219,20 +227,13 @@ test('a sign-in the station refuses shows its words in the form and saves nothin
   await refusedInTheForm(
     [
       {
-        kind: 'NewAPI',
-        origin: fakes.newapi.origin,
-        user: fakes.newapi.username,
+        ...newApiSignIn(),
         password: 'changed',
-        route: ['newapi', 'POST', '/api/user/login'],
         reply: { json: { message: '用户名或密码错误，或用户已被封禁', success: false } },
         text: '登录被站点拒绝：用户名或密码错误，或用户已被封禁。请检查账号密码，或改用手动凭证',
       },
       {
-        kind: 'Sub2API',
-        origin: fakes.sub2api.origin,
-        user: fakes.sub2api.email,
-        password: fakes.sub2api.password,
-        route: ['sub2api', 'POST', '/api/v1/auth/login'],
+        ...sub2ApiSignIn(),
         reply: {
           status: 403,
           json: { code: 403, message: 'user is not active', reason: 'USER_NOT_ACTIVE' },
