@@ -216,7 +216,7 @@ struct FakeStation::Impl {
   FakeHandler find_handler(const RecordedRequest& r) {
     std::lock_guard lock(mutex);
     for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
-      if (it->method == r.method && it->path == r.path)
+      if ((it->method == "*" || it->method == r.method) && (it->path == "*" || it->path == r.path))
         return it->handler;
     }
     return [](const RecordedRequest&) { return FakeReply::text(404, "not found"); };

@@ -70,7 +70,8 @@ public:
   FakeStation(const FakeStation&) = delete;
   FakeStation& operator=(const FakeStation&) = delete;
 
-  // The route added last wins, so a test can override a default. Unrouted requests get 404.
+  // The route added last wins, so a test can override a default. Unrouted requests get 404. A method or path of
+  // "*" matches any: what stands in front of a station (a browser check, a sign-in proxy) answers everything.
   void route(std::string method, std::string path, FakeReply reply);
   void route(std::string method, std::string path, FakeHandler handler);
   // Successive replies to successive requests; the last one repeats.

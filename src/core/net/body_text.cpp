@@ -81,6 +81,10 @@ bool is_utf8_label(const std::string& charset) {
 
 } // namespace
 
+std::string media_type(std::string_view content_type) {
+  return lower_ascii(trim_ascii(content_type.substr(0, content_type.find(';'))));
+}
+
 std::string decode_body_text(std::string_view body, std::string_view content_type) {
   if (body.starts_with("\xEF\xBB\xBF"))
     return text::to_valid_utf8(body.substr(3));

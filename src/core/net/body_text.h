@@ -9,4 +9,8 @@ namespace quorvella::net {
 // becomes U+FFFD, so the result is always valid UTF-8.
 std::string decode_body_text(std::string_view body, std::string_view content_type);
 
+// The media type of a Content-Type value ("text/html" of "Text/HTML; charset=utf-8"), lower case, without its
+// parameters; empty when there is none.
+std::string media_type(std::string_view content_type);
+
 } // namespace quorvella::net

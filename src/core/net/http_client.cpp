@@ -158,6 +158,9 @@ struct HttpClient::Impl {
     curl().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // Proxies in front of stations compress; libcurl decodes before the body reaches on_body, so the size limit
+    // counts the decoded bytes and a small bomb is still refused as too large.
+    curl().easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate, br");
     curl().easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
     curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
     curl().easy_setopt(h, CURLOPT_HEADERDATA, &state);

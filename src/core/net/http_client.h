@@ -34,7 +34,7 @@ struct HttpReply {
   int status = 0;
   std::vector<std::string> set_cookies; // of the final reply, in order, raw bytes
   std::string content_type;
-  std::string body; // raw bytes
+  std::string body; // raw bytes, decoded from the Content-Encoding (gzip, deflate, br)
   // The body as UTF-8 text (charset of the Content-Type, U+FFFD for what does not decode).
   std::string text() const;
 };
@@ -50,6 +50,7 @@ struct HttpClientOptions {
   std::string extra_ca_file;
 };
 
+// Of the body as decoded, not as it came over the wire.
 inline constexpr std::size_t max_body_bytes = 16u << 20;
 inline constexpr int max_redirects = 10;
 

@@ -55,13 +55,13 @@ std::expected<BalanceSnapshot, std::string> fetch_by_api_key(const ProviderConte
     return std::unexpected(client.error());
 
   const std::string url = station_origin(ctx.deepseek.api) + "/user/balance";
-  auto reply = client->send({net::Method::get,
-                             url,
-                             {{"accept", "application/json"}, {"authorization", "Bearer " + key, true}},
-                             std::nullopt});
+  auto reply = net::read_reply(*client, {net::Method::get,
+                                         url,
+                                         {{"accept", "application/json"}, {"authorization", "Bearer " + key, true}},
+                                         std::nullopt});
   if (!reply)
     return std::unexpected(reply.error());
-  const std::string body = reply->text();
+  const std::string& body = reply->text;
   // The service's own words ("Authentication Fails, …") add nothing for the user, who must make a new key.
   if (reply->status == 401 && deserialize_deepseek_api_error_envelope(body))
     return std::unexpected(std::string(deepseek_api_key_refused));

@@ -80,8 +80,9 @@ std::expected<NewApiLoginResult, std::string> login_newapi_station(const Provide
       return std::unexpected(std::string(two_step_sign_in_refused));
     return std::unexpected(net::login_parse_failure_message(envelope.error(), reply->text));
   }
+  // The station's answer to these credentials: asking again only counts against the address's sign-in limit.
   if (!envelope->success)
-    return std::unexpected(net::refusal_message(std::move(envelope->message), "登录失败"));
+    return std::unexpected(sign_in_refused(envelope->message));
   if (!envelope->data)
     return std::unexpected(std::string("登录成功但响应缺少用户信息"));
   auto cookie = net::extract_session_cookie(reply->set_cookies);

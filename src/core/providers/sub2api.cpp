@@ -39,6 +39,14 @@ std::optional<std::string> trimmed_text_member(const json::Value& user, std::str
   return std::string(trimmed);
 }
 
+// The non-blank "message" of a JSON object.
+std::optional<std::string> refusal_words(std::string_view body) {
+  const auto reply = json::parse_value(body);
+  if (!reply)
+    return std::nullopt;
+  return trimmed_text_member(*reply, "message");
+}
+
 std::string sub2api_user_name(const Sub2ApiUser& user) {
   if (user.username && !text::is_blank(*user.username))
     return *user.username;
@@ -66,7 +74,15 @@ std::expected<Sub2ApiLoginResult, std::string> login_sub2api(const ProviderConte
       {"password", json::Value(password)},
   }));
 
-  auto reply = net::read_checked_reply(*client, request, net::ReplyRole::login);
+  auto read = net::read_reply(*client, request);
+  if (!read)
+    return std::unexpected(std::move(read.error()));
+  // The station refuses these credentials (wrong, disabled, a human check asked for) in its own words.
+  if (read->status == 400 || read->status == 401 || read->status == 403) {
+    if (auto said = refusal_words(read->text))
+      return std::unexpected(sign_in_refused(*said));
+  }
+  auto reply = net::check_status(*std::move(read), url, net::ReplyRole::login);
   if (!reply)
     return std::unexpected(std::move(reply.error()));
   auto envelope = deserialize_sub2api_login_reply(reply->text);

@@ -1,5 +1,6 @@
 #include "core/refresh/retry.h"
 
+#include "core/net/reply_reading.h"
 #include "core/providers/lasting_refusals.h"
 #include "core/providers/session_rules.h"
 #include "core/refresh/user_message.h"
@@ -45,6 +46,9 @@ RefreshResult refresh_station_with_retry(const StationProvider& provider, const 
     // Neither another attempt nor another sign-in mends these, and each would ask the station again.
     if (const std::string_view refusal = providers::lasting_refusal_in(last_error); !refusal.empty())
       return {station, build_failure_snapshot(station, std::string(refusal), runtime.clock())};
+    // A station that limits sign-ins counts every one against the address, this refresh's too.
+    if (net::is_login_status_message(last_error, 429))
+      return {station, build_failure_snapshot(station, status_sentence(429), runtime.clock())};
     if (n + 1 < kRefreshAttempts)
       runtime.sleep_for(kRetryPause);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // One station turned into one result: up to three attempts 800 ms apart, each signing in first when the station
-// needs it and once more after a fetch that failed for its sign-in. It never fails: after the third failed attempt
-// the result is the unchanged station with a failed snapshot.
+// needs it and once more after a fetch that failed for its sign-in. A refusal that no attempt mends, and a sign-in
+// answered "too many requests", end the attempts at once. It never fails: after the last failed attempt the result
+// is the unchanged station with a failed snapshot.
 #include "core/model/app_data.h"
 #include "core/model/snapshot.h"
 #include "core/model/station.h"

@@ -62,7 +62,9 @@ std::optional<unsigned> http_status(std::string_view t) {
   return value;
 }
 
-std::string status_text(unsigned status) {
+} // namespace
+
+std::string status_sentence(unsigned status) {
   if (status == 400)
     return "站点配置有误，请检查后重试";
   if (status == 401 || status == 403)
@@ -78,8 +80,6 @@ std::string status_text(unsigned status) {
   return "获取站点信息失败，请稍后重试";
 }
 
-} // namespace
-
 std::string user_error_message(std::string_view message) {
   // Counting code points needs valid UTF-8; replies are decoded leniently, so mend any stray byte first.
   const std::string valid = text::to_valid_utf8(message);
@@ -87,14 +87,14 @@ std::string user_error_message(std::string_view message) {
   const std::string_view line = first_line(t);
   if (t.find('\n') == std::string_view::npos && text::code_point_count(line) <= kShortLine)
     return std::string(line);
-  // The last attempt's error ends the message; a refusal that only new credentials mend is the one thing to say.
+  // The last attempt's error ends the message; a refusal that no retry mends is the one thing to say.
   if (const std::string_view refusal = providers::lasting_refusal_in(t); !refusal.empty())
     return std::string(refusal);
   const std::string lower = text::to_lower(t);
   if (contains_any(lower, {"请重新登录", "请登录", "invalid token", "authorization failed"}))
     return "登录状态已失效，请重新登录";
   if (auto status = http_status(t))
-    return status_text(*status);
+    return status_sentence(*status);
   if (contains_any(lower, {"timed out", "timeout", "deadline has elapsed"}))
     return "站点响应超时，请稍后重试";
   if (contains_any(lower, {"failed to lookup address information", "name or service not known",

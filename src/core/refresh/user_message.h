@@ -16,6 +16,9 @@ namespace quorvella::refresh {
 // general sentence.
 std::string user_error_message(std::string_view message);
 
+// The sentence for an HTTP status: "请求过于频繁，请稍后重试" for 429, "站点服务异常，请稍后重试" for 5xx, ...
+std::string status_sentence(unsigned status);
+
 // Every figure zero, "USD" at 500000 per unit, status "failed", `errorMessage` the user message of `message`,
 // `fetchedAt` now. Reads only the station's `id` and `name`.
 BalanceSnapshot build_failure_snapshot(const Station& station, std::string_view message, const time::Clock& clock);

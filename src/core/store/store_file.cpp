@@ -215,6 +215,7 @@ std::expected<LoadedAppData, std::string> recover_from_backups(const StoreContex
   // Neither a damaged file nor a folder takes a backup's place, however often a save tries to replace it.
   out.session.replace_damaged_store = copied.has_value() || damage == Damage::no_file;
   std::optional<std::string> backup_error;
+  // A damaged newer backup sends the restore to the next older one: older data, but less lost than with none.
   for (int n = 1; n <= kBackups; ++n) {
     const fs::path backup = backup_path(store, n);
     if (auto present = context.files.exists(backup); !present || !*present)

@@ -5,6 +5,7 @@
 #include "support/fake_sub2api.h"
 #include "support/store_document.h"
 
+#include <functional>
 #include <future>
 #include <regex>
 #include <thread>
@@ -186,16 +187,45 @@ TEST_F(StationEdit, LoginModeSignsInAndStoresWhatTheSignInReturns) {
   EXPECT_EQ(shell.journal, std::vector<std::string>{});
 }
 
-TEST_F(StationEdit, ATwoStepSignInIsRefusedWhereverASignInAnswers) {
+// The forms and the NewAPI sign-in command show the refusal the refresh would put on the card, and save nothing.
+TEST_F(StationEdit, ARefusedSignInIsRefusedWhereverASignInAnswers) {
   testing::FakeNewApiStation newapi;
   testing::FakeSub2ApiStation sub2api;
-  newapi.require_two_step();
-  sub2api.require_two_step();
   const std::string newapi_login =
       R"("authMode":"login","loginUsername":"alice","loginPassword":"secret","baseUrl":")" + newapi.origin() + "\"";
   const std::string sub2api_login = R"("stationType":"sub2api","authMode":"login","loginUsername":"alice@example.com",)"
                                     R"("loginPassword":"secret","baseUrl":")" +
                                     sub2api.origin() + "\"";
+  struct Refusal {
+    const char* name;
+    std::function<void()> script;
+    std::string text;
+  };
+  const auto page = testing::FakeReply::text(403, "<!DOCTYPE html><title>Just a moment...</title>", "text/html");
+  const Refusal refusals[] = {
+      {"two-step sign-in on",
+       [&] {
+         newapi.require_two_step();
+         sub2api.require_two_step();
+       },
+       "该账号已开启两步验证，无法用账号密码登录，请改用手动凭证"},
+      {"the station's own words",
+       [&] {
+         newapi.server().route("POST", "/api/user/login",
+                               testing::FakeReply::json(R"({"message":"invalid email or password","success":false})"));
+         sub2api.server().route(
+             "POST", "/api/v1/auth/login",
+             testing::FakeReply::json(
+                 R"({"code":401,"message":"invalid email or password","reason":"INVALID_CREDENTIALS"})", 401));
+       },
+       "登录被站点拒绝：invalid email or password。请检查账号密码，或改用手动凭证"},
+      {"a browser check in front",
+       [&] {
+         newapi.server().route("*", "*", page);
+         sub2api.server().route("*", "*", page);
+       },
+       "站点返回了网页而非数据（可能开启了人机验证或登录代理），请在浏览器中打开站点确认"},
+  };
   struct Case {
     std::string command;
     std::string args;
@@ -209,11 +239,16 @@ TEST_F(StationEdit, ATwoStepSignInIsRefusedWhereverASignInAnswers) {
        R"({"input":{"baseUrl":")" + newapi.origin() + R"(/console","username":"alice","password":"secret"}})"},
   };
   const AppData before = live();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.command + " " + c.args);
-    const int file_calls = files.calls();
-    EXPECT_EQ(call(c.command, c.args), "refused: 该账号已开启两步验证，无法用账号密码登录，请改用手动凭证");
-    EXPECT_EQ(files.calls(), file_calls);
+  for (const auto& r : refusals) {
+    newapi.reset();
+    sub2api.reset();
+    r.script();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(r.name) + ": " + c.command + " " + c.args);
+      const int file_calls = files.calls();
+      EXPECT_EQ(call(c.command, c.args), "refused: " + r.text);
+      EXPECT_EQ(files.calls(), file_calls);
+    }
   }
   EXPECT_EQ(live(), before);
   EXPECT_EQ(shell.journal, std::vector<std::string>{});

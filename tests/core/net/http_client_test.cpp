@@ -4,9 +4,11 @@
 #include "support/temp_dir.h"
 #include "support/test_certificates.h"
 
+#include <brotli/encode.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <zlib.h>
 
 namespace quorvella::net {
 namespace {
@@ -45,13 +47,16 @@ TEST(HttpClient, SendsExactlyTheGivenHeadersInOrderAfterHost) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].request_line, "GET /a?x=1 HTTP/1.1");
   const Headers host = {{"Host", "127.0.0.1:" + std::to_string(station.port())}};
+  // The encodings libcurl decodes are asked for after its own Accept.
+  const Headers::value_type encodings = {"Accept-Encoding", "gzip, deflate, br"};
   Headers want = host;
-  want.insert(want.end(), {{"accept", "text/plain"}, {"x-dup", "1"}, {"x-dup", "2"}, {"x-empty", ""}});
+  want.insert(want.end(), {encodings, {"accept", "text/plain"}, {"x-dup", "1"}, {"x-dup", "2"}, {"x-empty", ""}});
   EXPECT_EQ(requests[0].headers, want);
   EXPECT_EQ(requests[1].request_line, "POST /b HTTP/1.1");
   want = host;
   // libcurl's own Accept comes only when the request has none.
-  want.insert(want.end(), {{"Accept", "*/*"}, {"content-type", "application/json"}, {"Content-Length", "7"}});
+  want.insert(want.end(),
+              {{"Accept", "*/*"}, encodings, {"content-type", "application/json"}, {"Content-Length", "7"}});
   EXPECT_EQ(requests[1].headers, want);
   EXPECT_EQ(requests[1].body, "{\"k\":1}");
 }
@@ -125,7 +130,7 @@ TEST(HttpClient, RedirectsKeepCredentialsAndBodiesAtTheirOrigin) {
     std::optional<std::string> body;
     std::string outcome;                 // "home", "other" or the error text's cause
     std::string method_seen;             // at the landing
-    std::vector<std::string> names_seen; // header names at the landing after Host
+    std::vector<std::string> names_seen; // header names at the landing after Host and Accept-Encoding
   };
   const std::vector<std::string> all = {"accept",       "Authorization", "cookie",
                                         "new-api-user", "x-secret",      "content-type"};
@@ -208,7 +213,7 @@ TEST(HttpClient, RedirectsKeepCredentialsAndBodiesAtTheirOrigin) {
     ASSERT_EQ(landing.size(), 1u) << k.name;
     EXPECT_EQ(landing[0].method, k.method_seen) << k.name;
     std::vector<std::string> names;
-    for (std::size_t i = 1; i < landing[0].headers.size(); ++i)
+    for (std::size_t i = 2; i < landing[0].headers.size(); ++i)
       names.push_back(landing[0].headers[i].first);
     EXPECT_EQ(names, k.names_seen) << k.name;
     if (k.method_seen == "GET") {
@@ -281,6 +286,65 @@ TEST(HttpClient, TransportFailuresNameTheirCause) {
   auto limit = roomy.send(get(station.url("/limit")));
   ASSERT_TRUE(limit) << limit.error();
   EXPECT_EQ(limit->body.size(), max_body_bytes);
+}
+
+// `text` compressed as a zlib stream (HTTP's "deflate"), or with a gzip wrapper.
+std::string zlib_compressed(std::string_view text, bool gzip) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string brotli_compressed(std::string_view text) {
+  std::string out(BrotliEncoderMaxCompressedSize(text.size()), '\0');
+  std::size_t size = out.size();
+  EXPECT_TRUE(BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
+                                    reinterpret_cast<const std::uint8_t*>(text.data()), &size,
+                                    reinterpret_cast<std::uint8_t*>(out.data())));
+  out.resize(size);
+  return out;
+}
+
+// A proxy in front of a station compresses what the station sends: the reply reads as the station wrote it, and the
+// size limit counts the bytes it decodes to, so a small bomb is refused as too large.
+TEST(HttpClient, DecodesCompressedRepliesWithinTheSizeLimit) {
+  FakeStation station;
+  const std::string json = R"({"success":true,"message":"","data":{"quota":42,"name":"站点"}})";
+  const std::string bomb(max_body_bytes + 1, '0');
+  struct Case {
+    const char* encoding;
+    std::string path;
+    std::string body;
+    std::string wire;
+  };
+  const Case cases[] = {
+      {"gzip", "/gzip", json, zlib_compressed(json, true)}, {"deflate", "/deflate", json, zlib_compressed(json, false)},
+      {"br", "/br", json, brotli_compressed(json)},         {"gzip", "/gzip-bomb", bomb, zlib_compressed(bomb, true)},
+      {"br", "/br-bomb", bomb, brotli_compressed(bomb)},
+  };
+  for (const auto& k : cases)
+    station.route("GET", k.path, FakeReply::json(k.wire).header("Content-Encoding", k.encoding));
+  auto c = client(std::chrono::milliseconds(60'000));
+  for (const auto& k : cases) {
+    ASSERT_LT(k.wire.size(), 64u << 10) << k.path;
+    auto reply = c.send(get(station.url(k.path)));
+    if (k.body.size() > max_body_bytes) {
+      ASSERT_FALSE(reply) << k.path;
+      EXPECT_EQ(reply.error(),
+                "request or response body error for url (" + station.url(k.path) + "): response body too large");
+      continue;
+    }
+    ASSERT_TRUE(reply) << k.path << ": " << reply.error();
+    EXPECT_EQ(reply->text(), k.body) << k.path;
+  }
 }
 
 // The deadline is told by the client's clock, here one that each station moves on as it takes its time.

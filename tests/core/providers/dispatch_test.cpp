@@ -153,7 +153,7 @@ TEST_F(DispatchTest, FailedSignInReturnsNoStation) {
   const auto before = given;
   const auto result = login_station(ctx, given);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "密码错误");
+  EXPECT_EQ(result.error(), "登录被站点拒绝：密码错误。请检查账号密码，或改用手动凭证");
   EXPECT_EQ(given.baseUrl, before.baseUrl);
   EXPECT_EQ(given.cookie, "old-cookie");
 }

@@ -89,11 +89,15 @@ TEST_F(NewApi, SignInFailuresInTheirOrder) {
     std::string error;
   };
   Case cases[] = {
-      {"wrong password", FakeReply::json(R"({"success":false,"message":"用户名或密码错误"})"), "用户名或密码错误"},
-      {"refusal keeps its blanks", FakeReply::json(R"({"success":false,"message":" 锁定 "})"), " 锁定 "},
-      {"blank refusal", FakeReply::json(R"({"success":false,"message":" \u3000"})"), "登录失败"},
+      {"wrong password", FakeReply::json(R"({"success":false,"message":"用户名或密码错误"})"),
+       "登录被站点拒绝：用户名或密码错误。请检查账号密码，或改用手动凭证"},
+      {"refusal trimmed", FakeReply::json(R"({"success":false,"message":" 锁定 "})"),
+       "登录被站点拒绝：锁定。请检查账号密码，或改用手动凭证"},
+      {"blank refusal", FakeReply::json(R"({"success":false,"message":" \u3000"})"),
+       "登录被站点拒绝：登录失败。请检查账号密码，或改用手动凭证"},
       {"refusal does not look at cookies",
-       FakeReply::json(R"({"success":false,"message":"","data":null})").set_cookie("session=x"), "登录失败"},
+       FakeReply::json(R"({"success":false,"message":"","data":null})").set_cookie("session=x"),
+       "登录被站点拒绝：登录失败。请检查账号密码，或改用手动凭证"},
       {"no user data", FakeReply::json(R"({"success":true,"message":""})").set_cookie("session=x"),
        "登录成功但响应缺少用户信息"},
       {"no session cookie", FakeReply::json(R"({"success":true,"message":"","data":{"id":1}})").set_cookie("a=b"),
@@ -101,7 +105,10 @@ TEST_F(NewApi, SignInFailuresInTheirOrder) {
       {"capital Session", FakeReply::json(R"({"success":true,"message":"","data":{"id":1}})").set_cookie("Session=b"),
        "登录成功但未返回 session cookie"},
       {"forbidden page", FakeReply::text(403, html, "text/html"),
-       "登录失败 HTTP 403 Forbidden " + login_url + "\n" + html},
+       "站点返回了网页而非数据（可能开启了人机验证或登录代理），请在浏览器中打开站点确认"},
+      {"forbidden text", FakeReply::text(403, "forbidden"), "登录失败 HTTP 403 Forbidden " + login_url + "\nforbidden"},
+      {"error page", FakeReply::text(502, html, "text/html"),
+       "登录失败 HTTP 502 Bad Gateway " + login_url + "\n" + html},
       {"missing message", FakeReply::json(R"({"success":true,"data":{"id":1}})").set_cookie("session=x"),
        "解析登录响应失败: missing field `message` at line 1 column 32\n响应前200字符: "
        R"({"success":true,"data":{"id":1}})"},
@@ -381,11 +388,11 @@ TEST_F(NewApi, FetchStopsAtTheFirstFailure) {
   }
 }
 
-TEST_F(NewApi, HtmlPreviewIsCutAt200Characters) {
-  std::string page = "<!doctype html>";
+TEST_F(NewApi, APreviewIsCutAt200Characters) {
+  std::string page = "Service unavailable: ";
   for (int i = 0; i < 300; ++i)
     page += "页";
-  fake.server().route("GET", "/api/user/self", FakeReply::text(200, page, "text/html; charset=utf-8"));
+  fake.server().route("GET", "/api/user/self", FakeReply::text(200, page));
   const std::string error = fetch_error();
   const std::string marker = "\n响应前200字符: ";
   ASSERT_NE(error.find(marker), std::string::npos) << error;

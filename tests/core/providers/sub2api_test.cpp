@@ -102,7 +102,14 @@ TEST_F(Sub2Api, SignInFailures) {
   };
   Case cases[] = {
       {"unauthorized page", FakeReply::text(401, "<html>no</html>", "text/html"),
-       "登录失败 HTTP 401 Unauthorized " + url + "\n<html>no</html>"},
+       "站点返回了网页而非数据（可能开启了人机验证或登录代理），请在浏览器中打开站点确认"},
+      {"refused in the station's words, trimmed",
+       FakeReply::json(R"({"code":401,"message":" invalid email or password ","reason":"INVALID_CREDENTIALS"})", 401),
+       "登录被站点拒绝：invalid email or password。请检查账号密码，或改用手动凭证"},
+      {"refused without words", FakeReply::json(R"({"code":403,"message":" ","reason":"USER_NOT_ACTIVE"})", 403),
+       "登录失败 HTTP 403 Forbidden " + url + "\n" + R"({"code":403,"message":" ","reason":"USER_NOT_ACTIVE"})"},
+      {"not found is no refusal", FakeReply::json(R"({"code":404,"message":"not found"})", 404),
+       "登录失败 HTTP 404 Not Found " + url + "\n" + R"({"code":404,"message":"not found"})"},
       {"refusal with blanks only",
        FakeReply::json(R"({"code":1,"message":"  ","data":{"access_token":"t","user":null}})"), "登录失败"},
       {"refusal keeps its blanks",

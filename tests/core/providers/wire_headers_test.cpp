@@ -46,8 +46,9 @@ TEST(WireHeaders, EveryRequestKindSendsExactlyItsList) {
   const ProviderContext context = services::provider_context(fakes.services);
   const std::string n = newapi.origin();
   const std::string s = sub2api.origin();
-  const Headers n_host = {{"Host", n.substr(7)}};
-  const Headers s_host = {{"Host", s.substr(7)}};
+  // libcurl's own lines come first: the host, and the encodings it decodes.
+  const Headers n_host = {{"Host", n.substr(7)}, {"Accept-Encoding", "gzip, deflate, br"}};
+  const Headers s_host = {{"Host", s.substr(7)}, {"Accept-Encoding", "gzip, deflate, br"}};
 
   Station station;
   station.id = "st";

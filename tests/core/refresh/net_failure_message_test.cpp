@@ -7,11 +7,16 @@
 #include "core/net/reply_reading.h"
 #include "core/net/transfer_failure.h"
 #include "core/refresh/retry.h"
+#include "support/fake_deepseek.h"
+#include "support/fake_newapi.h"
+#include "support/fake_sub2api.h"
+#include "support/fixed_clock.h"
 #include "support/recording_sleeper.h"
 #include "support/scripted_provider.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quorvella::refresh {
@@ -158,6 +163,227 @@ TEST(NetFailureOnTheCard, EachFailedSignInReplyBecomesItsSentence) {
     const auto result = refresh_station_with_retry(provider, runtime, signing_station(""), {});
     EXPECT_EQ(result.snapshot.errorMessage.value_or(""), c.sentence) << c.name << ": " << c.error;
     EXPECT_EQ(provider.calls(), (std::vector<std::string>{"login s1", "login s1", "login s1"})) << c.name;
+  }
+}
+
+// The real providers, counting the sign-ins that the refresh asks of them.
+class CountingProvider final : public StationProvider {
+public:
+  explicit CountingProvider(providers::ProviderContext context) : network_(context) {}
+  std::expected<Station, std::string> login_station(const Station& station) const override {
+    ++sign_ins;
+    return network_.login_station(station);
+  }
+  std::expected<BalanceSnapshot, std::string> fetch_station_info(const Station& station,
+                                                                 const AppSettings& settings) const override {
+    return network_.fetch_station_info(station, settings);
+  }
+  mutable int sign_ins = 0;
+
+private:
+  NetworkProvider network_;
+};
+
+// The stations of the three kinds on loopback fakes, and a sign-in proxy's own site.
+struct Stations {
+  testing::FakeNewApiStation newapi;
+  testing::FakeSub2ApiStation sub2api;
+  testing::FakeDeepSeek deepseek;
+  testing::FakeStation proxy;
+
+  void reset() {
+    newapi.reset();
+    sub2api.reset();
+    deepseek.reset();
+    proxy.drop_routes_from(0);
+  }
+  // What stands in front answers every request of the station.
+  void in_front(testing::FakeStation& site, const testing::FakeReply& reply) { site.route("*", "*", reply); }
+  void in_front_of_deepseek(const testing::FakeReply& reply) {
+    for (testing::FakeStation* site : {&deepseek.platform, &deepseek.chat, &deepseek.api})
+      in_front(*site, reply);
+  }
+  // A sign-in proxy: every request of the station goes to its login page.
+  void behind_proxy(testing::FakeStation& site, const testing::FakeReply& page) {
+    proxy.route("GET", "/oauth2/sign_in", page);
+    in_front(site, testing::FakeReply::redirect(302, proxy.url("/oauth2/sign_in?rd=%2F")));
+  }
+};
+
+enum class Mode { signs_in, holds_session, manual };
+
+Station station_of(Stations& at, StationType kind, Mode mode) {
+  Station s;
+  s.id = "s1";
+  s.name = "s1";
+  s.stationType = kind;
+  s.authMode = mode == Mode::manual ? AuthMode::manual : AuthMode::login;
+  s.loginPassword = "secret";
+  if (kind == StationType::newapi) {
+    s.baseUrl = at.newapi.origin();
+    s.loginUsername = "alice";
+    if (mode != Mode::signs_in) {
+      s.cookie = at.newapi.session_cookie();
+      s.newApiUser = "7";
+    }
+  } else if (kind == StationType::sub2api) {
+    s.baseUrl = at.sub2api.origin();
+    s.loginUsername = "alice@example.com";
+    if (mode != Mode::signs_in)
+      s.cookie = at.sub2api.token();
+  } else {
+    s.baseUrl = at.deepseek.platform.origin();
+    s.loginUsername = "ada@example.com";
+    if (mode == Mode::manual)
+      s.cookie = "sk-abcd";
+  }
+  return s;
+}
+
+std::string refused(std::string_view words) {
+  return "登录被站点拒绝：" + std::string(words) + "。请检查账号密码，或改用手动凭证";
+}
+
+// What the stations send, and what the card then says and how often the refresh signed in: a refusal in the
+// station's own words and a web page in front of the station end the refresh at once; a passing failure is retried.
+TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
+  using testing::FakeReply;
+  const std::string web_page = "站点返回了网页而非数据（可能开启了人机验证或登录代理），请在浏览器中打开站点确认";
+  const std::string cdn_page = "<!DOCTYPE html><html lang=\"en-US\"><head><title>Just a moment...</title></head>"
+                               "<body><noscript>Enable JavaScript and cookies to continue</noscript></body></html>";
+  const FakeReply cdn = FakeReply::text(403, cdn_page, "text/html; charset=UTF-8");
+  const FakeReply chinese_login_page =
+      FakeReply::text(200, "<!doctype html><html><head><title>请登录</title></head><body>请登录后继续</body></html>",
+                      "text/html; charset=utf-8");
+  const FakeReply english_login_page = FakeReply::text(
+      200, "<!DOCTYPE html><html><head><title>Sign In</title></head><body>Sign in with GitHub</body></html>",
+      "text/html");
+  const FakeReply nginx_502 = FakeReply::text(
+      502,
+      "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad Gateway</h1>"
+      "</center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
+      "text/html");
+  const auto newapi_refusal = [](std::string words) {
+    return FakeReply::json(R"({"message":")" + words + R"(","success":false})");
+  };
+  const auto sub2api_refusal = [](int status, std::string words, std::string reason) {
+    return FakeReply::json(R"({"code":)" + std::to_string(status) + R"(,"message":")" + words + R"(","reason":")" +
+                               reason + R"("})",
+                           status);
+  };
+
+  // The sign-in of the station answers with `reply`.
+  const auto newapi_login = [](FakeReply reply) {
+    return [reply](Stations& at) { at.newapi.server().route("POST", "/api/user/login", reply); };
+  };
+  const auto sub2api_login = [](FakeReply reply) {
+    return [reply](Stations& at) { at.sub2api.server().route("POST", "/api/v1/auth/login", reply); };
+  };
+
+  struct Row {
+    const char* sent;
+    StationType kind;
+    Mode mode;
+    std::function<void(Stations&)> script;
+    std::string card;
+    int sign_ins;
+  };
+  const Row rows[] = {
+      // The station refuses the credentials.
+      {"Sub2API password changed: login 401 invalid email or password", StationType::sub2api, Mode::signs_in,
+       sub2api_login(sub2api_refusal(401, "invalid email or password", "INVALID_CREDENTIALS")),
+       refused("invalid email or password"), 1},
+      {"Sub2API account disabled: login 403 user is not active", StationType::sub2api, Mode::signs_in,
+       sub2api_login(sub2api_refusal(403, "user is not active", "USER_NOT_ACTIVE")), refused("user is not active"), 1},
+      {"Sub2API v0.1.19 account disabled: login 401 Login failed", StationType::sub2api, Mode::signs_in,
+       sub2api_login(FakeReply::json(R"({"code":401,"message":"Login failed: user is not active"})", 401)),
+       refused("Login failed: user is not active"), 1},
+      {"Sub2API Turnstile on: login 400 turnstile verification failed", StationType::sub2api, Mode::signs_in,
+       sub2api_login(sub2api_refusal(400, "turnstile verification failed", "TURNSTILE_VERIFICATION_FAILED")),
+       refused("turnstile verification failed"), 1},
+      {"Sub2API token expired, then the password refused", StationType::sub2api, Mode::holds_session,
+       [&](Stations& at) {
+         at.sub2api.expire_token();
+         at.sub2api.server().route("POST", "/api/v1/auth/login",
+                                   sub2api_refusal(401, "invalid email or password", "INVALID_CREDENTIALS"));
+       },
+       refused("invalid email or password"), 1},
+      {"NewAPI password changed: login 200 success false", StationType::newapi, Mode::signs_in,
+       newapi_login(newapi_refusal("用户名或密码错误，或用户已被封禁")), refused("用户名或密码错误，或用户已被封禁"),
+       1},
+      {"NewAPI password sign-in switched off", StationType::newapi, Mode::signs_in,
+       newapi_login(newapi_refusal("管理员关闭了密码登录")), refused("管理员关闭了密码登录"), 1},
+      {"NewAPI Turnstile on", StationType::newapi, Mode::signs_in, newapi_login(newapi_refusal("Turnstile token 为空")),
+       refused("Turnstile token 为空"), 1},
+      {"NewAPI session expired, then the password refused", StationType::newapi, Mode::holds_session,
+       [&](Stations& at) {
+         at.newapi.expire_session();
+         at.newapi.server().route("POST", "/api/user/login", newapi_refusal("用户名或密码错误，或用户已被封禁"));
+       },
+       refused("用户名或密码错误，或用户已被封禁"), 1},
+      // A browser check in front of the station: the password goes into the check page at most once.
+      {"browser check 403 in front of NewAPI, signing in", StationType::newapi, Mode::signs_in,
+       [&](Stations& at) { at.in_front(at.newapi.server(), cdn); }, web_page, 1},
+      {"browser check 403 in front of NewAPI, with a session", StationType::newapi, Mode::holds_session,
+       [&](Stations& at) { at.in_front(at.newapi.server(), cdn); }, web_page, 0},
+      {"browser check 403 in front of NewAPI, manual", StationType::newapi, Mode::manual,
+       [&](Stations& at) { at.in_front(at.newapi.server(), cdn); }, web_page, 0},
+      {"browser check 403 in front of Sub2API, signing in", StationType::sub2api, Mode::signs_in,
+       [&](Stations& at) { at.in_front(at.sub2api.server(), cdn); }, web_page, 1},
+      {"browser check 403 in front of Sub2API, with a token", StationType::sub2api, Mode::holds_session,
+       [&](Stations& at) { at.in_front(at.sub2api.server(), cdn); }, web_page, 0},
+      {"browser check 403 in front of Sub2API, manual", StationType::sub2api, Mode::manual,
+       [&](Stations& at) { at.in_front(at.sub2api.server(), cdn); }, web_page, 0},
+      {"browser check 403 in front of DeepSeek, signing in", StationType::deepseek, Mode::signs_in,
+       [&](Stations& at) { at.in_front_of_deepseek(cdn); }, web_page, 1},
+      {"browser check 403 in front of DeepSeek, API key", StationType::deepseek, Mode::manual,
+       [&](Stations& at) { at.in_front_of_deepseek(cdn); }, web_page, 0},
+      // A sign-in proxy in front: every request is sent on to its login page.
+      {"sign-in proxy, Chinese page, NewAPI with a session", StationType::newapi, Mode::holds_session,
+       [&](Stations& at) { at.behind_proxy(at.newapi.server(), chinese_login_page); }, web_page, 0},
+      {"sign-in proxy, English page, NewAPI with a session", StationType::newapi, Mode::holds_session,
+       [&](Stations& at) { at.behind_proxy(at.newapi.server(), english_login_page); }, web_page, 0},
+      {"sign-in proxy, Chinese page, NewAPI signing in", StationType::newapi, Mode::signs_in,
+       [&](Stations& at) { at.behind_proxy(at.newapi.server(), chinese_login_page); }, web_page, 1},
+      {"sign-in proxy, English page, Sub2API with a token", StationType::sub2api, Mode::holds_session,
+       [&](Stations& at) { at.behind_proxy(at.sub2api.server(), english_login_page); }, web_page, 0},
+      {"a page sent as JSON, NewAPI with a session", StationType::newapi, Mode::holds_session,
+       [&](Stations& at) {
+         at.in_front(at.newapi.server(), FakeReply::json(" \r\n<html><body>请登录</body></html>", 401));
+       },
+       web_page, 0},
+      // Too many sign-ins: another one now only prolongs the wait.
+      {"NewAPI login 429", StationType::newapi, Mode::signs_in, newapi_login(FakeReply::text(429, "Too Many Requests")),
+       "请求过于频繁，请稍后重试", 1},
+      {"Sub2API login 429 with a JSON message", StationType::sub2api, Mode::signs_in,
+       sub2api_login(sub2api_refusal(429, "too many login attempts", "TOO_MANY_REQUESTS")), "请求过于频繁，请稍后重试",
+       1},
+      // Passing failures are tried again.
+      {"nginx 502 page at the NewAPI sign-in", StationType::newapi, Mode::signs_in, newapi_login(nginx_502),
+       "站点服务异常，请稍后重试", 3},
+      {"nginx 502 page in front of Sub2API, signing in", StationType::sub2api, Mode::signs_in,
+       [&](Stations& at) { at.in_front(at.sub2api.server(), nginx_502); }, "站点服务异常，请稍后重试", 3},
+      {"nginx 502 page in front of NewAPI, with a session", StationType::newapi, Mode::holds_session,
+       [&](Stations& at) { at.in_front(at.newapi.server(), nginx_502); }, "站点服务异常，请稍后重试", 0},
+      {"NewAPI sign-in dropped before the reply", StationType::newapi, Mode::signs_in,
+       newapi_login(FakeReply::text(200, "").dropped(FakeReply::Drop::before_reply)), "连接站点失败，请检查地址或网络",
+       3},
+  };
+
+  Stations at;
+  const testing::FixedClock clock = testing::FixedClock::at_unix_secs(1'800'000'000);
+  testing::RecordingSleeper sleeper;
+  runtime::Runtime runtime({.sleeper = &sleeper});
+  for (const Row& row : rows) {
+    at.reset();
+    const Station station = station_of(at, row.kind, row.mode); // with the session of before the script
+    row.script(at);
+    const CountingProvider provider(at.deepseek.context(clock));
+    const RefreshResult result = refresh_station_with_retry(provider, runtime, station, {});
+    EXPECT_EQ(result.snapshot.status, SnapshotStatus::failed) << row.sent;
+    EXPECT_EQ(result.snapshot.errorMessage.value_or(""), row.card) << row.sent;
+    EXPECT_EQ(provider.sign_ins, row.sign_ins) << row.sent;
+    EXPECT_EQ(result.station.cookie, station.cookie) << row.sent << ": a failed refresh writes nothing back";
   }
 }
 

@@ -1,7 +1,7 @@
 // Stations whose servers answer in the forms of older versions, or refuse for good, added through the main window's
 // form against the loopback fakes: the card shows the balance the station's own console shows, or the one thing the
-// user has to change. A sign-in that asks for a second step is refused in the form and saves nothing. Screenshots
-// of the cards and of the refused form go to build/e2e-screenshots/.
+// user has to change. A sign-in that asks for a second step, or that the station refuses in its own words, is refused
+// in the form and saves nothing. Screenshots of the cards and of the refused forms go to build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
 import { startFakes } from '../lib/fakes.js';
@@ -160,49 +160,132 @@ test('a refused API key shows what to do on the card', async () => {
   await saveScreenshot(page, 'server-forms-refused-key');
 });
 
-test('a sign-in that asks for a second step is refused in the form and saves nothing', async () => {
-  const kinds = [
-    {
-      kind: 'NewAPI',
-      origin: fakes.newapi.origin,
-      user: fakes.newapi.username,
-      password: fakes.newapi.password,
-      route: ['newapi', 'POST', '/api/user/login'],
-      reply: { json: { data: { require_2fa: true }, message: '请输入两步验证码', success: true } },
-    },
-    {
-      kind: 'Sub2API',
-      origin: fakes.sub2api.origin,
-      user: fakes.sub2api.email,
-      password: fakes.sub2api.password,
-      route: ['sub2api', 'POST', '/api/v1/auth/login'],
-      reply: {
-        json: {
-          code: 0,
-          message: 'success',
-          data: { requires_2fa: true, temp_token: 'tmp-1', user_email_masked: 'a***e@example.com' },
-        },
-      },
-    },
-  ];
+// The sign-in of each relay kind through the form: the fake station's account and its sign-in route.
+const newApiSignIn = () => ({
+  kind: 'NewAPI',
+  origin: fakes.newapi.origin,
+  user: fakes.newapi.username,
+  password: fakes.newapi.password,
+  route: ['newapi', 'POST', '/api/user/login'],
+});
+const sub2ApiSignIn = () => ({
+  kind: 'Sub2API',
+  origin: fakes.sub2api.origin,
+  user: fakes.sub2api.email,
+  password: fakes.sub2api.password,
+  route: ['sub2api', 'POST', '/api/v1/auth/login'],
+});
+
+// Adds the station of each kind with its sign-in answered by `k.reply`: the form shows `k.text` (or `text`), keeps the
+// draft, saves nothing and asked the station once. `screenshot(k)` names the picture of the refused form, if any.
+async function refusedInTheForm(kinds, text, screenshot = () => undefined) {
   for (const k of kinds) {
+    const wanted = k.text ?? text;
     await fakes.route(...k.route, k.reply);
     const stored = (await invoke(page, 'get_app_data', {})).value.stations.length;
     await addRelayStation(k.origin, k.user, k.password);
     const shown = await until(`${k.kind}: the refusal in the form`, () =>
-      page.evaluate(
-        (text) => [...document.querySelectorAll('div')].find((d) => d.textContent === text)?.textContent,
-        twoStepRefused,
-      ),
+      page.evaluate((t) => [...document.querySelectorAll('div')].find((d) => d.textContent === t)?.textContent, wanted),
     );
-    assert.equal(shown, twoStepRefused, k.kind);
-    await fakes.waitForRequest(k.route[0], k.route[2]);
+    assert.equal(shown, wanted, k.kind);
+    assert.equal((await fakes.requests(k.route[0], k.route[2])).length, 1, `${k.kind}: one sign-in`);
     // The draft stays for a change of credentials; nothing reached the store.
     assert.equal(await (await field(page, loginLabel(k.origin))).evaluate((i) => i.value), k.user, k.kind);
     assert.equal((await invoke(page, 'get_app_data', {})).value.stations.length, stored, k.kind);
-    if (k.kind === 'Sub2API') await saveScreenshot(page, 'server-forms-two-step-refused');
+    if (screenshot(k)) await saveScreenshot(page, screenshot(k));
     await page.$eval('h2', (title) => title.parentElement.querySelector('button[aria-label="关闭"]').click());
     await until('the form closed', async () => !(await page.$('input[type="password"]')));
     await fakes.reset(k.route[0]);
   }
+}
+
+test('a sign-in that asks for a second step is refused in the form and saves nothing', async () => {
+  await refusedInTheForm(
+    [
+      {
+        ...newApiSignIn(),
+        reply: { json: { data: { require_2fa: true }, message: '请输入两步验证码', success: true } },
+      },
+      {
+        ...sub2ApiSignIn(),
+        reply: {
+          json: {
+            code: 0,
+            message: 'success',
+            data: { requires_2fa: true, temp_token: 'tmp-1', user_email_masked: 'a***e@example.com' },
+          },
+        },
+      },
+    ],
+    twoStepRefused,
+    (k) => k.kind === 'Sub2API' && 'server-forms-two-step-refused',
+  );
+});
+
+// The station's own words, as it refused the password: a changed password on NewAPI, a disabled account on Sub2API.
+test('a sign-in the station refuses shows its words in the form and saves nothing', async () => {
+  await refusedInTheForm(
+    [
+      {
+        ...newApiSignIn(),
+        password: 'changed',
+        reply: { json: { message: '用户名或密码错误，或用户已被封禁', success: false } },
+        text: '登录被站点拒绝：用户名或密码错误，或用户已被封禁。请检查账号密码，或改用手动凭证',
+      },
+      {
+        ...sub2ApiSignIn(),
+        reply: {
+          status: 403,
+          json: { code: 403, message: 'user is not active', reason: 'USER_NOT_ACTIVE' },
+        },
+        text: '登录被站点拒绝：user is not active。请检查账号密码，或改用手动凭证',
+      },
+    ],
+    undefined,
+    (k) => `server-forms-sign-in-refused-${k.kind.toLowerCase()}`,
+  );
+});
+
+// A browser check put in front of a station that signed in well: the card names the page instead of an expired
+// session, signs in no more, and claims no figure of the failed refresh, nor does the detail view.
+test('a browser check in front of a station is named on its card, which claims no figure', async () => {
+  const before = await cardIds(page);
+  await addRelayStation(fakes.newapi.origin, fakes.newapi.username, fakes.newapi.password);
+  const id = await addedCard(before);
+  await until('the first balance', async () => {
+    const figure = await balanceFigure(page, id);
+    return figure && figure !== '--';
+  });
+  const page403 = '<!DOCTYPE html><html lang="en-US"><head><title>Just a moment...</title></head><body></body></html>';
+  await fakes.route('newapi', '*', '*', { status: 403, headers: { 'content-type': 'text/html' }, body: page403 });
+  await fakes.clearRequests('newapi');
+
+  const refreshed = await invoke(page, 'refresh_station', { id });
+  assert.ok(refreshed.ok, refreshed.error);
+  const webPage = '站点返回了网页而非数据（可能开启了人机验证或登录代理），请在浏览器中打开站点确认';
+  await until('the page named on the card', async () => (await cardText(id)).includes(webPage));
+  const figure = (label) =>
+    page.$eval(
+      `[data-station-id="${id}"]`,
+      (card, l) =>
+        [...card.querySelectorAll('div')].find((d) => d.firstChild?.textContent === l)?.lastChild?.textContent,
+      label,
+    );
+  assert.deepEqual([await figure('余额'), await figure('请求')], ['--', '--']);
+  assert.equal((await fakes.requests('newapi', '/api/user/login')).length, 0, 'no password posted into the page');
+  await page.$eval(`[data-station-id="${id}"]`, (card) => card.scrollIntoView({ block: 'center' }));
+  await saveScreenshot(page, 'server-forms-web-page-card');
+
+  await page.click(`[data-station-id="${id}"]`);
+  const row = (label) =>
+    page.evaluate(
+      (l) => [...document.querySelectorAll('span')].find((s) => s.textContent === l)?.nextElementSibling?.textContent,
+      label,
+    );
+  await until('the detail view', () => row('请求次数'));
+  assert.deepEqual(
+    [await row('请求次数'), await row('统计次数'), await row('Tokens'), await row('当前余额')],
+    ['--', '--', '--', '--'],
+  );
+  await saveScreenshot(page, 'server-forms-web-page-detail');
 });

@@ -210,8 +210,8 @@ describe('Overview', { timeout: 30_000 }, () => {
   });
 });
 
-// A failed refresh leaves every money figure unknown; a never-refreshed station has none; its other figures stay.
-describe('the money of a station without a known balance', () => {
+// A failed refresh leaves every money figure and every count unknown; a never-refreshed station has none.
+describe('the figures of a station without a known balance', () => {
   const failed = snapshot('a', {
     status: 'failed',
     errorMessage: '令牌失效',
@@ -221,12 +221,14 @@ describe('the money of a station without a known balance', () => {
     todayActualCost: 0,
     todayCost: 0,
     requestCount: 7,
+    statsCount: 7,
+    todayRequestCount: 7,
   });
   const figure = (label: string) =>
     within(card('a')).getByText(label, { selector: 'div' }).nextElementSibling?.textContent;
   const row = (label: string) => screen.getByText(label, { selector: 'span' }).nextElementSibling?.textContent;
   const cases: [string, BalanceSnapshot | undefined, string, string][] = [
-    ['failed', failed, '--', '7'],
+    ['failed', failed, '--', '--'],
     ['never refreshed', undefined, '--', '--'],
     [
       'ok',
@@ -237,13 +239,15 @@ describe('the money of a station without a known balance', () => {
         todayActualCost: 0,
         todayCost: 0,
         requestCount: 7,
+        statsCount: 7,
+        todayRequestCount: 7,
       }),
       '$0.00',
       '7',
     ],
   ];
   for (const [what, shot, money, count] of cases) {
-    it(`reads ${money} on the card and in the detail: ${what}`, () => {
+    it(`reads ${money} and ${count} on the card and in the detail: ${what}`, () => {
       overview([station('a')], shot ? [shot] : []);
       expect([figure('余额'), figure('请求')]).toEqual([money, count]);
       cleanup();
@@ -264,14 +268,14 @@ describe('the money of a station without a known balance', () => {
         />,
       );
       const head = document.querySelector('.leading-tight')?.textContent;
-      expect([head, row('当前余额'), row('历史消耗'), row('统计额度'), row('今日消费'), row('请求次数')]).toEqual([
+      expect([head, row('当前余额'), row('历史消耗'), row('统计额度'), row('今日消费')]).toEqual([
         money,
         money,
         money,
         money,
         money === '--' ? '--' : `${money} / ${money}`,
-        count,
       ]);
+      expect([row('请求次数'), row('统计次数'), row('今日请求')]).toEqual([count, count, count]);
     });
   }
 });
@@ -334,7 +338,8 @@ describe('StationDetailView', { timeout: 30_000 }, () => {
     });
     expect(screen.getByText('登录失效')).toBeTruthy();
     expect(screen.getByText('异常 · Sub2API')).toBeTruthy();
-    expect(screen.getByText('1000ms')).toBeTruthy();
+    // Its figures are the failed refresh's, not the station's.
+    expect(screen.getByText('平均响应', { selector: 'span' }).nextElementSibling?.textContent).toBe('--');
     expect(screen.getByText('¥-2.50').className).toContain('rose');
     expect(screen.getByText('今日表现')).toBeTruthy();
     expect(screen.getByText('12 个模型')).toBeTruthy();

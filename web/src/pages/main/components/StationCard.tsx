@@ -59,7 +59,7 @@ export function StationCardBody({
 }) {
   const state = stationState(station, snapshot);
   const who = snapshot?.username || stationTypeLabel(station.stationType);
-  // A failed refresh leaves the balance unknown, not zero.
+  // A failed refresh leaves the balance and the count unknown, not zero.
   const known = knownSnapshot(snapshot);
   return (
     <>
@@ -91,7 +91,7 @@ export function StationCardBody({
           label="余额"
           forms={known ? moneyForms(known.currentBalance, currencySymbol(known.currency)) : ['--']}
         />
-        <Figure label="请求" forms={[snapshot ? formatCount(snapshot.requestCount) : '--']} />
+        <Figure label="请求" forms={[known ? formatCount(known.requestCount) : '--']} />
       </div>
     </>
   );

@@ -74,9 +74,9 @@ export function StationDetailView(props: StationDetailViewProps) {
   const { station, snapshot, balanceHistory } = props;
   const symbol = currencySymbol(snapshot?.currency);
   const money = (value: number) => formatMoney(value, symbol);
-  const shown = (format: (s: BalanceSnapshot) => string) => (snapshot ? format(snapshot) : '--');
-  // Money of a failed refresh is unknown, not zero.
+  // The figures of a failed refresh, money and counts, are unknown, not zero.
   const known = knownSnapshot(snapshot);
+  const shown = (format: (s: BalanceSnapshot) => string) => (known ? format(known) : '--');
   const shownMoney = (amount: (s: BalanceSnapshot) => number) => (known ? moneyForms(amount(known), symbol) : ['--']);
   const low = snapshot?.status === 'success' && snapshot.currentBalance <= station.lowBalanceThreshold;
   const kind = station.stationType;
