@@ -159,6 +159,24 @@ describe('MainApp', { timeout: 30_000 }, () => {
     expect(screen.queryByText('添加中转站', { selector: 'h2' })).toBeNull();
   });
 
+  it('takes the focus into the review view, goes back to the detail on Escape and to the review button', async () => {
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
+    await painted();
+    const opener = screen.getByLabelText('评价站点');
+    opener.focus();
+    fireEvent.click(opener);
+    await painted();
+    expect(screen.getByRole('dialog', { name: '提交当前中转站评价' }).getAttribute('aria-modal')).toBe('true');
+    expect(document.activeElement?.tagName).toBe('TEXTAREA');
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    expect(title()).toBe('Alpha');
+    await painted();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(screen.getByLabelText('评价站点'));
+  });
+
   it.each([
     [0, 'DIV', true],
     [1, 'DIV', false],
