@@ -45,6 +45,22 @@ function stillThere(opener: HTMLElement): HTMLElement | null {
   );
 }
 
+// An opener disabled while its flow runs (a transfer after its prompt) takes the focus back once the flow enables it
+// again, unless the focus has found another place by then.
+function giveBackWhenEnabled(target: HTMLElement) {
+  const stop = () => {
+    observer.disconnect();
+    document.removeEventListener('focusin', stop);
+  };
+  const observer = new MutationObserver(() => {
+    if (target.matches(':disabled')) return;
+    stop();
+    if (document.activeElement === null || document.activeElement === document.body) target.focus();
+  });
+  observer.observe(target, { attributes: true, attributeFilter: ['disabled'] });
+  document.addEventListener('focusin', stop);
+}
+
 function openerOf(dialog: HTMLElement): HTMLElement | null {
   const active = document.activeElement;
   if (active instanceof HTMLElement && active !== document.body && !dialog.contains(active)) return active;
@@ -89,7 +105,10 @@ export function useModalDialog<T extends HTMLElement>(title: string, onEscape: (
       document.removeEventListener('keydown', onKeyDown);
       openDialogs.splice(openDialogs.indexOf(dialog), 1);
       lastOpener = opener;
-      if (opener) stillThere(opener)?.focus();
+      const target = opener && stillThere(opener);
+      if (!target) return;
+      target.focus();
+      if (document.activeElement !== target) giveBackWhenEnabled(target);
     };
   }, []);
 

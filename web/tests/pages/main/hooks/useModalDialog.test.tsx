@@ -201,6 +201,47 @@ describe('useModalDialog', () => {
   });
 
   // The main page keeps the view it leaves until the next one is painted, then drops it; coming back draws it anew.
+  // A transfer cancelled at its prompt: its button stays disabled until the flow has ended, a few awaits later.
+  it('gives the focus back to an opener that is enabled again just after the dialog closes', async () => {
+    function Cancelled() {
+      const [open, setOpen] = useState(false);
+      const [busy, setBusy] = useState(false);
+      const cancel = () => {
+        setOpen(false);
+        void Promise.resolve()
+          .then(() => undefined)
+          .then(() => setBusy(false));
+      };
+      return (
+        <>
+          <button
+            type="button"
+            disabled={busy}
+            onClick={() => {
+              setOpen(true);
+              setBusy(true);
+            }}
+          >
+            导出
+          </button>
+          {open && (
+            <Dialog title="确认" onEscape={cancel}>
+              <button type="button">继续</button>
+            </Dialog>
+          )}
+        </>
+      );
+    }
+    render(<Cancelled />);
+    const opener = screen.getByText('导出');
+    opener.focus();
+    fireEvent.click(opener);
+    expect(focused()).toBe('继续');
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(document.activeElement).toBe(opener);
+  });
+
   it('gives the focus to the same control of a view drawn anew when its opener is gone', async () => {
     function Views() {
       const [view, setView] = useState<'detail' | 'review'>('detail');
