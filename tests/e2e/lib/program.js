@@ -202,6 +202,14 @@ export class Program {
     await this.xdotool('windowsize', window.id, String(width), String(height));
   }
 
+  // Resizes the window titled `title` and waits until its page `page` has that size.
+  async resizePage(page, title, width, height) {
+    await this.resizeWindow(title, width, height);
+    await until(`the page at ${width} × ${height}`, () =>
+      page.evaluate((w, h) => innerWidth === w && innerHeight === h, width, height),
+    );
+  }
+
   // Visible top-level windows by title: {title: {x, y, width, height}}.
   async visibleWindows() {
     const windows = {};

@@ -18,12 +18,12 @@ describe('BalanceTrendChart', () => {
     const { container } = render(<BalanceTrendChart points={points} />);
     const svg = container.querySelector('svg') as SVGSVGElement;
     vi.spyOn(svg, 'getBoundingClientRect').mockReturnValue(new DOMRect(0, 0, 520, 168));
-    // 300 px of 520 is x 150 of the 260-unit view box: nearest to the middle point at x 130.
+    // 300 px of 520 is x 150 of the 260-unit view box: nearest to the middle point at x 130, half the width across.
     fireEvent.mouseMove(svg, { clientX: 300 });
     const marks = [...svg.querySelectorAll('circle')];
     expect(marks.map((c) => [c.getAttribute('cx'), c.getAttribute('cy')])).toEqual([
-      ['130', '74'],
-      ['130', '74'],
+      ['50%', '74'],
+      ['50%', '74'],
     ]);
     const tip = container.querySelector('.pointer-events-none') as HTMLElement;
     expect(tip.textContent).toBe(`2.00${formatDateTime(1_700_000_100)}`);
@@ -51,6 +51,31 @@ describe('BalanceTrendChart', () => {
     expect(container.querySelector('.pointer-events-none')).toBeNull();
     rerender(<BalanceTrendChart points={points} valueFormatter={(v) => `$${v.toFixed(2)}`} />);
     expect(container.querySelector('.pointer-events-none')?.textContent).toContain('$3.00');
+  });
+
+  // The drawing is stretched sideways to the frame's width: what stands in the stretched box would widen with it.
+  it.each([
+    [
+      'a line',
+      [
+        { fetchedAt: 1, balance: 4 },
+        { fetchedAt: 2, balance: 2 },
+      ],
+    ],
+    ['no trend', []],
+  ])('keeps its strokes, dots and text at their sizes at any width (%s)', (_, points) => {
+    const { container } = render(<BalanceTrendChart points={points} height={84} />);
+    const drawing = container.querySelector('svg') as SVGSVGElement;
+    expect(drawing.getAttribute('height')).toBe('84');
+    expect(drawing.hasAttribute('viewBox')).toBe(false);
+    vi.spyOn(drawing, 'getBoundingClientRect').mockReturnValue(new DOMRect(0, 0, 900, 84));
+    fireEvent.mouseMove(drawing, { clientX: 900 });
+    const stretched = drawing.querySelector('svg[preserveAspectRatio="none"]') as SVGSVGElement;
+    for (const stroked of stretched.querySelectorAll('line, path:not([stroke="none"])'))
+      expect(stroked.getAttribute('vector-effect')).toBe('non-scaling-stroke');
+    expect(stretched.querySelectorAll('circle, text')).toHaveLength(0);
+    const outside = [...drawing.children].filter((child) => child !== stretched).map((child) => child.tagName);
+    expect(outside).toEqual(points.length > 0 ? ['line', 'circle', 'circle'] : ['text']);
   });
 
   it('places the label by its measured size, above the point', () => {

@@ -239,6 +239,27 @@ describe('useStationForm', () => {
     expect(result.current.draft.baseUrl).toBe('');
   });
 
+  it.each([
+    ['an address', ' Example.com/console ', true, 'https://example.com', false, true],
+    ['another scheme', 'ftp://files.example', true, 'ftp://files.example', true, false],
+    ['a user and password', 'https://user:pw@relay.example', true, 'https://user:pw@relay.example', true, false],
+    ['blanks', '   ', true, '', false, false],
+    ['another scheme when editing', 'ftp://files.example', false, 'ftp://files.example', true, false],
+    ['an address when editing', 'Relay.example/path', false, 'https://relay.example', false, false],
+  ])('leaving the address field with %s', async (_, text, adding, baseUrl, refused, detects) => {
+    ipc.answers.set('detect_station_type', () => ({ stationType: 'newapi' }));
+    const { result } = renderForm();
+    act(() => (adding ? result.current.addStation() : result.current.editStation(station('e'))));
+    await act(async () => result.current.leaveAddress(text, adding));
+    expect(result.current.draft.baseUrl).toBe(baseUrl);
+    expect(result.current.addressRefused).toBe(refused);
+    expect(ipc.calls.map((c) => c.cmd)).toEqual(detects ? ['detect_station_type'] : []);
+    expect(result.current.draft.stationType).toBe(adding ? (detects ? 'newapi' : '') : 'newapi');
+    // The next keystroke takes the refusal back.
+    act(() => result.current.typeAddress(`${text}x`, adding));
+    expect(result.current.addressRefused).toBe(false);
+  });
+
   it('treats a refused detection as unknown', async () => {
     ipc.answers.set('detect_station_type', () => {
       throw 'boom';

@@ -159,6 +159,78 @@ describe('MainApp', { timeout: 30_000 }, () => {
     expect(screen.queryByText('添加中转站', { selector: 'h2' })).toBeNull();
   });
 
+  it('holds the focus in the form while it is open and gives it back to the add tile on each way of closing', async () => {
+    render(<MainApp />);
+    await flush();
+    const tile = screen.getByText('添加中转站', { selector: 'button' });
+    const open = () => {
+      tile.focus();
+      fireEvent.click(tile);
+      return screen.getByRole('dialog', { name: '添加中转站' });
+    };
+    const backdrop = (dialog: HTMLElement) => dialog.parentElement as HTMLElement;
+    const ways: [string, (dialog: HTMLElement) => void][] = [
+      ['Escape', () => fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' })],
+      ['the cross', (dialog) => fireEvent.click(within(dialog).getByLabelText('关闭'))],
+      [
+        'a click on the backdrop',
+        (dialog) => {
+          fireEvent.pointerDown(backdrop(dialog));
+          fireEvent.click(backdrop(dialog));
+        },
+      ],
+    ];
+    for (const [way, close] of ways) {
+      const dialog = open();
+      expect(dialog.getAttribute('aria-modal')).toBe('true');
+      expect(document.activeElement).toBe(screen.getByLabelText('地址 URL'));
+      close(dialog);
+      expect([way, screen.queryByRole('dialog')]).toEqual([way, null]);
+      expect([way, document.activeElement]).toEqual([way, tile]);
+    }
+    // A press that began in the card and ended on the backdrop (a selection dragged out of a field) keeps it open.
+    const dialog = open();
+    fireEvent.pointerDown(screen.getByLabelText('地址 URL'));
+    fireEvent.click(backdrop(dialog));
+    expect(screen.getByRole('dialog')).toBe(dialog);
+  });
+
+  it('keeps an address of another scheme as typed, refused with the text of its check, until it is typed again', async () => {
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(screen.getByText('添加中转站', { selector: 'button' }));
+    const address = screen.getByLabelText('地址 URL') as HTMLInputElement;
+    fireEvent.change(address, { target: { value: 'ftp://files.example' } });
+    fireEvent.blur(address);
+    await flush();
+    expect(address.value).toBe('ftp://files.example');
+    const refusal = screen.getByRole('alert');
+    expect(refusal.textContent).toBe('请输入合法的站点地址，仅支持 http 或 https 域名。');
+    expect(address.getAttribute('aria-describedby')).toBe(refusal.id);
+    expect(screen.queryByText('输入地址后会自动识别站点类型；识别成功后才会显示登录/凭证填写项。')).toBeNull();
+    expect(ipc.calls.some((c) => c.cmd === 'detect_station_type')).toBe(false);
+    fireEvent.change(address, { target: { value: 'ftp://files.example/' } });
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('takes the focus into the review view, goes back to the detail on Escape and to the review button', async () => {
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
+    await painted();
+    const opener = screen.getByLabelText('评价站点');
+    opener.focus();
+    fireEvent.click(opener);
+    await painted();
+    expect(screen.getByRole('dialog', { name: '提交当前中转站评价' }).getAttribute('aria-modal')).toBe('true');
+    expect(document.activeElement?.tagName).toBe('TEXTAREA');
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    expect(title()).toBe('Alpha');
+    await painted();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(screen.getByLabelText('评价站点'));
+  });
+
   it.each([
     [0, 'DIV', true],
     [1, 'DIV', false],

@@ -115,6 +115,29 @@ describe('Overview', { timeout: 30_000 }, () => {
     expect(props.onRefresh).not.toHaveBeenCalled();
   });
 
+  // Enter and Space on a button are its click (the engine's own, seen end to end): the card opens on its stop's click.
+  it('makes each card one focus stop before its refresh button, which opens the card; the refresh does not', () => {
+    const { props } = overview([station('A', { name: 'Alpha' }), station('B', { name: '' })]);
+    const list = card('A').parentElement as HTMLElement;
+    const stops = [...list.querySelectorAll('button, [tabindex]')].map(
+      (e) => `${e.closest('[data-station-id]')?.getAttribute('data-station-id')}:${e.getAttribute('aria-label')}`,
+    );
+    expect(stops).toEqual(['A:Alpha', 'A:刷新', 'B:https://B.example', 'B:刷新']);
+    // No control holds another, and the card itself is no control.
+    expect(list.querySelectorAll('button button, button [tabindex]')).toHaveLength(0);
+    expect(['role', 'tabindex'].map((a) => card('A').getAttribute(a))).toEqual([null, null]);
+    const cases: [HTMLElement, string[][], string[][]][] = [
+      [screen.getByLabelText('Alpha'), [['A']], []],
+      [within(card('B')).getByLabelText('刷新'), [], [['B']]],
+    ];
+    for (const [stop, opened, refreshed] of cases) {
+      vi.mocked(props.onOpen).mockClear();
+      vi.mocked(props.onRefresh).mockClear();
+      fireEvent.click(stop);
+      expect([vi.mocked(props.onOpen).mock.calls, vi.mocked(props.onRefresh).mock.calls]).toEqual([opened, refreshed]);
+    }
+  });
+
   it('drags a card onto another, reorders by the full list, and keeps the click from opening', async () => {
     vi.useFakeTimers();
     const { props } = overview([station('A'), station('B'), station('C')]);

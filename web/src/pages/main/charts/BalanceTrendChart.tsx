@@ -10,6 +10,7 @@ export interface BalanceTrendChartProps {
 }
 
 const twoDecimals = (value: number) => value.toFixed(2);
+const fixedStroke = { vectorEffect: 'non-scaling-stroke' } as const;
 
 export function BalanceTrendChart({
   points,
@@ -51,48 +52,55 @@ export function BalanceTrendChart({
     setHovered(nearestPointIndex(geometry.xs, ((clientX - box.left) / box.width) * viewWidth));
   };
 
+  // Drawn at its height in pixels across the frame's whole width: the view box stretches only sideways, and its
+  // lines keep their widths (non-scaling strokes). The dots and the text stand outside it, in pixels, at the
+  // places of the stretched drawing, so they keep their sizes and shapes at any width.
+  const across = (x: number) => `${(x / viewWidth) * 100}%`;
   return (
     <div>
       <div ref={frame} className="relative rounded-xl bg-gray-50">
         <svg
           ref={svg}
-          viewBox={`0 0 ${viewWidth} ${height}`}
-          preserveAspectRatio="xMidYMid meet"
+          height={height}
           className="block w-full"
           onMouseMove={(event) => onMove(event.clientX)}
           onMouseLeave={() => setHovered(null)}
         >
-          <line x1={10} x2={250} y1={bottom} y2={bottom} stroke="#e5e7eb" strokeWidth={1} />
-          <line x1={10} x2={250} y1={10} y2={10} stroke="#f3f4f6" strokeWidth={1} />
-          {geometry ? (
+          <svg viewBox={`0 0 ${viewWidth} ${height}`} preserveAspectRatio="none" width="100%" height="100%">
+            <line x1={10} x2={250} y1={bottom} y2={bottom} stroke="#e5e7eb" strokeWidth={1} {...fixedStroke} />
+            <line x1={10} x2={250} y1={10} y2={10} stroke="#f3f4f6" strokeWidth={1} {...fixedStroke} />
+            {geometry && (
+              <>
+                <path d={geometry.area} fill={stroke} fillOpacity={0.08} stroke="none" />
+                <path
+                  d={geometry.line}
+                  fill="none"
+                  stroke={stroke}
+                  strokeWidth={2.4}
+                  strokeLinejoin="round"
+                  strokeLinecap="round"
+                  {...fixedStroke}
+                />
+              </>
+            )}
+          </svg>
+          {point && (
             <>
-              <path d={geometry.area} fill={stroke} fillOpacity={0.08} stroke="none" />
-              <path
-                d={geometry.line}
-                fill="none"
-                stroke={stroke}
-                strokeWidth={2.4}
-                strokeLinejoin="round"
-                strokeLinecap="round"
+              <line
+                x1={across(point.x)}
+                x2={across(point.x)}
+                y1={10}
+                y2={bottom}
+                stroke="#d1d5db"
+                strokeWidth={1}
+                strokeDasharray="2 2"
               />
-              {point && (
-                <>
-                  <line
-                    x1={point.x}
-                    x2={point.x}
-                    y1={10}
-                    y2={bottom}
-                    stroke="#d1d5db"
-                    strokeWidth={1}
-                    strokeDasharray="2 2"
-                  />
-                  <circle cx={point.x} cy={point.y} r={6.2} fill={stroke} fillOpacity={0.18} />
-                  <circle cx={point.x} cy={point.y} r={3.6} fill={stroke} />
-                </>
-              )}
+              <circle cx={across(point.x)} cy={point.y} r={6.2} fill={stroke} fillOpacity={0.18} />
+              <circle cx={across(point.x)} cy={point.y} r={3.6} fill={stroke} />
             </>
-          ) : (
-            <text x={130} y={height / 2} textAnchor="middle" dominantBaseline="middle" fontSize={11} fill="#9ca3af">
+          )}
+          {!geometry && (
+            <text x="50%" y={height / 2} textAnchor="middle" dominantBaseline="middle" fontSize={11} fill="#9ca3af">
               暂无趋势数据
             </text>
           )}

@@ -2,10 +2,12 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { PauseIcon, PlayIcon, QrCodeIcon } from '../../../ui/icons/settings-icons';
+import { defaultButton, useModalDialog } from '../hooks/useModalDialog';
 import type { QrExportPlan } from '../transfer/qr-plan';
 import { drawQrFrame, qrCanvasSize } from '../transfer/qr-render';
 
 export const qrFrameIntervalMs = 220;
+const qrTitle = '扫码导入到手机';
 
 interface ConfigQrExportDialogProps {
   plan: QrExportPlan;
@@ -24,6 +26,7 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
   }
   const canvas = useRef<HTMLCanvasElement>(null);
   const { total } = plan;
+  const dialogProps = useModalDialog<HTMLDivElement>(qrTitle, onClose);
 
   // The code fills the square box of its light panel, which follows the window's width.
   const square = useRef<HTMLDivElement>(null);
@@ -62,10 +65,8 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
     // title and the buttons stay on screen.
     <div className="fixed inset-0 z-50 flex bg-gray-900/50 p-4 backdrop-blur-sm">
       <div
-        role="dialog"
-        aria-modal="true"
-        aria-label="扫码导入到手机"
-        className="relative m-auto flex max-h-full w-[420px] max-w-[92vw] animate-pop-in flex-col rounded-2xl bg-white p-5 shadow-2xl"
+        {...dialogProps}
+        className="relative m-auto flex max-h-full w-[420px] max-w-[92vw] animate-pop-in flex-col rounded-2xl bg-white p-5 shadow-2xl outline-none"
       >
         <button
           type="button"
@@ -78,7 +79,7 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
         </button>
         <div className="flex items-center gap-2">
           <QrCodeIcon size={20} className="text-primary-500" />
-          <h3 className="text-base font-bold text-gray-900">扫码导入到手机</h3>
+          <h3 className="text-base font-bold text-gray-900">{qrTitle}</h3>
         </div>
         <div className="scrollbar-hide min-h-0 overflow-y-auto">
           <p className="mt-1 text-xs leading-5 text-gray-500">
@@ -131,6 +132,7 @@ export function ConfigQrExportDialog({ plan, onClose }: ConfigQrExportDialogProp
           </button>
           <button
             type="button"
+            {...defaultButton}
             onClick={onClose}
             className={`${button} bg-primary-500 text-white hover:bg-primary-600`}
           >

@@ -1,6 +1,7 @@
 // The prompt of the configuration transfer: a yes/no confirmation, or the six-box entry of the transfer key.
 import { useEffect, useRef } from 'react';
 import { createPortal } from 'react-dom';
+import { defaultButton, useModalDialog } from '../hooks/useModalDialog';
 import type { ConfigTransferDialogState } from '../transfer/useConfigTransfer';
 
 interface ConfigTransferDialogProps {
@@ -67,13 +68,12 @@ function KeyEntry({ dialog, onChange, onConfirm }: Omit<ConfigTransferDialogProp
 
 // Drawn into the document body: the views' entrance animations would otherwise confine a fixed layer to them.
 export function ConfigTransferDialog({ dialog, onChange, onConfirm, onCancel }: ConfigTransferDialogProps) {
+  const dialogProps = useModalDialog<HTMLDivElement>(dialog.title, onCancel);
   return createPortal(
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-gray-900/45 p-4">
       <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={dialog.title}
-        className="w-full max-w-[20rem] animate-pop-in rounded-2xl border border-amber-200 bg-white p-5 shadow-2xl"
+        {...dialogProps}
+        className="w-full max-w-[20rem] animate-pop-in rounded-2xl border border-amber-200 bg-white p-5 shadow-2xl outline-none"
       >
         <h3 className="text-base font-bold text-gray-900">{dialog.title}</h3>
         <p className="mt-2 whitespace-pre-line text-sm leading-6 text-gray-600">{dialog.message}</p>
@@ -88,6 +88,7 @@ export function ConfigTransferDialog({ dialog, onChange, onConfirm, onCancel }: 
           </button>
           <button
             type="button"
+            {...defaultButton}
             className="rounded-xl bg-amber-500 px-4 py-2 text-sm font-semibold text-white hover:bg-amber-600"
             onClick={onConfirm}
           >

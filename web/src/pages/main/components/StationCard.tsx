@@ -86,7 +86,7 @@ export function StationCardBody({
           <div className="line-clamp-3 [overflow-wrap:anywhere]">{snapshot?.errorMessage}</div>
         </div>
       )}
-      <div className="mt-2 grid grid-cols-1 gap-1.5 min-[640px]:grid-cols-2">
+      <div className="mt-2 grid grid-cols-1 gap-1.5">
         <Figure
           label="余额"
           forms={known ? moneyForms(known.currentBalance, currencySymbol(known.currency)) : ['--']}
@@ -136,6 +136,14 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
         isDragging ? '!scale-[0.99] opacity-60' : ''
       }`}
     >
+      {/* The card's focus stop, first in it and laid over it, before its refresh button. A button of its own beside
+          the card's controls, not the card as one: a button holding a button is no button. The pointer goes through
+          it to the card, which opens on the click the keyboard's Enter or Space gives the button. */}
+      <button
+        type="button"
+        aria-label={station.name || station.baseUrl}
+        className="pointer-events-none absolute inset-0 rounded-2xl"
+      />
       <div className="[content-visibility:auto] [contain-intrinsic-size:194px]">
         <StationCardBody
           station={station}

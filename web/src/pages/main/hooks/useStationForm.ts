@@ -10,6 +10,7 @@ import {
   type FormTab,
   type StationDraft,
 } from '../data/station-form';
+import { trimWhiteSpace } from '../data/origin';
 import { isRelayKind, kindRules, providerStationType } from '../data/station-kinds';
 import type { AppData, Station } from '../data/types';
 import type { DataUpdate } from './useAppData';
@@ -33,6 +34,8 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
   const [unsupportedDetectedType, setUnsupportedDetectedType] = useState('');
   const [formSaving, setFormSaving] = useState(false);
   const [formError, setFormError] = useState('');
+  // The address field was left holding a text that is no station address: the text stays, with the refusal.
+  const [addressRefused, setAddressRefused] = useState(false);
 
   // A detection answer lands only while it is the newest one of the same form session on the relay tab: a new
   // form, a tab click, closing the form or typing in the address makes it stale.
@@ -59,6 +62,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
       setDetectedType('idle');
       setUnsupportedDetectedType('');
       setFormError('');
+      setAddressRefused(false);
       setShowFormState(true);
     },
     [dropDetection],
@@ -79,6 +83,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
       dropDetection();
       setFormTabState(tab);
       setDetectedType('idle');
+      setAddressRefused(false);
       setDraft((d) =>
         tab === 'relay'
           ? {
@@ -113,6 +118,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
         dropDetection();
         setDetectedType('idle');
       }
+      setAddressRefused(false);
       setDraft((d) => ({ ...d, baseUrl: text, stationType: adding ? '' : d.stationType }));
     },
     [dropDetection],
@@ -125,7 +131,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
       setDetectingType(false);
       setDetectedType('idle');
       setUnsupportedDetectedType('');
-      setDraft((d) => ({ ...d, baseUrl: '', stationType: '' }));
+      setDraft((d) => ({ ...d, stationType: '' }));
       return;
     }
     setDetectingType(true);
@@ -147,6 +153,19 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
     }));
     setDetectingType(false);
   }, []);
+
+  // Leaving the address field: an address becomes its origin and a blank text empties the field; any other text
+  // stays as typed, refused. When adding, the kind of the origin is detected.
+  const leaveAddress = useCallback(
+    (text: string, adding: boolean) => {
+      const origin = normalizeStationOrigin(text);
+      const refused = origin === '' && trimWhiteSpace(text) !== '';
+      setAddressRefused(refused);
+      setDraft((d) => ({ ...d, baseUrl: refused ? text : origin }));
+      if (adding) void detectStationType(origin);
+    },
+    [detectStationType],
+  );
 
   const current = useRef({ draft, editingId });
   current.current = { draft, editingId };
@@ -198,8 +217,10 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
     unsupportedDetectedType,
     formSaving,
     formError,
+    addressRefused,
     detectStationType,
     typeAddress,
+    leaveAddress,
     saveStation,
     addStation,
     editStation,

@@ -16,12 +16,13 @@ const stateFields = [
   'unsupportedDetectedType',
   'formError',
   'formSaving',
+  'addressRefused',
 ] as const;
 const controlFields = [
   'setDraft',
   'setFormTab',
   'typeAddress',
-  'detectStationType',
+  'leaveAddress',
   'saveStation',
   'setShowForm',
   'addStation',

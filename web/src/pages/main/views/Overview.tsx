@@ -167,12 +167,14 @@ export function Overview(props: OverviewProps) {
         </div>
       )}
 
-      {/* Each card keeps its own height: a failed card's long error does not stretch its neighbour. The list never
-          scrolls sideways: a lifted card's scale reaches past its right edge. A few pixels of padding, taken back by
-          the margins, hold a lifted card of the top row and of either column whole inside the list's clip. */}
+      {/* Two columns up to the window's default width of 390 px; a wider window gets more columns, each at least as
+          wide as a card is there (171 px), rather than two wide ones. Each card keeps its own height: a failed card's
+          long error does not stretch its neighbour. The list never scrolls sideways: a lifted card's scale reaches
+          past its right edge. A few pixels of padding, taken back by the margins, hold a lifted card of the top row
+          and of either column whole inside the list's clip. */}
       <div
         ref={list}
-        className={`scrollbar-hide -mx-1 -mt-1.5 grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start items-start gap-2 px-1 pt-1.5 ${
+        className={`scrollbar-hide -mx-1 -mt-1.5 grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start min-[391px]:grid-cols-[repeat(auto-fill,minmax(171px,1fr))] items-start gap-2 px-1 pt-1.5 ${
           scrolls ? 'overflow-y-auto overflow-x-hidden' : 'overflow-hidden overscroll-none'
         }`}
       >
@@ -194,14 +196,14 @@ export function Overview(props: OverviewProps) {
           <div
             aria-busy="true"
             aria-live="polite"
-            className="col-span-2 flex flex-col items-center gap-2 py-12 text-6 text-gray-400"
+            className="col-span-full flex flex-col items-center gap-2 py-12 text-6 text-gray-400"
           >
             <RefreshIcon size={20} className="animate-spin-slow" />
             正在加载站点…
           </div>
         )}
         {stations.length === 0 && props.initialLoaded && (
-          <div className="col-span-2 flex flex-col items-center gap-2 rounded-2xl border border-dashed border-gray-200 py-10 text-center">
+          <div className="col-span-full flex flex-col items-center gap-2 rounded-2xl border border-dashed border-gray-200 py-10 text-center">
             <WalletCardsIcon size={28} className="text-gray-300" />
             <div className="text-8 font-bold text-gray-800">还没有监控站点</div>
             <p className="max-w-xs text-5 text-gray-400">
@@ -217,7 +219,7 @@ export function Overview(props: OverviewProps) {
           </div>
         )}
         {stations.length > 0 && shown.length === 0 && (
-          <div className="col-span-2 flex flex-col items-center gap-1 py-10 text-6 text-gray-400">
+          <div className="col-span-full flex flex-col items-center gap-1 py-10 text-6 text-gray-400">
             <SearchIcon size={20} />
             <div className="font-semibold text-gray-600">未找到匹配站点</div>
             <div>当前关键字：{keyword.trim()}</div>

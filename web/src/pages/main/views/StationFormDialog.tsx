@@ -1,10 +1,11 @@
-import type { ReactNode } from 'react';
+import { useId, useRef, type ReactNode } from 'react';
 import { stationTypeLabel } from '../data/format';
-import { normalizeStationOrigin, saveDisabled, saveLabel, type DetectedType } from '../data/station-form';
+import { invalidAddressMessage, saveDisabled, saveLabel, type DetectedType } from '../data/station-form';
 import { isRelayKind, kindRules, providerStationType } from '../data/station-kinds';
 import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { SegmentedControl } from '../../../ui/SegmentedControl';
 import { useFormControls, useFormState } from '../state/form';
+import { useModalDialog } from '../hooks/useModalDialog';
 
 // A detected kind shows its own label.
 const badge: Record<DetectedType, { text?: string; className: string }> = {
@@ -42,10 +43,21 @@ function Pill({ text, className }: { text: string; className: string }) {
 }
 
 export function StationFormDialog() {
-  const { showForm, draft, editingId, formTab, detectingType, detectedType, ...form } = useFormState();
-  const { setDraft, setFormTab, typeAddress, detectStationType, saveStation, setShowForm } = useFormControls();
-  if (!showForm) return null;
+  return useFormState().showForm ? <StationForm /> : null;
+}
+
+// Mounted while the form is open: opening moves the focus in, closing gives it back.
+function StationForm() {
+  const { draft, editingId, formTab, detectingType, detectedType, ...form } = useFormState();
+  const { setDraft, setFormTab, typeAddress, leaveAddress, saveStation, setShowForm } = useFormControls();
+  const close = () => setShowForm(false);
+  // The backdrop closes the form only for a click that began on it too: a text selection dragged out of a field
+  // ends there as well.
+  const pressedBackdrop = useRef(false);
+  const refusalId = useId();
   const editing = editingId !== null;
+  const title = editing ? '编辑中转站' : '添加中转站';
+  const dialogProps = useModalDialog<HTMLDivElement>(title, close);
   const relay = formTab === 'relay';
   const rules = kindRules(draft.stationType);
   const showCredentials = editing || !relay || isRelayKind(detectedType);
@@ -55,14 +67,25 @@ export function StationFormDialog() {
   const disabled = saveDisabled(draft, form.formSaving);
 
   return (
-    <div className="animate-fade-up fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-sm">
-      <div className="glass-scrollbar animate-pop-in stagger-children relative max-h-full w-full max-w-[360px] space-y-3 overflow-y-auto rounded-2xl bg-white p-5 shadow-2xl">
+    <div
+      className="animate-fade-up fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-sm"
+      onPointerDown={(event) => {
+        pressedBackdrop.current = event.target === event.currentTarget;
+      }}
+      onClick={(event) => {
+        if (pressedBackdrop.current && event.target === event.currentTarget) close();
+      }}
+    >
+      <div
+        {...dialogProps}
+        className="glass-scrollbar animate-pop-in stagger-children relative max-h-full w-full max-w-[360px] space-y-3 overflow-y-auto rounded-2xl bg-white p-5 shadow-2xl outline-none"
+      >
         <div className="flex items-center justify-between">
-          <h2 className="text-9 font-extrabold text-gray-900">{editing ? '编辑中转站' : '添加中转站'}</h2>
+          <h2 className="text-9 font-extrabold text-gray-900">{title}</h2>
           <button
             type="button"
             aria-label="关闭"
-            onClick={() => setShowForm(false)}
+            onClick={close}
             className="interactive-bounce flex h-7 w-7 items-center justify-center rounded-lg text-gray-400 hover:bg-gray-100"
           >
             <CrossIcon size={14} />
@@ -84,19 +107,24 @@ export function StationFormDialog() {
         )}
 
         {(editing || relay) && (
-          <Field label="地址 URL">
-            <input
-              type="text"
-              value={draft.baseUrl}
-              onChange={(event) => typeAddress(event.target.value, !editing)}
-              onBlur={(event) => {
-                const origin = normalizeStationOrigin(event.target.value);
-                setDraft((d) => ({ ...d, baseUrl: origin }));
-                if (!editing) void detectStationType(origin);
-              }}
-              className={inputClass}
-            />
-          </Field>
+          <div>
+            <Field label="地址 URL">
+              <input
+                type="text"
+                value={draft.baseUrl}
+                onChange={(event) => typeAddress(event.target.value, !editing)}
+                onBlur={(event) => leaveAddress(event.target.value, !editing)}
+                aria-invalid={form.addressRefused}
+                aria-describedby={form.addressRefused ? refusalId : undefined}
+                className={inputClass}
+              />
+            </Field>
+            {form.addressRefused && (
+              <p id={refusalId} role="alert" className="mt-1 text-4 text-red-600">
+                {invalidAddressMessage}
+              </p>
+            )}
+          </div>
         )}
 
         {!editing && relay && (
@@ -104,7 +132,7 @@ export function StationFormDialog() {
             <Row label="识别结果">
               <Pill text={shownBadge.text} className={shownBadge.className} />
             </Row>
-            {detectedType === 'idle' && !detectingType && draft.baseUrl.trim() !== '' && (
+            {detectedType === 'idle' && !detectingType && !form.addressRefused && draft.baseUrl.trim() !== '' && (
               <div className="rounded-xl bg-primary-50 px-3 py-2 text-4 text-primary-600">
                 输入地址后会自动识别站点类型；识别成功后才会显示登录/凭证填写项。
               </div>

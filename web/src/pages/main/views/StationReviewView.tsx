@@ -3,22 +3,29 @@ import { formatDateTime, stationTypeLabel } from '../data/format';
 import { getRatingLabel } from '../data/station-review';
 import { ArrowLeftIcon } from '../../../ui/icons/panel-icons';
 import { SendIcon, StarIcon } from '../../../ui/icons/settings-icons';
+import { useModalDialog } from '../hooks/useModalDialog';
 import { useReviewControls, useReviews } from '../state/reviews';
 import { useShownView, useViewControls } from '../state/view';
 
 const ratings = [1, 2, 3, 4, 5];
 const contentLimit = 120;
+const reviewTitle = '提交当前中转站评价';
 
 export function StationReviewView() {
   const station = useShownView().selectedStation;
   const { backFromReviews } = useViewControls();
   const { draft, hasSubmitted, localReview, submitting, submitError } = useReviews();
   const { setDraft, submitReview } = useReviewControls();
+  // The view holds the keyboard as a dialog does; Escape goes back to the detail.
+  const dialogProps = useModalDialog<HTMLDivElement>(reviewTitle, backFromReviews);
   // A sent review shows its own rating; the draft is back to the empty one.
   const shownRating = localReview?.rating ?? draft.rating;
   const submitLabel = hasSubmitted ? '已提交' : submitting ? '提交中...' : '提交评价';
   return (
-    <div className="scrollbar-hide stagger-children h-full space-y-4 overflow-y-auto px-5 pb-6 pt-2">
+    <div
+      {...dialogProps}
+      className="scrollbar-hide stagger-children h-full space-y-4 overflow-y-auto px-5 pb-6 pt-2 outline-none"
+    >
       <div>
         <button
           type="button"
@@ -30,7 +37,7 @@ export function StationReviewView() {
         </button>
       </div>
       <div className="space-y-4 rounded-2xl border border-gray-100 bg-white p-4 shadow-sm">
-        <h3 className="text-base font-bold text-gray-900">提交当前中转站评价</h3>
+        <h3 className="text-base font-bold text-gray-900">{reviewTitle}</h3>
         {station ? (
           <div className="rounded-xl bg-primary-50 px-3 py-2">
             <div className="text-sm font-bold text-gray-900">{station.name || station.baseUrl}</div>

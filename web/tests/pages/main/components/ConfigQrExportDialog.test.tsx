@@ -149,11 +149,14 @@ describe('ConfigQrExportDialog', () => {
     vi.unstubAllGlobals();
   });
 
-  it('closes from the close button and from 完成', async () => {
+  it('starts on 完成 and closes from the close button, from 完成 and on Escape', async () => {
     const onClose = vi.fn();
     render(<ConfigQrExportDialog plan={plan(2)} onClose={onClose} />);
+    expect(screen.getByRole('dialog', { name: '扫码导入到手机' })).toBeTruthy();
+    expect(document.activeElement).toBe(screen.getByText('完成'));
     fireEvent.click(screen.getByLabelText('关闭'));
     fireEvent.click(screen.getByText('完成'));
-    expect(onClose).toHaveBeenCalledTimes(2);
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(3);
   });
 });

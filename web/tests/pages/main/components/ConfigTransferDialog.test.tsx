@@ -78,3 +78,32 @@ describe('ConfigTransferDialog in confirm mode', () => {
     expect([onConfirm.mock.calls.length, onCancel.mock.calls.length]).toEqual([1, 1]);
   });
 });
+
+describe('ConfigTransferDialog and the keyboard', () => {
+  const confirm: ConfigTransferDialogState = {
+    mode: 'confirm',
+    title: '确认操作',
+    message: '导出配置前需要输入 6 位英文数字混合密钥对内容加密。',
+    confirmLabel: '继续导出',
+    cancelLabel: '取消',
+    keyValue: '',
+  };
+  // Its first stop: the key field, else the cancel button.
+  it.each([
+    ['a confirmation', confirm, '继续导出', '取消'],
+    ['a key prompt', keyDialog, 'INPUT', 'INPUT'],
+  ])('names %s by its title, starts on its default, holds Tab and cancels on Escape', (_, dialog, start, first) => {
+    const { onCancel, onConfirm } = renderDialog(dialog);
+    expect(screen.getByRole('dialog', { name: dialog.title })).toBeTruthy();
+    const active = () => {
+      const element = document.activeElement as HTMLElement;
+      return element.tagName === 'INPUT' ? 'INPUT' : element.textContent;
+    };
+    expect(active()).toBe(start);
+    screen.getByText(dialog.confirmLabel).focus();
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Tab' });
+    expect(active()).toBe(first);
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    expect([onCancel.mock.calls.length, onConfirm.mock.calls.length]).toEqual([1, 0]);
+  });
+});
