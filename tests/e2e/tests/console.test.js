@@ -477,14 +477,17 @@ describe('a station console', { timeout: 240000 }, () => {
       const took = Date.now() - started;
       assert.ok(took < 1000, `an application page's command took ${took} ms`);
     };
+    // The engine hands every event of the console page, each move with its megabyte, to a DevTools client on its
+    // main thread: the moves begin once the test's client has let go of the console page and holds the application
+    // pages only, as a user's program has no client at all.
     await consolePage.evaluate(
       (url) => {
-        window.__moving = setInterval(() => (location.href = url), 1000);
+        window.__moving = setTimeout(() => {
+          window.__moving = setInterval(() => (location.href = url), 1000);
+        }, 3000);
       },
       `${outside.origin}/?${'q'.repeat(1 << 20)}`,
     );
-    // The engine hands every event of the console page, each move with its megabyte, to a DevTools client on its
-    // main thread: one of the application pages only is what a user's program has.
     await program.reconnect((target) => target.url().startsWith('quorvella://'));
     main = await program.page('/windows/index.html');
     await until('the confirmation of the megabyte', async () => (await dialogWindows(confirmation)).length === 1);
