@@ -18,6 +18,7 @@
 #include <malloc.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <optional>
 #include <pwd.h>
 #include <string_view>
 #include <sys/prctl.h>
@@ -270,14 +271,37 @@ void release_large_blocks_when_freed() {
   (void)::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
-fs::path private_runtime_folder(const fs::path& fallback) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || runtime[0] != '/')
-    return fallback;
+namespace {
+
+bool private_folder(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+// "quorvella-{uid}" in the temporary folder, made private when missing; nothing when it cannot be had, or when
+// what stands there (another user may make the name first) is not this user's own private folder.
+std::optional<fs::path> private_temporary_folder() {
+  std::error_code ec;
+  const fs::path folder = fs::temp_directory_path(ec) / ("quorvella-" + std::to_string(::geteuid()));
+  if (ec)
+    return std::nullopt;
+  // mkdir's mode passes through the umask, which can only take bits away: nobody else gets in meanwhile.
+  if (::mkdir(folder.c_str(), 0700) == 0)
+    ::chmod(folder.c_str(), 0700);
   struct stat st {};
-  if (::stat(runtime, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
-    return fallback;
-  return runtime;
+  if (::lstat(folder.c_str(), &st) != 0 || !private_folder(st))
+    return std::nullopt;
+  return folder;
+}
+
+} // namespace
+
+fs::path private_runtime_folder(const fs::path& fallback) {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+    struct stat st {};
+    if (::stat(runtime, &st) == 0 && private_folder(st))
+      return runtime;
+  }
+  return private_temporary_folder().value_or(fallback);
 }
 
 std::expected<void, std::string> forbid_core_files() {

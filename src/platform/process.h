@@ -14,9 +14,11 @@ bool running_as_superuser();
 // pool per thread) would otherwise hold the largest set each thread ever had.
 void release_large_blocks_when_freed();
 
-// The folder for this user's sockets, where no other user can make a name first: the user's runtime folder
-// ($XDG_RUNTIME_DIR) when it is an absolute path to a folder this user owns with mode 0700, else `fallback` (the
-// program's private data folder).
+// The folder for this user's sockets, where no other user can make a name first and whose path is short whatever
+// the home folder (a socket's path has a limit of 107 bytes): the user's runtime folder ($XDG_RUNTIME_DIR) when it
+// is an absolute path to a folder this user owns with mode 0700; else the folder "quorvella-{user id}" of the
+// temporary folder, made with mode 0700 when missing and taken when it is a folder (not a link) this user owns
+// with that mode; else `fallback` (the program's private data folder).
 std::filesystem::path private_runtime_folder(const std::filesystem::path& fallback);
 
 // A core file would hold the credentials in clear. The core size limit becomes 0 for good, for this process and

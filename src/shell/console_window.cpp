@@ -1,5 +1,7 @@
 #include "shell/console_window.h"
 
+#include "core/app/pending_confirmations.h"
+#include "core/console/page_message.h"
 #include "core/url/station_address.h"
 #include "shell/injected_scripts.h"
 #include "shell/message_box.h"
@@ -8,6 +10,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineContextMenuRequest>
@@ -88,13 +91,22 @@ ConsolePage::ConsolePage(QWebEngineProfile* profile, std::string origin, Leaving
     if (web_scheme(request.requestedUrl()))
       leaving_(request.requestedUrl(), popup ? "window.open" : "target_blank");
   });
+  // The engine moves the top frame to about:blank (a page's own move, or going back to such an entry) without
+  // asking `acceptNavigationRequest`: the console goes back to the station's page it showed last.
+  connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+    if (web_scheme(url))
+      shown_ = url;
+    else if (!url.isEmpty() && shown_.isValid())
+      QTimer::singleShot(0, this, [this] { setUrl(shown_); });
+  });
 }
 
 bool ConsolePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) {
   if (web_scheme(url)) {
     // Moves of every kind are refused alike: the engine reports a page's own refresh or script move as a redirect,
-    // like the server's.
-    if (!is_main_frame || url::station_origin(url.toString(QUrl::FullyEncoded).toStdString()) == origin_)
+    // like the server's. Only the address's origin part is read: a page can send a megabyte of path and query.
+    const auto origin_part = QUrl::FullyEncoded | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment;
+    if (!is_main_frame || url::station_origin(url.toString(origin_part).toStdString()) == origin_)
       return true;
     leaving_(url, "cross_origin");
     return false;
@@ -110,15 +122,18 @@ QWebEnginePage* ConsolePage::createWindow(WebWindowType) {
   return nullptr;
 }
 
-void ConsolePage::javaScriptAlert(const QUrl&, const QString& message) {
-  // Shown beside the window without waiting for the user, one at a time: a page that alerts in a loop neither
-  // holds up the program nor keeps its window from closing.
-  if (notice_)
+void ConsolePage::javaScriptAlert(const QUrl& origin, const QString& message) {
+  // Shown beside the window without waiting for the user, one at a time, and none for a while after the user
+  // dismissed one: a page that alerts in a loop neither holds up the program, nor keeps its window from closing,
+  // nor nags.
+  if (notice_ || std::chrono::steady_clock::now() < quiet_until_)
     return;
-  app::MessageDialog dialog;
-  dialog.title = window_->windowTitle().toStdString() + " · 网页消息";
-  dialog.message = message.toStdString();
-  notice_ = make_message_box(dialog, window_);
+  notice_ = make_message_box(console::page_message_dialog(window_->windowTitle().toStdString(), origin_,
+                                                          origin.toString(QUrl::FullyEncoded).toStdString(),
+                                                          message.toStdString()),
+                             window_);
+  connect(notice_, &QMessageBox::finished, this,
+          [this] { quiet_until_ = std::chrono::steady_clock::now() + app::decline_quiet; });
   notice_->setWindowModality(Qt::NonModal);
   notice_->show();
 }

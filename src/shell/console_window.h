@@ -4,15 +4,18 @@
 // window). The bridge and the shell's scripts live in an isolated script world; the page's world has only the link
 // guard. New windows, permission requests and navigations to schemes other than http and https are refused.
 // The top frame never leaves the station's origin, whatever moves it (a link or form the guard did not see, a
-// refresh, a redirect): such a move and every new window are refused here and handed to the link confirmation.
+// refresh, a redirect): such a move and every new window are refused here and handed to the link confirmation; a
+// move to about:blank, which the engine makes without asking, is undone.
 // The page's own alert, confirm and prompt never wait for the user: nothing a page does holds up the program or
-// keeps the user from closing the window.
+// keeps the user from closing the window. An alert names the frame's origin when that is not the station's.
 #include "core/app/shell.h"
 #include "shell/page_bridge.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWidget>
+#include <chrono>
 
 class QMessageBox;
 class QWebEngineProfile;
@@ -38,7 +41,9 @@ private:
   std::string origin_;
   Leaving leaving_;
   QWidget* window_;
-  QPointer<QMessageBox> notice_; // the alert on screen; while it is, later ones are dropped
+  QUrl shown_;                                        // the station's page the top frame showed last
+  QPointer<QMessageBox> notice_;                      // the alert on screen; while it is, later ones are dropped
+  std::chrono::steady_clock::time_point quiet_until_; // and after it was dismissed, until then
 };
 
 class ConsoleWindow : public QWidget {

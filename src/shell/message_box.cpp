@@ -11,6 +11,32 @@ QString or_default(const std::string& text, const char* fallback) {
   return text.empty() ? QString::fromUtf8(fallback) : qstr(text);
 }
 
+// The widest run without a break the box shows on one line; wider runs get breaks.
+constexpr int widest_run = 480;
+
+// A run of text without a break (a long address) would run out of the box: its label wraps only between words (it
+// loses the box's own wrapping anywhere whenever it lays itself out again). Such a run gets a zero-width space
+// wherever it grows wider than `widest_run`; what fits stays as it is.
+QString breakable(const QString& text, const QFontMetrics& metrics) {
+  QString out;
+  out.reserve(text.size());
+  int run = 0;
+  for (const QChar c : text) {
+    if (c.isSpace()) {
+      run = 0;
+    } else if (!c.isLowSurrogate()) {
+      const int advance = metrics.horizontalAdvance(c);
+      if (run > 0 && run + advance > widest_run) {
+        out += QChar(0x200B);
+        run = 0;
+      }
+      run += advance;
+    }
+    out += c;
+  }
+  return out;
+}
+
 } // namespace
 
 QMessageBox* make_message_box(const app::MessageDialog& dialog, QWidget* parent) {
@@ -23,7 +49,7 @@ QMessageBox* make_message_box(const app::MessageDialog& dialog, QWidget* parent)
   box->setTextFormat(Qt::PlainText);
   // The text can be selected and copied; no part of it is followed anywhere.
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  box->setText(qstr(dialog.message));
+  box->setText(breakable(qstr(dialog.message), box->fontMetrics()));
   box->addButton(QMessageBox::Ok)->setText(or_default(dialog.ok_text, "确定"));
   if (dialog.with_cancel)
     box->addButton(QMessageBox::Cancel)->setText(or_default(dialog.cancel_text, "取消"));

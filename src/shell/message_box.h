@@ -1,6 +1,7 @@
 #pragma once
 // The shell's message boxes. Their texts come from pages, stations and imported files, so each is shown exactly as
-// it is: plain text, never markup, so that nothing in a box can be a link. The buttons read Chinese.
+// it is: plain text, never markup, so that nothing in a box can be a link; a run too wide for the box breaks where it
+// reaches the box's edge. The buttons read Chinese.
 #include "core/app/shell.h"
 
 #include <QMessageBox>

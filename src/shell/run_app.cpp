@@ -133,12 +133,15 @@ int run_app(int, char** argv) {
 
   std::optional<QtShell> shell;
   std::unique_ptr<SingleInstance> instance;
-  auto role = SingleInstance::claim(std::move(*first_try), instance, [&shell] {
-    if (!shell || shell->ending())
-      return false;
-    app::on_second_instance(*shell);
-    return true;
-  });
+  auto role = SingleInstance::claim(
+      std::move(*first_try), instance,
+      [&shell] {
+        if (!shell || shell->ending())
+          return false;
+        app::on_second_instance(*shell);
+        return true;
+      },
+      std::cerr);
   if (!role) {
     std::cerr << "failed to run the application: " << role.error() << '\n';
     return 1;

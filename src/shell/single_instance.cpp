@@ -13,9 +13,8 @@ namespace {
 constexpr char show_request[] = "show\n";
 constexpr char shown_answer[] = "shown\n";
 
-// A path of the socket where no other user can make the name first (in the shared temporary folder anyone could,
-// and every start would fail). The user's runtime folder may serve several data folders: the name tells them
-// apart.
+// A path of the socket where no other user can make the name first (in the shared temporary folder itself anyone
+// could). One folder may serve several data folders: the name tells them apart.
 QString server_name_for(const QString& folder) {
   const QString runtime = QString::fromStdString(platform::private_runtime_folder(folder.toStdString()).string());
   return runtime + "/quorvella-" +
@@ -38,16 +37,15 @@ std::expected<SingleInstance::FirstTry, std::string> SingleInstance::try_lock(co
   return FirstTry{folder, std::move(lock), held};
 }
 
-std::expected<SingleInstance::Role, std::string> SingleInstance::claim(FirstTry first,
-                                                                       std::unique_ptr<SingleInstance>& primary,
-                                                                       std::function<bool()> on_second_start,
-                                                                       std::chrono::milliseconds patience) {
+std::expected<SingleInstance::Role, std::string>
+SingleInstance::claim(FirstTry first, std::unique_ptr<SingleInstance>& primary, std::function<bool()> on_second_start,
+                      std::ostream& err, std::chrono::milliseconds patience) {
   std::unique_ptr<SingleInstance> self(new SingleInstance(std::move(first.lock), server_name_for(first.folder)));
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (bool held = first.held;; held = self->lock_->tryLock(0)) {
     if (held) {
       if (auto listening = self->listen(std::move(on_second_start)); !listening)
-        return std::unexpected(listening.error());
+        err << "later starts cannot hand over to this one: " << listening.error() << '\n';
       primary = std::move(self);
       return Role::primary;
     }
@@ -63,7 +61,8 @@ std::expected<void, std::string> SingleInstance::listen(std::function<bool()> on
   QLocalServer::removeServer(server_name_); // left behind by a primary that was killed
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_.listen(server_name_))
-    return std::unexpected("cannot listen for later starts: " + server_.errorString().toStdString());
+    return std::unexpected("cannot listen on " + server_name_.toStdString() + ": " +
+                           server_.errorString().toStdString());
   on_second_start_ = std::move(on_second_start);
   connect(&server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {

@@ -1,8 +1,8 @@
 #pragma once
 // One running program per user: the first start holds a lock file in the user's data folder and listens on a
-// local socket in a folder only the user can write to (the runtime folder, else the data folder); a later start
-// asks it to show itself, waits for its answer and ends. A running one that is ending does not answer: the later
-// start then waits for it to free the lock and runs in its place.
+// local socket in a folder only the user can write to (`platform::private_runtime_folder`); a later start asks it to
+// show itself, waits for its answer and ends. A running one that is ending does not answer: the later start then
+// waits for it to free the lock and runs in its place. A first start that cannot listen runs all the same.
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -10,6 +10,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace quorvella::shell {
 
@@ -34,8 +35,9 @@ public:
 
   // Decides the role from the first try, on the main thread; `on_second_start` runs on the main thread in the
   // primary and returns false when this program is ending (the later start then takes over once it has ended).
+  // A primary that cannot listen says so in one line on `err`: later starts then cannot hand over to it.
   static std::expected<Role, std::string> claim(FirstTry first, std::unique_ptr<SingleInstance>& primary,
-                                                std::function<bool()> on_second_start,
+                                                std::function<bool()> on_second_start, std::ostream& err,
                                                 std::chrono::milliseconds patience = default_patience);
 
   // The program ends: the socket goes (the process ends without destroying this), the lock stays held until then.

@@ -97,6 +97,35 @@ TEST_F(Dialogs, OutsideTextsShowAsTheyAreAndNothingInThemOpens) {
   }
 }
 
+// What the box shows of a page's megabyte of address, the ends, all within the box: a run too wide breaks at the
+// box's edge, and only such a run.
+TEST_F(Dialogs, ALongAddressBreaksWithinTheBox) {
+  testing::HeadlessShell shell = testing::HeadlessShell::with_app_windows();
+  testing::FixedClock clock;
+  app::PendingConfirmations pending{clock};
+  for (const auto& url : {"https://other.example/?" + std::string(1 << 20, 'q'), std::string("https://a.example/x")}) {
+    console::confirm_open_external_url(shell, nullptr, pending, "main", {url, "站", "cross_origin"},
+                                       [](bridge::Answer) {});
+    ASSERT_EQ(shell.open_dialogs.size(), 1u);
+    const QString message = QString::fromStdString(shell.open_dialogs[0].dialog.message);
+    QMessageBox* box = make_message_box(shell.open_dialogs[0].dialog, nullptr);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    QLabel* label = nullptr;
+    for (auto* l : box->findChildren<QLabel*>())
+      if (QString(l->text()).remove(QChar(0x200B)) == message)
+        label = l;
+    ASSERT_NE(label, nullptr) << url.size();
+    EXPECT_EQ(label->text() == message, url.size() < 100) << "breaks only in a run too wide";
+    // A word-wrapped label is at least as wide as its widest run.
+    EXPECT_LE(label->minimumSizeHint().width(), label->width()) << url.size();
+    EXPECT_LE(label->geometry().right(), box->rect().right()) << url.size();
+    box->close();
+    shell.answer_dialog(false);
+    clock.advance(app::decline_quiet);
+  }
+}
+
 TEST_F(Dialogs, ButtonsAndFileDialogsReadChinese) {
   ASSERT_TRUE(install_qt_translations(app));
   app::MessageDialog question;

@@ -9,6 +9,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,14 +19,20 @@ namespace {
 using namespace std::chrono_literals;
 using Claim = std::expected<SingleInstance::Role, std::string>;
 
-// A start's claim: the first try at the lock, then the decision.
+// A start's claim: the first try at the lock, then the decision. What the start says goes to `err`; without one
+// it is expected to say nothing.
 Claim start_claim(const QString& folder, std::unique_ptr<SingleInstance>& primary,
                   std::function<bool()> on_second_start,
-                  std::chrono::milliseconds patience = SingleInstance::default_patience) {
+                  std::chrono::milliseconds patience = SingleInstance::default_patience, std::ostream* err = nullptr) {
   auto first = SingleInstance::try_lock(folder);
   if (!first)
     return std::unexpected(first.error());
-  return SingleInstance::claim(std::move(*first), primary, std::move(on_second_start), patience);
+  std::ostringstream said;
+  auto claim =
+      SingleInstance::claim(std::move(*first), primary, std::move(on_second_start), err ? *err : said, patience);
+  if (!said.str().empty())
+    ADD_FAILURE() << "the start said: " << said.str();
+  return claim;
 }
 
 // A later start of the program, in a thread of its own; this thread serves the running one meanwhile.
@@ -129,11 +136,19 @@ std::vector<std::string> sockets_in(const fs::path& folder) {
   return found;
 }
 
+// The user's own folder in the temporary folder, where the socket goes without a runtime folder.
+fs::path own_temporary_folder(const fs::path& tmp) {
+  return tmp / ("quorvella-" + std::to_string(::geteuid()));
+}
+
 // The socket goes where no other user can make its name first: the user's own runtime folder when it is one, else
-// the private data folder. Later starts reach it there, and it is gone once the program stops listening.
+// the user's own folder in the temporary folder. Later starts reach it there, and it is gone once the program
+// stops listening.
 TEST_F(SingleInstanceTest, TheSocketLivesWhereOnlyTheUserCanCreateItAndGoesAtTheEnd) {
-  const fs::path data = folder.toStdString();
   const fs::path runtime = dir.path() / "runtime";
+  const fs::path tmp = dir.path() / "tmp";
+  fs::create_directory(tmp);
+  const ScopedEnv tmpdir("TMPDIR", tmp.string());
   const bool root = ::geteuid() == 0;
   const struct {
     const char* name;
@@ -163,13 +178,13 @@ TEST_F(SingleInstanceTest, TheSocketLivesWhereOnlyTheUserCanCreateItAndGoesAtThe
     std::unique_ptr<SingleInstance> running;
     ASSERT_EQ(start_claim(folder, running, [] { return true; }), Claim(SingleInstance::Role::primary)) << c.name;
     EXPECT_EQ(sockets_in(runtime).size(), c.used ? 1u : 0u) << c.name;
-    EXPECT_EQ(sockets_in(data).size(), c.used ? 0u : 1u) << c.name;
+    EXPECT_EQ(sockets_in(own_temporary_folder(tmp)).size(), c.used ? 0u : 1u) << c.name;
     LaterStart later(folder, 5s);
     EXPECT_EQ(later.decided(), Claim(SingleInstance::Role::handed_over)) << c.name;
 
     running->stop_listening();
     EXPECT_TRUE(sockets_in(runtime).empty()) << c.name;
-    EXPECT_TRUE(sockets_in(data).empty()) << c.name;
+    EXPECT_TRUE(sockets_in(own_temporary_folder(tmp)).empty()) << c.name;
   }
 }
 
@@ -192,6 +207,98 @@ TEST_F(SingleInstanceTest, ANameTakenInTheSharedTemporaryFolderDoesNotStopAStart
   LaterStart later(folder, 5s);
   EXPECT_EQ(later.decided(), Claim(SingleInstance::Role::handed_over));
   EXPECT_TRUE(fs::exists(shared / guessed / "held"));
+}
+
+// Without a runtime folder the user's own folder in the shared temporary folder holds the socket: made private, or
+// taken only when it is the user's own private folder. Another user can make that name first; then the socket goes
+// to the data folder, and a start whose socket path is too long there (a long home folder) runs all the same,
+// without the hand-over.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheSocketHasAShortPrivatePlaceOrTheStartRunsWithoutIt) {
+  const fs::path tmp = dir.path() / "tmp";
+  const fs::path own = own_temporary_folder(tmp);
+  const fs::path short_data = folder.toStdString();
+  const fs::path long_data = dir.path() / std::string(200, 'h') / ".local/share/quorvella";
+  const ScopedEnv tmpdir("TMPDIR", tmp.string());
+  const ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+  const bool root = ::geteuid() == 0;
+  enum class Made { missing, private_folder, open_folder, other_users_folder, link_to_private_folder };
+  const struct {
+    const char* name;
+    Made made;
+    bool used;
+  } cases[] = {
+      {"missing", Made::missing, true},
+      {"the user's own, private", Made::private_folder, true},
+      {"the user's own, open to others", Made::open_folder, false},
+      {"another user's", Made::other_users_folder, false},
+      {"a link to a private folder", Made::link_to_private_folder, false},
+  };
+  for (const auto& c : cases) {
+    if (c.made == Made::other_users_folder && !root)
+      continue; // only the superuser can give a folder away
+    fs::remove_all(tmp);
+    fs::create_directory(tmp);
+    const fs::path target = dir.path() / "elsewhere";
+    fs::remove_all(target);
+    switch (c.made) {
+    case Made::missing:
+      break;
+    case Made::private_folder:
+    case Made::open_folder:
+    case Made::other_users_folder:
+      fs::create_directory(own);
+      ::chmod(own.c_str(), c.made == Made::open_folder ? 0755 : 0700);
+      if (c.made == Made::other_users_folder) {
+        ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+      }
+      break;
+    case Made::link_to_private_folder:
+      fs::create_directory(target);
+      ::chmod(target.c_str(), 0700);
+      fs::create_directory_symlink(target, own);
+      break;
+    }
+
+    for (const fs::path& data : {short_data, long_data}) {
+      const QString data_folder = QString::fromStdString(data.string());
+      const bool reachable = c.used || data == short_data;
+      std::ostringstream said;
+      std::unique_ptr<SingleInstance> running;
+      ASSERT_EQ(start_claim(
+                    data_folder, running, [] { return true; }, SingleInstance::default_patience, &said),
+                Claim(SingleInstance::Role::primary))
+          << c.name;
+      if (c.used) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(own.c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << c.name;
+        EXPECT_EQ(sockets_in(own).size(), 1u) << c.name;
+        EXPECT_LT(sockets_in(own).front().size() + own.string().size(), 107u) << c.name;
+      } else if (fs::is_directory(own)) {
+        EXPECT_TRUE(sockets_in(own).empty()) << c.name;
+      }
+      EXPECT_EQ(sockets_in(data).size(), c.used || !reachable ? 0u : 1u) << c.name;
+      if (reachable) {
+        EXPECT_EQ(said.str(), "") << c.name;
+        LaterStart later(data_folder, 5s);
+        EXPECT_EQ(later.decided(), Claim(SingleInstance::Role::handed_over)) << c.name;
+      } else {
+        EXPECT_TRUE(said.str().starts_with("later starts cannot hand over to this one: cannot listen on " +
+                                           data.string() + "/quorvella-"))
+            << c.name << ": " << said.str();
+        const std::string line = said.str();
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << c.name;
+        // A later start finds the lock held and nobody to hand over to.
+        std::unique_ptr<SingleInstance> later;
+        EXPECT_EQ(start_claim(
+                      data_folder, later, [] { return true; }, 300ms),
+                  Claim(std::unexpected(std::string("another instance holds the lock but does not answer"))))
+            << c.name;
+      }
+      running->stop_listening();
+    }
+  }
 }
 
 } // namespace

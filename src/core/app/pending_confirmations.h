@@ -13,7 +13,8 @@
 
 namespace quorvella::app {
 
-// How long a window's link requests are refused without asking after the user declined one.
+// How long a window's link requests are refused without asking after the user declined one; a console's alerts
+// are dropped as long after the user dismissed one.
 inline constexpr std::chrono::seconds decline_quiet{5};
 
 // The windows whose confirmation is open, and when each last declined one.

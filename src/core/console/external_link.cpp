@@ -1,6 +1,7 @@
 #include "core/console/external_link.h"
 
 #include "core/context/window_labels.h"
+#include "core/text/excerpt.h"
 #include "core/text/fill.h"
 #include "core/url/station_address.h"
 
@@ -46,12 +47,14 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, ap
   if (auto asking = pending.begin(label); !asking)
     return reply(std::unexpected(asking.error()));
 
+  // The dialog shows an excerpt of what came from outside; the browser gets the whole address.
   const std::string href = target->href();
+  const std::string shown_name = text::excerpt(name);
   app::MessageDialog dialog;
   dialog.kind = app::MessageDialog::Kind::warning;
-  dialog.title = text::fill("{} · 外部链接确认", {name});
+  dialog.title = text::fill("{} · 外部链接确认", {shown_name});
   dialog.message = text::fill("来源：{}\n类型：{}\n目标：{}\n\n是否使用系统浏览器打开此链接？",
-                              {name, reason_label(request.reason), href});
+                              {shown_name, reason_label(request.reason), text::excerpt(href)});
   dialog.ok_text = "使用浏览器打开";
   dialog.cancel_text = "取消";
   dialog.with_cancel = true;

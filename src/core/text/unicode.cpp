@@ -139,6 +139,13 @@ std::string_view first_code_points(std::string_view s, std::size_t n) {
   return s.substr(0, i);
 }
 
+std::string_view last_code_points(std::string_view s, std::size_t n) {
+  std::size_t i = s.size();
+  while (n > 0 && i > 0)
+    n -= (static_cast<unsigned char>(s[--i]) & 0xC0) != 0x80;
+  return s.substr(i);
+}
+
 char32_t next_code_point(std::string_view s, std::size_t& pos) {
   const auto c = static_cast<unsigned char>(s[pos++]);
   if (c < 0x80)

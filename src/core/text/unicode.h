@@ -33,6 +33,8 @@ std::string to_valid_utf8(std::string_view s);
 std::size_t code_point_count(std::string_view s);
 // The first `n` code points of valid UTF-8 text.
 std::string_view first_code_points(std::string_view s, std::size_t n);
+// The last `n` code points of valid UTF-8 text.
+std::string_view last_code_points(std::string_view s, std::size_t n);
 
 // Decodes the code point at `pos` of valid UTF-8 text and advances `pos`.
 char32_t next_code_point(std::string_view s, std::size_t& pos);

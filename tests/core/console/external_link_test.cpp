@@ -70,6 +70,27 @@ TEST_F(ExternalLink, TheDialogShowsTheConsolesStationTheLabelAndTheNormalisedAdd
   EXPECT_TRUE(d.with_cancel);
 }
 
+// A page can send a megabyte of address, and a station a long name: the dialog shows their ends, the browser gets
+// the whole address.
+TEST_F(ExternalLink, TheDialogShowsTheEndsOfALongAddressAndNameAndTheBrowserGetsItWhole) {
+  const std::string url = "https://other.example/?" + std::string(1 << 20, 'q') + "&end=1";
+  const std::string name = "站" + std::string(300, 'n') + "尾";
+  for (const auto& [label, expected_name] :
+       {std::pair{"console-7", std::string("我的站")},
+        std::pair{"main", "站" + std::string(199, 'n') + "…" + std::string(49, 'n') + "尾"}}) {
+    ask(label, url, name);
+    ASSERT_EQ(shell.open_dialogs.size(), 1u) << label;
+    const auto& d = shell.open_dialogs[0].dialog;
+    EXPECT_EQ(d.title, expected_name + " · 外部链接确认") << label;
+    EXPECT_EQ(d.message, "来源：" + expected_name + "\n类型：跨域跳转\n目标：https://other.example/?" +
+                             std::string(177, 'q') + "…" + std::string(44, 'q') +
+                             "&end=1\n\n是否使用系统浏览器打开此链接？")
+        << label;
+    shell.answer_dialog(true);
+  }
+  EXPECT_EQ(shell.journal, (Journal{"open-dialog", "open-url " + url, "open-dialog", "open-url " + url}));
+}
+
 TEST_F(ExternalLink, NamesFollowTheCallingWindow) {
   const struct {
     const char* label;

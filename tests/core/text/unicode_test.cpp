@@ -56,6 +56,8 @@ TEST(Utf8, CountsAndCutsByCodePoint) {
   EXPECT_EQ(code_point_count("中a😀"), 3u);
   EXPECT_EQ(first_code_points("中a😀b", 3), "中a😀");
   EXPECT_EQ(first_code_points("ab", 5), "ab");
+  EXPECT_EQ(last_code_points("a中😀b", 2), "😀b");
+  EXPECT_EQ(last_code_points("ab", 5), "ab");
   std::string out;
   for (char32_t c : {U'a', U'é', U'中', U'😀'})
     append_utf8(out, c);

@@ -40,9 +40,9 @@ export async function until(what, probe, timeoutMs = 15000, everyMs = 100) {
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
 }
 
-// A DevTools client of the web engine listening on `port`.
-export function connectDevTools(port) {
-  return puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+// A DevTools client of the web engine listening on `port`, of the pages `targetFilter` lets through (all without).
+export function connectDevTools(port, targetFilter = undefined) {
+  return puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null, targetFilter });
 }
 
 export function freePort() {
@@ -159,6 +159,12 @@ export class Program {
     );
     this.browser = await connectDevTools(this.port);
     return this;
+  }
+
+  // A new DevTools client in place of the one before, of the pages `targetFilter` lets through (all without).
+  async reconnect(targetFilter = undefined) {
+    await this.browser.disconnect();
+    this.browser = await connectDevTools(this.port, targetFilter);
   }
 
   // The page whose URL ends with `path` (e.g. "/windows/widget.html").

@@ -62,7 +62,13 @@ describe('a station console', { timeout: 240000 }, () => {
   let isolated; // the bridge's world in the console page: { session, contextId }
 
   before(async () => {
-    outside = await site({ '/': [200, 'text/html', html('<p id="outside">outside</p>')] }, '::1');
+    outside = await site(
+      {
+        '/': [200, 'text/html', html('<p id="outside">outside</p>')],
+        '/alerting': [200, 'text/html', html('<script>setInterval(() => alert("来自框架的消息"), 200)</script>')],
+      },
+      '::1',
+    );
     relay = await site({
       '/api/user/self': [
         200,
@@ -434,6 +440,96 @@ describe('a station console', { timeout: 240000 }, () => {
       assert.ok(await consolePage.evaluate(() => !!document.getElementById('console')), `${what}: on its document`);
     }
     assert.deepEqual(outside.requests, [], 'the console never reached the other origin');
+  });
+
+  it('undoes a move of the console to about:blank, also going back to such an entry', async () => {
+    const station = `${relay.origin}/console`;
+    const entries = await consolePage.evaluate(() => history.length);
+    // The move replaces the document: a fresh one on the station, without the mark, shows it was undone.
+    for (const move of ["location.href = 'about:blank'", 'history.back()']) {
+      await consolePage.evaluate((source) => {
+        window.__before = true;
+        setTimeout(source); // after the answer: the document goes
+      }, move);
+      await until(`${move}: the console back on the station`, () =>
+        consolePage.evaluate(() => window.__before === undefined && !!document.getElementById('console')),
+      );
+      assert.equal(consolePage.url(), station, move);
+    }
+    assert.equal(await consolePage.evaluate(() => history.length), entries + 2, 'the blank entry made, gone back to');
+  });
+
+  it('shows the ends of a long address, opens the whole, and answers the application pages while a page moves to a megabyte of address every second', async () => {
+    // By the link event: agreed, the browser gets the whole address.
+    const long = `${outside.origin}/long?${'q'.repeat(100000)}`;
+    await consolePage.evaluate((url) => {
+      const link = Object.assign(document.createElement('a'), { id: 'long', href: url, textContent: 'long' });
+      document.body.append(link);
+      link.click();
+    }, long);
+    await answerDialog(confirmation, 'Return');
+    await until('the long link in the browser', () => opener.opened().includes(long));
+
+    // By moves of the page itself, refused and asked about, declined, asked about again after the quiet time.
+    const commandAnswers = async () => {
+      const started = Date.now();
+      assert.deepEqual(await invoke(main, 'get_persistence_notice', {}), { ok: true, value: null });
+      const took = Date.now() - started;
+      assert.ok(took < 1000, `an application page's command took ${took} ms`);
+    };
+    // The engine hands every event of the console page, each move with its megabyte, to a DevTools client on its
+    // main thread: the moves begin once the test's client has let go of the console page and holds the application
+    // pages only, as a user's program has no client at all.
+    await consolePage.evaluate(
+      (url) => {
+        window.__moving = setTimeout(() => {
+          window.__moving = setInterval(() => (location.href = url), 1000);
+        }, 3000);
+      },
+      `${outside.origin}/?${'q'.repeat(1 << 20)}`,
+    );
+    await program.reconnect((target) => target.url().startsWith('quorvella://'));
+    main = await program.page('/windows/index.html');
+    await until('the confirmation of the megabyte', async () => (await dialogWindows(confirmation)).length === 1);
+    await saveWindowPicture(program, confirmation, 'console-long-link-confirmation');
+    let answered = 0;
+    for (; answered < 2; answered++) {
+      await commandAnswers();
+      await sleep(1000);
+    }
+    await dismissDialog(confirmation);
+    const declinedBy = Date.now();
+    while ((await dialogWindows(confirmation)).length === 0) {
+      assert.ok(Date.now() - declinedBy < 20000, 'the page is asked about again after the quiet time');
+      await commandAnswers();
+      answered++;
+      await sleep(500);
+    }
+    assert.ok(answered >= 5, `${answered} commands answered`);
+
+    await program.reconnect();
+    main = await program.page('/windows/index.html');
+    consolePage = await program.page('/console');
+    await consolePage.evaluate(() => clearInterval(window.__moving));
+    await answerDialog(confirmation, 'Return');
+    assert.equal(consolePage.url(), `${relay.origin}/console`, 'the console stayed on the station');
+  });
+
+  it("names the origin of another site's frame in its alert, and keeps quiet for 5 s after one was dismissed", async () => {
+    const notice = '我的站 · 控制台 · 网页消息';
+    await consolePage.evaluate((src) => {
+      const frame = Object.assign(document.createElement('iframe'), { id: 'frame', src });
+      document.body.append(frame);
+    }, `${outside.origin}/alerting`);
+    await until("the frame's alert", async () => (await dialogWindows(notice)).length === 1);
+    await saveWindowPicture(program, notice, 'console-frame-alert');
+    await dismissDialog(notice);
+    const dismissedBy = Date.now();
+    await until('the next alert', async () => (await dialogWindows(notice)).length === 1, 20000);
+    // The frame alerts every 200 ms; the quiet time began before the test saw the box go.
+    assert.ok(Date.now() - dismissedBy > 3000, `an alert came back after ${Date.now() - dismissedBy} ms`);
+    await consolePage.evaluate(() => document.getElementById('frame').remove());
+    await dismissDialog(notice);
   });
 
   it('keeps one console per station: opening it again closes the earlier window first', async () => {

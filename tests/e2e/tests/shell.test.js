@@ -2,7 +2,7 @@
 // refusals, the single-instance hand-over and its socket, and the core limit of every process.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Program, programPath, startProgramAt, until } from '../lib/program.js';
@@ -362,5 +362,58 @@ describe('the program and its processes', { timeout: 60000 }, () => {
     main.evaluate(() => window.__QUORVELLA_IPC__.invoke('request_app_exit', {})).catch(() => {});
     assert.deepEqual(await program.exited, { code: 0, signal: null });
     assert.deepEqual(sockets(), []);
+  });
+});
+
+// A directory-service account's home folder can be long, and without a runtime folder the socket would pass the
+// system's limit on a socket's path in the data folder: the program keeps it in a short private folder of its own in
+// the temporary folder, and a start that still cannot listen runs all the same, without the hand-over.
+describe('a user with a long home folder and no runtime folder', { timeout: 90000 }, () => {
+  const base = mkdtempSync(join(tmpdir(), 'quorvella-e2e-'));
+  const home = join(base, 'h'.repeat(200));
+  const temporary = join(base, 'tmp');
+  const own = join(temporary, `quorvella-${process.getuid()}`);
+  const env = {
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_RUNTIME_DIR: '',
+    TMPDIR: temporary,
+  };
+  before(() => mkdirSync(temporary));
+  after(() => rmSync(base, { recursive: true, force: true }));
+
+  it('keeps the socket in its own private folder of the temporary folder, and hands over there', async () => {
+    const program = new Program({ env });
+    try {
+      await program.start();
+      assert.equal(statSync(own).mode & 0o7777, 0o700);
+      assert.equal(readdirSync(own).filter((name) => statSync(join(own, name)).isSocket()).length, 1);
+      assert.equal(await program.startAgain(), 0);
+      assert.equal(program.child.exitCode, null, 'the first instance runs on');
+    } finally {
+      await program.stop();
+    }
+  });
+
+  it('starts when it cannot listen, and says so in one line', async () => {
+    // What stands in the temporary folder under the program's name lets others in: the data folder is left, where
+    // the socket's path is too long.
+    rmSync(own, { recursive: true, force: true });
+    mkdirSync(own, { mode: 0o755 });
+    chmodSync(own, 0o755);
+    const program = new Program({ env });
+    try {
+      await program.start();
+      const said = program.output.split('\n').filter((line) => line.startsWith('later starts cannot hand over'));
+      assert.equal(said.length, 1, program.output);
+      assert.match(said[0], new RegExp(`cannot listen on ${home}/\\.local/share/com\\.quorvella\\.desktop/quorvella-`));
+      assert.deepEqual(await invoke(await program.page(pages.main), 'get_persistence_notice', {}), {
+        ok: true,
+        value: null,
+      });
+    } finally {
+      await program.stop();
+    }
   });
 });
