@@ -30,7 +30,8 @@ const overflows = (box: HTMLElement) => box.scrollWidth > box.clientWidth;
 // Draws the form at the largest size, down to 12 px, at which it fits; answers whether it does.
 function drawFitted(figure: Figure, index: number): boolean {
   const { box } = figure;
-  box.style.fontSize = '';
+  // No write to a box that is as React drew it: a figure that fits costs its one measure.
+  if (box.style.fontSize) box.style.fontSize = '';
   if (figure.shown !== index) drawForm(box, figure.forms[index]);
   figure.shown = index;
   if (!overflows(box)) return true;
@@ -43,7 +44,7 @@ function drawFitted(figure: Figure, index: number): boolean {
 }
 
 function measure(figure: Figure) {
-  figure.box.removeAttribute('title');
+  if (figure.box.hasAttribute('title')) figure.box.removeAttribute('title');
   if (drawFitted(figure, 0) && figure.box.style.fontSize === '') {
     figure.need = -1;
     return;
