@@ -49,7 +49,7 @@ function TotalCell({
   wide?: boolean;
   figures: SharedShortForm;
 }) {
-  const figure = useListedFigure<HTMLDivElement>(figures, label, totalFontSize, `${symbol}${value}`);
+  const figure = useListedFigure<HTMLDivElement>(figures, symbol, totalFontSize, `${symbol}${value}`);
   return (
     <div data-total={label} className={`min-w-0 p-1 ${wide ? 'col-span-2' : ''}`}>
       {/* For a currency other than ¥ and $ the label is its symbol, an outside text. */}

@@ -2,8 +2,6 @@ import { createContext, useContext, useLayoutEffect, useRef, useState, type Reac
 import { TextWithRuns } from '../../../ui/OutsideText';
 import { FigureList } from './figure-list';
 
-export { smallestFigurePx } from './figure-list';
-
 export interface FittedTextProps {
   /** The figure, then its shorter forms, longest first; an isolated run in them is drawn as one (`isolated`). */
   forms: readonly string[];

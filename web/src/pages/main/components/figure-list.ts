@@ -1,7 +1,7 @@
 import { textRuns } from '../../../shared/outside-text';
 
 /** The smallest type the main page draws a figure in before it takes a shorter form. */
-export const smallestFigurePx = 12;
+const smallestFigurePx = 12;
 
 /** Draws a form into its box, each isolated run of it (a currency symbol) as a `<bdi>` of its own. */
 export function drawForm(box: HTMLElement, text: string) {
