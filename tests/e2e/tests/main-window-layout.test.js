@@ -103,7 +103,8 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
             continue;
           }
           const box = name.getBoundingClientRect();
-          const text = name.firstChild;
+          // The name's text, inside the run of its own the name is drawn in.
+          const text = name.firstChild.firstChild;
           const range = document.createRange();
           range.setStart(text, 0);
           range.setEnd(text, Math.min(8, text.length));
@@ -142,7 +143,7 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
       await settled('the detail');
       const balance = await main.evaluate(() => {
         const figure = [...document.querySelectorAll('div')].find(
-          (d) => d.textContent === '$9999999.99' && d.children.length === 0,
+          (d) => d.textContent === '$9999999.99' && d.classList.contains('truncate'),
         );
         const review = [...document.querySelectorAll('button')].find((b) => b.textContent.includes('去评价'));
         const a = figure.getBoundingClientRect();

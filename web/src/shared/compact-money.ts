@@ -1,20 +1,50 @@
 // A money figure too long for its place is shown in 万 or 亿 (10^4, 10^8) units; the place shows the full figure
-// as its tooltip.
+// as its tooltip. A short form never shows more than there is: its digits are cut toward zero, never rounded, so
+// 99,999,999.99 is 9999.99万 and the unit steps up only at a whole 10,000 of the smaller one.
 const units = [
-  [1e8, '亿'],
-  [1e4, '万'],
+  [8, '亿'],
+  [4, '万'],
 ] as const;
 
-/** The amount in the largest unit it reaches, or null below 10,000. */
-export function compactAmount(amount: number): { value: number; unit: string } | null {
+/** The amount's decimal digits, as the shortest text that reads back as the same number (no exponent). */
+function plainDigits(size: number): string {
+  // Integers from 1e21 on print with an exponent; they have no fraction to keep.
+  return size >= 1e21 ? BigInt(size).toString() : String(size);
+}
+
+/**
+ * The amount in the largest unit it reaches, cut toward zero to `fractionDigits` decimals, or null below 10,000 (and
+ * for a value that is not a finite number). The cut works on the amount's decimal text, so 11,300 is 1.13万, not
+ * the 1.12万 that dividing in binary would give.
+ */
+export function compactAmount(amount: number, fractionDigits: number): { value: number; unit: string } | null {
   const size = Math.abs(amount);
-  for (const [scale, unit] of units) if (size >= scale) return { value: amount / scale, unit };
+  if (!Number.isFinite(size)) return null;
+  const [integer, fraction = ''] = plainDigits(size).split('.');
+  for (const [power, unit] of units) {
+    if (integer.length <= power) continue;
+    const digits = integer + fraction;
+    const point = integer.length - power;
+    const cut = `${digits.slice(0, point)}.${digits.slice(point, point + fractionDigits)}`;
+    // The cut has at most two decimals and well under 16 digits for any sane amount: toFixed gives it back whole.
+    const value = Number(cut);
+    return { value: amount < 0 ? -value : value, unit };
+  }
   return null;
 }
 
-/** The shorter forms of a figure, each shorter than the one before: two decimals, one, none. */
+/** The fraction digits of the shorter forms, longest first: two decimals, one, none. */
+export const COMPACT_FRACTION_DIGITS = [2, 1, 0] as const;
+
+/** The shorter forms of a figure, each shorter than the one before. */
 export function compactMoneyForms(amount: number, symbol: string): string[] {
-  const compact = compactAmount(amount);
-  if (!compact) return [];
-  return [2, 1, 0].map((digits) => `${symbol}${compact.value.toFixed(digits)}${compact.unit}`);
+  return COMPACT_FRACTION_DIGITS.flatMap((digits) => {
+    const compact = compactAmount(amount, digits);
+    return compact ? [`${symbol}${compact.value.toFixed(digits)}${compact.unit}`] : [];
+  });
+}
+
+/** Whether an amount has a shorter form (from 10,000 on). */
+export function hasShortForm(amount: number): boolean {
+  return compactAmount(amount, 0) !== null;
 }

@@ -6,6 +6,8 @@ import { logFailure } from '../../lib/log-failure';
 import { usePopupPayload } from '../../lib/popup-payload';
 import { usePopupFit } from '../../lib/popup-window';
 import { AlertCard } from '../../shared/AlertCard';
+import { isolated, oneLine } from '../../shared/outside-text';
+import { OutsideText, TextWithRuns } from '../../ui/OutsideText';
 
 export interface LowBalanceAlert {
   stationId: string;
@@ -25,7 +27,7 @@ const SHOWN_ROWS = 3;
 
 /** The currency text as it came, right before the amount with two decimals; "$" only when there is none. */
 export function formatAlertMoney(amount: number, currency: string | undefined | null): string {
-  return `${currency ?? '$'}${amount.toFixed(2)}`;
+  return `${isolated(currency ?? '$')}${amount.toFixed(2)}`;
 }
 
 /** The rows shown, how many more there are, and the title. */
@@ -104,13 +106,17 @@ export function LowBalanceAlertPopup() {
                 className="flex items-center gap-2 rounded-[18px] border border-gray-200/85 bg-white/[0.78] px-3 py-2"
               >
                 <div className="min-w-0 flex-1">
-                  <div className="truncate text-4 font-bold text-gray-800" title={name}>
-                    {name}
+                  <div className="truncate text-4 font-bold text-gray-800" title={oneLine(name)}>
+                    <OutsideText text={name} />
                   </div>
                   <div className="mt-0.5 flex items-center gap-1.5 text-3 font-semibold text-gray-400">
-                    <span>余额 {formatAlertMoney(item.currentBalance, item.currency)}</span>
+                    <span>
+                      余额 <TextWithRuns text={formatAlertMoney(item.currentBalance, item.currency)} />
+                    </span>
                     <span className="text-gray-300">/</span>
-                    <span>阈值 {formatAlertMoney(item.threshold, item.currency)}</span>
+                    <span>
+                      阈值 <TextWithRuns text={formatAlertMoney(item.threshold, item.currency)} />
+                    </span>
                   </div>
                 </div>
                 <span className="shrink-0 rounded-full bg-amber-50 px-2 py-0.5 text-3 font-bold text-amber-500">

@@ -21,6 +21,7 @@ import {
   showUpdateWindow,
   type UpdateWindowPayload,
 } from '../../shared/update-popup';
+import { OutsideText } from '../../ui/OutsideText';
 
 const bounds = { width: 520, minHeight: 248, maxHeight: 560 };
 const ignore = () => {};
@@ -184,7 +185,8 @@ export function UpdatePopup() {
           )}
           {payload?.errorMessage ? (
             <div className="rounded-2xl border border-amber-200/80 bg-amber-50/[0.88] px-3 py-2 text-5 leading-6 text-amber-800 shadow-[inset_0_1px_0_rgba(255,255,255,0.56)]">
-              最近一次检查提示：{payload.errorMessage}
+              最近一次检查提示：
+              <OutsideText text={payload.errorMessage} />
             </div>
           ) : null}
         </div>

@@ -2,8 +2,9 @@ import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
 import { WalletCardsIcon } from '../../ui/icons/wallet-icons';
 import { ChevronDownIcon } from '../../ui/icons/chevron-icons';
 import { StationValue, StatusDot } from './station-status';
-import { shortName, type StationSummary } from './summary';
-import { useFittedFontSize } from './useFittedFontSize';
+import type { StationSummary } from './summary';
+import { StationName } from './StationName';
+import { useListedFigure, useSharedShortForm, type SharedShortForm } from './useSharedShortForm';
 
 export interface WidgetCapsuleProps {
   /** Four slots in order; null for a slot without a station. */
@@ -15,10 +16,12 @@ export interface WidgetCapsuleProps {
 
 const valueFontSize = 10;
 
-// A balance too wide for its slot at full size is drawn smaller, whole, then in its short form: the slot keeps its
-// height, the figure sits on its bottom line.
-function CapsuleSlot({ station }: { station: StationSummary }) {
-  const value = useFittedFontSize<HTMLDivElement>(
+// A balance too wide for its slot at full size is drawn smaller, whole, then in the short form the slots share: the
+// slot keeps its height, the figure sits on its bottom line.
+function CapsuleSlot({ station, figures }: { station: StationSummary; figures: SharedShortForm }) {
+  const value = useListedFigure<HTMLDivElement>(
+    figures,
+    station.id,
     valueFontSize,
     `${station.status}${station.symbol}${station.balance}`,
   );
@@ -26,7 +29,7 @@ function CapsuleSlot({ station }: { station: StationSummary }) {
     <div data-slot="station" className="min-w-0 px-1 py-0.5">
       <div className="flex min-w-0 items-center gap-0.5">
         <StatusDot station={station} size={4} />
-        <span className="truncate text-1 font-extrabold leading-none text-gray-500">{shortName(station.name, 4)}</span>
+        <StationName name={station.name} n={4} className="text-1 font-extrabold leading-none text-gray-500" />
       </div>
       <div ref={value.ref} className="mt-0.5 flex h-[10px] min-w-0 items-end text-3">
         <StationValue
@@ -45,6 +48,7 @@ const buttonClass =
 
 /** The collapsed widget: four stations at a glance. */
 export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpand }: WidgetCapsuleProps) {
+  const figures = useSharedShortForm();
   return (
     <>
       {/* 8 px above the wordmark: the surface floats 4 px up out of the window and would cut it at 4 px. */}
@@ -70,7 +74,7 @@ export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpa
       <div className="stagger-children grid min-h-0 flex-1 grid-cols-2 content-start gap-0.5 px-1.5 pb-1">
         {stations.map((station, index) =>
           station ? (
-            <CapsuleSlot key={station.id} station={station} />
+            <CapsuleSlot key={station.id} station={station} figures={figures} />
           ) : (
             <div key={`empty-${index}`} data-slot="empty" className="flex h-[18px] flex-col justify-center px-1 py-0.5">
               <span className="text-1 font-extrabold leading-none text-gray-300">待添加</span>

@@ -23,21 +23,24 @@ export function WidgetOdometer({
   level = 0,
 }: WidgetOdometerProps) {
   const whole = odometerParts(value, symbol, fractionDigits);
-  const short = level > 0 ? compactAmount(value) : null;
-  const parts = short
-    ? odometerParts(short.value, symbol, Math.min(fractionDigits, SHORT_FORM_DIGITS[level - 1]), short.unit)
-    : whole;
+  const shortDigits = level > 0 ? Math.min(fractionDigits, SHORT_FORM_DIGITS[level - 1]) : 0;
+  const short = level > 0 ? compactAmount(value, shortDigits) : null;
+  const parts = short ? odometerParts(short.value, symbol, shortDigits, short.unit) : whole;
   return (
     <span
       className={`widget-odometer ${className}`.trim()}
       aria-label={odometerLabel(parts)}
-      title={short ? odometerLabel(whole) : undefined}
+      title={short ? odometerLabel(whole, true) : undefined}
     >
       {parts.map((part) =>
         part.kind === 'char' ? (
           <span key={part.key} className="widget-odometer-char">
             {part.char}
           </span>
+        ) : part.kind === 'outside' ? (
+          <bdi key={part.key} className="widget-odometer-char">
+            {part.char}
+          </bdi>
         ) : (
           <span key={part.key} className="widget-odometer-digit" aria-hidden="true">
             <span className="widget-odometer-digit-track" style={{ '--digit-index': part.digit } as CSSProperties}>

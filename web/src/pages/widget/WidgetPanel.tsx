@@ -2,16 +2,13 @@ import { ActivityIcon, WalletCardsIcon } from '../../ui/icons/wallet-icons';
 import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
 import { ChevronUpIcon } from '../../ui/icons/chevron-icons';
 import { StationValue, StatusDot } from './station-status';
-import {
-  anyKnownTotal,
-  formatRequests,
-  PANEL_STATIONS,
-  shortName,
-  type CurrencyGroup,
-  type StationSummary,
-} from './summary';
-import { useFittedFontSize, type ShortLevel } from './useFittedFontSize';
+import { anyKnownTotal, formatRequests, PANEL_STATIONS, type CurrencyGroup, type StationSummary } from './summary';
+import type { ShortLevel } from './useFittedFontSize';
+import { useListedFigure, useSharedShortForm, type SharedShortForm } from './useSharedShortForm';
 import { useStationRowFit } from './useStationRowFit';
+import { hasShortForm } from '../../shared/compact-money';
+import { OutsideText } from '../../ui/OutsideText';
+import { StationName } from './StationName';
 import { usePulse } from './usePulse';
 import { WidgetOdometer } from './WidgetOdometer';
 
@@ -37,23 +34,28 @@ const totalFontSize = 23;
 
 const totalClass = 'truncate font-black leading-none tracking-[-0.06em] text-gray-950';
 
-// A total too wide for its cell at full size is drawn smaller, whole, then in its short form: the cell keeps its
-// height, the figure sits on its bottom line. A total of no ok station is not known.
+// A total too wide for its cell at full size is drawn smaller, whole, then in the short form the totals share: the
+// cell keeps its height, the figure sits on its bottom line. A total of no ok station is not known.
 function TotalCell({
   label,
   value,
   symbol,
   wide,
+  figures,
 }: {
   label: string;
   value: number | null;
   symbol: string;
   wide?: boolean;
+  figures: SharedShortForm;
 }) {
-  const figure = useFittedFontSize<HTMLDivElement>(totalFontSize, `${symbol}${value}`);
+  const figure = useListedFigure<HTMLDivElement>(figures, symbol, totalFontSize, `${symbol}${value}`);
   return (
     <div data-total={label} className={`min-w-0 p-1 ${wide ? 'col-span-2' : ''}`}>
-      <div className="text-1 font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400">{label}</div>
+      {/* For a currency other than ¥ and $ the label is its symbol, an outside text. */}
+      <div className="text-1 font-extrabold uppercase leading-none tracking-[0.1em] text-gray-400">
+        <OutsideText text={label} />
+      </div>
       <div ref={figure.ref} className="mt-0.5 flex h-[23px] min-w-0 items-end text-11">
         {value === null ? (
           <span className={totalClass}>{symbol}--</span>
@@ -69,9 +71,7 @@ function StationRow({ station, level }: { station: StationSummary; level: ShortL
   return (
     <div data-row="station" data-id={station.id} className="flex min-w-0 items-center gap-0.5">
       <StatusDot station={station} size={6} />
-      <span className="min-w-0 flex-1 truncate text-3 font-bold leading-none text-gray-600">
-        {shortName(station.name, 6)}
-      </span>
+      <StationName name={station.name} n={6} className="min-w-0 flex-1 text-3 font-bold leading-none text-gray-600" />
       <StationValue
         station={station}
         form="panel"
@@ -100,8 +100,10 @@ function Counter({ dot, pulse, text, textClass }: { dot: string; pulse?: boolean
 export function WidgetPanel(props: WidgetPanelProps) {
   const { currencyGroups, stationSummaries, requests, failed, pending, low, stationCount } = props;
   const listed = stationSummaries.slice(0, PANEL_STATIONS);
+  const totals = useSharedShortForm();
   const rows = useStationRowFit<HTMLDivElement>(
     listed.map((s) => `${s.status}${s.symbol}${s.balance}${s.name}`).join('\n'),
+    new Set(listed.filter((s) => s.status === 'ok' && hasShortForm(s.balance)).map((s) => s.id)),
   );
   return (
     <>
@@ -133,7 +135,7 @@ export function WidgetPanel(props: WidgetPanelProps) {
       <div className="stagger-children grid grid-cols-2 gap-1.5 px-2.5">
         {/* Without an ok station no balance is known: one "--" in the overview's form. */}
         {!anyKnownTotal(currencyGroups) ? (
-          <TotalCell label="余额" value={null} symbol="$" wide />
+          <TotalCell label="余额" value={null} symbol="$" wide figures={totals} />
         ) : (
           currencyGroups
             .slice(0, 2)
@@ -143,6 +145,7 @@ export function WidgetPanel(props: WidgetPanelProps) {
                 label={groupLabel(group.symbol)}
                 value={group.balance}
                 symbol={group.symbol}
+                figures={totals}
               />
             ))
         )}
@@ -163,7 +166,7 @@ export function WidgetPanel(props: WidgetPanelProps) {
               </div>
             ) : (
               listed.map((station) => (
-                <StationRow key={station.id} station={station} level={rows.levels.get(station.id) ?? 0} />
+                <StationRow key={station.id} station={station} level={rows.levelOf(station.id)} />
               ))
             )}
           </div>

@@ -1,4 +1,10 @@
-export type OdometerPart = { key: string; kind: 'char'; char: string } | { key: string; kind: 'digit'; digit: number };
+import { isolated, oneLine } from '../../shared/outside-text';
+
+/** A character part, or a digit; the currency symbol, an outside text, is drawn as a run of its own. */
+export type OdometerPart =
+  | { key: string; kind: 'char'; char: string }
+  | { key: string; kind: 'outside'; char: string }
+  | { key: string; kind: 'digit'; digit: number };
 
 /**
  * Splits an amount into the odometer's parts, with a unit after it (万, 亿) for a short form. Digits are keyed by
@@ -18,7 +24,7 @@ export function odometerParts(value: number, symbol: string, fractionDigits: num
   }
   const parts: OdometerPart[] = [];
   if (x < 0) parts.push({ key: 'sign', kind: 'char', char: '-' });
-  parts.push({ key: 'currency', kind: 'char', char: symbol });
+  parts.push({ key: 'currency', kind: 'outside', char: oneLine(symbol) });
   parts.push(...integerParts);
   if (fractionDigits > 0) {
     parts.push({ key: 'dot', kind: 'char', char: '.' });
@@ -28,6 +34,9 @@ export function odometerParts(value: number, symbol: string, fractionDigits: num
   return parts;
 }
 
-export function odometerLabel(parts: OdometerPart[]): string {
-  return parts.map((part) => (part.kind === 'char' ? part.char : String(part.digit))).join('');
+/** The parts' characters joined (the accessible label); for a tooltip, `isolate` marks the symbol's run. */
+export function odometerLabel(parts: OdometerPart[], isolate = false): string {
+  const text = (part: OdometerPart) =>
+    part.kind === 'digit' ? String(part.digit) : part.kind === 'outside' && isolate ? isolated(part.char) : part.char;
+  return parts.map(text).join('');
 }

@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, useState } from 'react';
 import { refitOnWidthChange } from './refit-on-width-change';
+import { COMPACT_FRACTION_DIGITS } from '../../shared/compact-money';
 
 /** The smallest type the widget draws a figure in; a figure wider than that takes a shorter form. */
 export const SMALLEST_FIGURE_PX = 9;
@@ -8,7 +9,7 @@ export const SMALLEST_FIGURE_PX = 9;
  * How short a figure is drawn: 0 whole, then in 万 or 亿 with 2, 1 and no decimals (`SHORT_FORM_DIGITS[level - 1]`).
  */
 export type ShortLevel = 0 | 1 | 2 | 3;
-export const SHORT_FORM_DIGITS = [2, 1, 0] as const;
+export const SHORT_FORM_DIGITS = COMPACT_FRACTION_DIGITS;
 
 /** The next shorter form, or the same when there is none. */
 export const shorter = (level: ShortLevel): ShortLevel => Math.min(level + 1, 3) as ShortLevel;

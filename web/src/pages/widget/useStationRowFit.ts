@@ -1,22 +1,27 @@
 import { useLayoutEffect, useRef, useState } from 'react';
-import { fitStationRow, keptStart, ROW_SIZE_STEPS, sharedRowStep, type RowSizes } from './station-row-fit';
+import {
+  fitStationRow,
+  nextRowForms,
+  ROW_SIZE_STEPS,
+  sharedNameStep,
+  WHOLE_ROWS,
+  type RowForms,
+  type RowSizes,
+} from './station-row-fit';
 import { refitOnWidthChange } from './refit-on-width-change';
-import { shorter, type ShortLevel } from './useFittedFontSize';
+import type { ShortLevel } from './useFittedFontSize';
 
 /**
  * A ref for the panel's station grid, whose rows (status dot, name, value; `data-row="station"` with the station's
- * id in `data-id`) all get the sizes at which every value shows beside its name's kept start; the answered set
- * holds, by row id, the shorter forms the values too wide even so take. Measured again when `text` changes and when the
- * grid's width changes.
+ * id in `data-id`) share their forms and sizes (see station-row-fit); `levelOf` answers the form a row's balance
+ * takes. `shortens` holds the ids of the rows whose balance has a short form; `text` names what the rows show, and
+ * they are measured again when it changes and when the grid's width changes.
  */
-export function useStationRowFit<T extends HTMLElement>(text: string) {
+export function useStationRowFit<T extends HTMLElement>(text: string, shortens: ReadonlySet<string>) {
   const ref = useRef<T>(null);
-  // The forms found for the figures of `text`, so new figures start whole.
-  const [found, setFound] = useState<{ text: string; levels: ReadonlyMap<string, ShortLevel> }>({
-    text: '',
-    levels: new Map(),
-  });
-  const levels = found.text === text ? found.levels : new Map<string, ShortLevel>();
+  // The forms found for the rows of `text`, so new rows start whole.
+  const [found, setFound] = useState<{ text: string; forms: RowForms }>({ text: '', forms: WHOLE_ROWS });
+  const forms = found.text === text ? found.forms : WHOLE_ROWS;
   useLayoutEffect(() => {
     const grid = ref.current;
     if (!grid) return;
@@ -28,11 +33,11 @@ export function useStationRowFit<T extends HTMLElement>(text: string) {
     const rowStep = (row: HTMLElement) => {
       const name = row.children[1] as HTMLElement;
       const value = row.lastElementChild as HTMLElement;
-      // The kept start measured in the name's own font, out of the row's flow.
+      // The shown name's whole width in its own font, out of the row's flow.
       const probe = document.createElement('span');
       probe.className = name.className;
       probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre';
-      probe.textContent = keptStart(name.textContent ?? '');
+      probe.textContent = name.textContent;
       row.append(probe);
       const gap = parseFloat(getComputedStyle(row).columnGap) || 0;
       const room = row.getBoundingClientRect().right - name.getBoundingClientRect().left - gap;
@@ -49,16 +54,26 @@ export function useStationRowFit<T extends HTMLElement>(text: string) {
     };
     const fit = () => {
       const all = rows();
-      const { step, tooWide } = sharedRowStep(all.map(rowStep));
-      for (const row of all) apply(row, ROW_SIZE_STEPS[step]);
-      const next = new Map(levels);
-      for (const id of tooWide.map((i) => all[i].dataset.id ?? '')) next.set(id, shorter(levels.get(id) ?? 0));
-      if ([...next].some(([id, level]) => levels.get(id) !== level)) setFound({ text, levels: next });
+      const steps = all.map(rowStep);
+      const drawn = all.map((row, i) => {
+        const id = row.dataset.id ?? '';
+        return { id, fits: steps[i] === 0, shortens: shortens.has(id) };
+      });
+      const next = nextRowForms(forms, drawn);
+      if (next) {
+        setFound({ text, forms: next });
+        return;
+      }
+      const step = ROW_SIZE_STEPS[sharedNameStep(steps)];
+      for (const row of all) apply(row, step);
     };
     // A wider grid may hold the whole figures again.
-    return refitOnWidthChange(grid, fit, () => (levels.size > 0 ? setFound({ text: '', levels: new Map() }) : fit()));
-    // The levels are read as they were drawn with; they change only with `found`.
+    return refitOnWidthChange(grid, fit, () =>
+      forms !== WHOLE_ROWS ? setFound({ text: '', forms: WHOLE_ROWS }) : fit(),
+    );
+    // The forms are read as they were drawn with; they and `shortens` change only with `found` and `text`.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [text, found]);
-  return { ref, levels };
+  const levelOf = (id: string): ShortLevel => (forms.shortened.has(id) ? forms.level : 0);
+  return { ref, levelOf };
 }

@@ -58,14 +58,18 @@ describe('display rules', () => {
     [stationTypeLabel('Sub2API'), 'NewAPI'],
   ])('%j is %j', (shown, expected) => expect(shown).toBe(expected));
 
-  // A place too narrow for a figure tries these in order; below 10,000 there is no shorter form.
+  // A place too narrow for a figure tries these in order; below 10,000 there is no shorter form. The short forms
+  // cut their digits; the symbol is a run of its own (between the isolate marks).
   it.each([
     [9999.99, '$', ['$9999.99']],
     [12345.678, '¥', ['¥12345.68', '¥1.23万', '¥1.2万', '¥1万']],
-    [123456789012.34, '$', ['$123456789012.34', '$1234.57亿', '$1234.6亿', '$1235亿']],
-    [-6221787, '$', ['$-6221787.00', '$-622.18万', '$-622.2万', '$-622万']],
-    [99999999.99, '€', ['€99999999.99', '€10000.00万', '€10000.0万', '€10000万']],
-  ])('%j in %j has the forms %j', (amount, symbol, forms) => expect(moneyForms(amount, symbol)).toEqual(forms));
+    [123456789012.34, '$', ['$123456789012.34', '$1234.56亿', '$1234.5亿', '$1234亿']],
+    [-6221787, '$', ['$-6221787.00', '$-622.17万', '$-622.1万', '$-622万']],
+    [99999999.99, '€', ['€99999999.99', '€9999.99万', '€9999.9万', '€9999万']],
+    [12.34, '\u202e$', ['\u202e$12.34']],
+  ])('%j in %j has the forms %j', (amount, symbol, forms) =>
+    expect(moneyForms(amount, symbol)).toEqual(forms.map((form) => form.replace(symbol, `\u2068${symbol}\u2069`))),
+  );
 
   it('prints clock times in the 24-hour cycle from 00 to 23, never 24', () => {
     const at = (h: number, m: number) => new Date(2026, 0, 2, h, m).getTime() / 1000;

@@ -5,6 +5,7 @@ import { initialAppData, type AppData } from '../../../src/pages/main/data/types
 import { startsWindowDrag } from '../../../src/pages/main/components/AppHeader';
 import { FakeIpc } from '../../fake-ipc';
 import { snapshot, station } from './fixtures';
+import { wholeText } from '../../whole-text';
 
 let ipc: FakeIpc;
 let data: AppData;
@@ -39,7 +40,7 @@ describe('MainApp', { timeout: 30_000 }, () => {
     fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
     expect(title()).toBe('Alpha');
     expect(content().className).toContain('animate-page-in-right');
-    expect(within(content()).getAllByText('$12.50', { selector: 'div' })[0]).toBeTruthy();
+    expect(within(content()).getAllByText(wholeText('$12.50'), { selector: 'div' })[0]).toBeTruthy();
 
     fireEvent.click(screen.getByLabelText('设置'));
     expect(title()).toBe('偏好设置');

@@ -5,6 +5,7 @@ import { snapshotMap, type BalanceSnapshot, type Station } from '../../../src/pa
 import { Overview, type OverviewProps } from '../../../src/pages/main/views/Overview';
 import { StationDetailView, type StationDetailViewProps } from '../../../src/pages/main/views/StationDetailView';
 import { snapshot, station } from './fixtures';
+import { wholeText } from '../../whole-text';
 
 afterEach(() => {
   cleanup();
@@ -325,12 +326,12 @@ describe('StationDetailView', { timeout: 30_000 }, () => {
 
   it('shows a station without a snapshot as pending with "--" everywhere', () => {
     const { container } = detail({ trendHours: 0 });
-    expect(screen.getByText('待刷新 · NewAPI')).toBeTruthy();
+    expect(screen.getByText(wholeText('待刷新 · NewAPI'))).toBeTruthy();
     expect(screen.getByText('最后刷新：未刷新')).toBeTruthy();
     expect(screen.getByText('0 个模型')).toBeTruthy();
     expect(screen.getByText('暂无模型统计数据')).toBeTruthy();
     expect(screen.getByText('近 0 小时')).toBeTruthy();
-    expect(screen.getByText('$+0.00').className).toContain('emerald');
+    expect(screen.getByText(wholeText('$+0.00')).className).toContain('emerald');
     expect(screen.getByText('暂无趋势数据')).toBeTruthy();
     expect(container.textContent).not.toContain('今日表现');
   });
@@ -360,10 +361,10 @@ describe('StationDetailView', { timeout: 30_000 }, () => {
       ],
     });
     expect(screen.getByText('登录失效')).toBeTruthy();
-    expect(screen.getByText('异常 · Sub2API')).toBeTruthy();
+    expect(screen.getByText(wholeText('异常 · Sub2API'))).toBeTruthy();
     // Its figures are the failed refresh's, not the station's.
     expect(screen.getByText('平均响应', { selector: 'span' }).nextElementSibling?.textContent).toBe('--');
-    expect(screen.getByText('¥-2.50').className).toContain('rose');
+    expect(screen.getByText(wholeText('¥-2.50')).className).toContain('rose');
     expect(screen.getByText('今日表现')).toBeTruthy();
     expect(screen.getByText('12 个模型')).toBeTruthy();
     expect(screen.getByText('等其他 7 个模型...')).toBeTruthy();
@@ -373,7 +374,7 @@ describe('StationDetailView', { timeout: 30_000 }, () => {
 
   it('shows a stored kind it does not know as NewAPI', () => {
     const { container } = detail({ station: station('a', { stationType: 'constructor' as Station['stationType'] }) });
-    expect(screen.getByText('待刷新 · NewAPI')).toBeTruthy();
+    expect(screen.getByText(wholeText('待刷新 · NewAPI'))).toBeTruthy();
     expect(container.textContent).toContain('性能指标');
     expect(container.textContent).not.toContain('今日表现');
   });

@@ -9,6 +9,7 @@ import {
 } from '../../../src/pages/low-balance-alert/LowBalanceAlertPopup';
 import { SecurityNoticePopup } from '../../../src/pages/security-notice/SecurityNoticePopup';
 import { FakeIpc } from '../../fake-ipc';
+import { wholeText } from '../../whole-text';
 
 let ipc: FakeIpc;
 let frames: FrameRequestCallback[];
@@ -40,16 +41,20 @@ const fitHeights = async () => {
 };
 
 describe('formatAlertMoney', () => {
-  const cases: [number, string | undefined | null, string][] = [
-    [3.2, '¥', '¥3.20'],
-    [12.5, 'USD', 'USD12.50'],
-    [-1.5, '$', '$-1.50'],
-    [7, '', '7.00'],
-    [7, undefined, '$7.00'],
-    [0.005, 'CNY', 'CNY0.01'],
+  // The currency is a run of its own: an override in it does not reach the amount.
+  const cases: [number, string | undefined | null, string, string][] = [
+    [3.2, '¥', '¥', '3.20'],
+    [12.5, 'USD', 'USD', '12.50'],
+    [-1.5, '$', '$', '-1.50'],
+    [7, '', '', '7.00'],
+    [7, undefined, '$', '7.00'],
+    [0.005, 'CNY', 'CNY', '0.01'],
+    [12.34, '\u202e$', '\u202e$', '12.34'],
+    [1, 'US\r\n$', 'US  $', '1.00'],
   ];
-  for (const [amount, currency, text] of cases) {
-    it(`${amount} ${JSON.stringify(currency)} → ${text}`, () => expect(formatAlertMoney(amount, currency)).toBe(text));
+  for (const [amount, currency, symbol, figure] of cases) {
+    it(`${amount} ${JSON.stringify(currency)} → ${JSON.stringify(symbol)} ${figure}`, () =>
+      expect(formatAlertMoney(amount, currency)).toBe(`\u2068${symbol}\u2069${figure}`));
   }
 });
 
@@ -124,8 +129,8 @@ describe('LowBalanceAlertPopup', () => {
     expect(screen.getByText('未命名站点')).toBeTruthy();
     expect(screen.getByText('<b>主站</b>')).toBeTruthy();
     expect(document.querySelector('b')).toBeNull();
-    expect(screen.getByText('余额 $-1.50')).toBeTruthy();
-    expect(screen.getByText('阈值 ¥5.00')).toBeTruthy();
+    expect(screen.getByText(wholeText('余额 $-1.50'))).toBeTruthy();
+    expect(screen.getByText(wholeText('阈值 ¥5.00'))).toBeTruthy();
     expect(screen.getByText('还有 2 个站点未展开')).toBeTruthy();
     expect(screen.getAllByText('低余额')).toHaveLength(2);
   });

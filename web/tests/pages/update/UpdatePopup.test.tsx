@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { UpdatePopup, updateView } from '../../../src/pages/update/UpdatePopup';
 import type { UpdateWindowPayload } from '../../../src/shared/update-popup';
 import { FakeIpc } from '../../fake-ipc';
+import { wholeText } from '../../whole-text';
 
 const required: UpdateWindowPayload = {
   mode: 'required',
@@ -220,7 +221,7 @@ describe('UpdatePopup', () => {
       expect(sent('hide_update_window')).toEqual(r.hidden);
       if (r.error) {
         expect(shows[0].payload.errorMessage).toBe(r.error);
-        expect(screen.getByText(`最近一次检查提示：${r.error}`)).toBeTruthy();
+        expect(screen.getByText(wholeText(`最近一次检查提示：${r.error}`))).toBeTruthy();
       }
       expect(screen.queryByRole('button', { name: '检查中' })).toBeNull();
     });

@@ -469,6 +469,29 @@ describe('WidgetApp views', () => {
     expect(screen.getByText('五个字符..')).toBeTruthy();
   });
 
+  it('cuts names that start alike to six characters in the panel and four in the capsule, the whole as tooltip', async () => {
+    await start({
+      ...appData(0),
+      stations: [
+        { id: 'a', name: '中转站 12 号', lowBalanceThreshold: 0 },
+        { id: 'b', name: 'B\r\n站', lowBalanceThreshold: 0 },
+      ],
+    });
+    const name = (text: string) => screen.getByText(text, { normalizer: (t) => t }).parentElement!;
+    expect(name('中转站 12..')).toBeTruthy();
+    // A line break in a name shows as a space; a name of six characters or fewer is shown whole.
+    expect(name('B  站')).toBeTruthy();
+    fireEvent.pointerEnter(name('中转站 12..'));
+    expect(name('中转站 12..').title).toBe('中转站 12 号');
+    fireEvent.pointerEnter(name('B  站'));
+    expect(name('B  站').hasAttribute('title')).toBe(false);
+    fireEvent.click(screen.getByRole('button', { name: '收起为胶囊' }));
+    expect(name('中转站 ..')).toBeTruthy();
+    fireEvent.pointerEnter(name('中转站 ..'));
+    expect(name('中转站 ..').title).toBe('中转站 12 号');
+    expect(name('中转站 ..').firstElementChild?.tagName).toBe('BDI');
+  });
+
   it('keeps each digit element by its place when the value changes', async () => {
     await start(appData(1, { snapshots: [snap('s0', 12.34)] }));
     const track = () =>

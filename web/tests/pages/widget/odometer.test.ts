@@ -30,6 +30,13 @@ describe('odometerParts', () => {
     });
   }
 
+  it('keeps the symbol, an outside text, as one part of its own on one line, marked as a run in a tooltip', () => {
+    const parts = odometerParts(12.34, 'US\r\n\u202e$', 2);
+    expect(parts[0]).toEqual({ key: 'currency', kind: 'outside', char: 'US  \u202e$' });
+    expect(odometerLabel(parts)).toBe('US  \u202e$12.34');
+    expect(odometerLabel(parts, true)).toBe('\u2068US  \u202e$\u206912.34');
+  });
+
   it('keys the digits by place, so a place keeps its key as the value grows', () => {
     const keys = (value: number) => odometerParts(value, '$', 2).map((p) => p.key);
     expect(keys(-1234567.89)).toEqual([

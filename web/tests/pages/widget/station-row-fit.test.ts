@@ -1,13 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import {
   fitStationRow,
-  keptStart,
+  nextRowForms,
   ROW_SIZE_STEPS,
-  sharedRowStep,
+  sharedNameStep,
+  WHOLE_ROWS,
+  type DrawnRow,
+  type RowForms,
   type RowSizes,
 } from '../../../src/pages/widget/station-row-fit';
 
-// Widths as the panel's row draws them: a balance this wide at 9 px and a kept name start this wide at 10 px, both
+// Widths as the panel's row draws them: a balance this wide at 9 px and a shown name this wide at 10 px, both
 // scaling with their sizes. 75 px is the room a row of the 210 px panel leaves its name and balance.
 const widths = (valueAt9: number, nameAt10: number) => (sizes: RowSizes) => ({
   value: (valueAt9 * sizes.value) / 9,
@@ -16,11 +19,11 @@ const widths = (valueAt9: number, nameAt10: number) => (sizes: RowSizes) => ({
 
 describe('fitStationRow', () => {
   const cases: [string, number, number, RowSizes | null][] = [
-    ['a small balance beside two CJK characters and the ellipsis keeps both sizes', 41, 30, { value: 9, name: 10 }],
-    ['a failed mark keeps both sizes', 5, 30, { value: 9, name: 10 }],
-    ['$12,345.67 beside a Latin start keeps both sizes', 46, 25.25, { value: 9, name: 10 }],
-    ['$12,345.67 beside two CJK characters: the name gives a pixel', 46, 30, { value: 9, name: 9 }],
-    ['¥99,999.99 beside two CJK characters: the name at its smallest', 51, 30, { value: 9, name: 8 }],
+    ['a small balance beside a short name keeps both sizes', 41, 30, { value: 9, name: 10 }],
+    ['a failed mark beside "中转站 12.." keeps both sizes', 5, 51, { value: 9, name: 10 }],
+    ['¥1万 beside "中转站 12.." keeps both sizes', 21, 51, { value: 9, name: 10 }],
+    ['$12,345.67 beside a short name: the name gives a pixel', 46, 30, { value: 9, name: 9 }],
+    ['¥99,999.99 beside a short name: the name at its smallest', 51, 30, { value: 9, name: 8 }],
     ['$9,999,999.99 never goes under 9 px: it fits at no step', 65.3, 25.25, null],
     ['a balance wider than anything fits at no step', 10000, 30, null],
   ];
@@ -32,28 +35,52 @@ describe('fitStationRow', () => {
   }
 });
 
-describe('sharedRowStep', () => {
-  const cases: [string, number[], { step: number; tooWide: number[] }][] = [
-    ['every row at full size', [0, 0, 0], { step: 0, tooWide: [] }],
-    ['one row that needs smaller names makes every name smaller', [0, 2, 1], { step: 2, tooWide: [] }],
-    ['a row fitting at no step takes its short form, at the smallest names', [0, -1, 0], { step: 2, tooWide: [1] }],
-    ['no rows', [], { step: 0, tooWide: [] }],
+describe('sharedNameStep', () => {
+  const cases: [string, number[], number][] = [
+    ['every row at full size', [0, 0, 0], 0],
+    ['one row that needs smaller names makes every name smaller', [0, 2, 1], 2],
+    ['a row fitting at no step puts every name at the smallest size', [0, -1, 0], 2],
+    ['no rows', [], 0],
   ];
   for (const [what, steps, shared] of cases) {
-    it(what, () => expect(sharedRowStep(steps)).toEqual(shared));
+    it(what, () => expect(sharedNameStep(steps)).toBe(shared));
   }
 });
 
-describe('keptStart', () => {
-  const cases: [string, string][] = [
-    ['华东一区超大..', '华东…'],
-    ['Northw..', 'No…'],
-    ['AB', 'AB'],
-    ['A', 'A'],
-    ['ABC', 'AB…'],
-    ['😀😀😀', '😀😀…'],
+describe('nextRowForms', () => {
+  const row = (id: string, fits: boolean, shortens = true): DrawnRow => ({ id, fits, shortens });
+  const forms = (level: RowForms['level'], ...ids: string[]): RowForms => ({ level, shortened: new Set(ids) });
+  const cases: [string, RowForms, DrawnRow[], RowForms | null][] = [
+    ['every row fits: nothing to shorten', WHOLE_ROWS, [row('a', true), row('b', true)], null],
+    ['a row too wide takes the first short form', WHOLE_ROWS, [row('a', true), row('b', false)], forms(1, 'b')],
+    ['two rows too wide take it together', WHOLE_ROWS, [row('a', false), row('b', false)], forms(1, 'a', 'b')],
+    [
+      'a row joining takes the form the others show',
+      forms(2, 'a'),
+      [row('a', true), row('b', false)],
+      forms(2, 'a', 'b'),
+    ],
+    [
+      'shortened rows still too wide go one form shorter together',
+      forms(1, 'a', 'b'),
+      [row('a', true), row('b', false)],
+      forms(2, 'a', 'b'),
+    ],
+    ['at the shortest form the names give way instead', forms(3, 'a'), [row('a', false)], null],
+    [
+      'a balance without a short form (under 10,000, a mark) leaves the names to give way',
+      WHOLE_ROWS,
+      [row('a', false, false)],
+      null,
+    ],
+    [
+      'a row that fits keeps its whole balance beside shortened ones',
+      forms(1, 'b'),
+      [row('a', true), row('b', true)],
+      null,
+    ],
   ];
-  for (const [shown, start] of cases) {
-    it(`${shown} → ${start}`, () => expect(keptStart(shown)).toBe(start));
+  for (const [what, drawn, rows, next] of cases) {
+    it(what, () => expect(nextRowForms(drawn, rows)).toEqual(next));
   }
 });

@@ -2,6 +2,8 @@ import { useMemo, useState } from 'react';
 import { formatCompact } from '../data/format';
 import { FittedText } from '../components/FittedText';
 import { donutGeometry, shareText, type DonutSlice } from './donut';
+import { isolated } from '../../../shared/outside-text';
+import { OutsideText, tooltipWhenCut } from '../../../ui/OutsideText';
 
 export interface ModelDonutChartProps {
   data: DonutSlice[];
@@ -60,7 +62,7 @@ export function ModelDonutChart({
                 onMouseEnter={() => enter(slice.label)}
                 onMouseLeave={() => leave(slice.label)}
               >
-                <title>{`${slice.label} · ${valueFormatter(slice.value)} · ${(slice.share * 100).toFixed(1)}%`}</title>
+                <title>{`${isolated(slice.label)} · ${valueFormatter(slice.value)} · ${(slice.share * 100).toFixed(1)}%`}</title>
               </circle>
             ))
           )}
@@ -69,7 +71,7 @@ export function ModelDonutChart({
           {active ? (
             <>
               <div className="truncate text-3 text-gray-500" style={{ maxWidth: size * 0.92 }}>
-                {active.label}
+                <OutsideText text={active.label} />
               </div>
               <div style={{ width: figureWidth }}>{figure(active.value, valueFormatter)}</div>
               <div className="text-3 text-gray-400">{(active.share * 100).toFixed(1)}%</div>
@@ -92,7 +94,9 @@ export function ModelDonutChart({
             onMouseLeave={() => leave(slice.label)}
           >
             <span className="h-2 w-2 shrink-0 rounded-full" style={{ backgroundColor: slice.color }} />
-            <span className="min-w-0 flex-1 truncate text-gray-600">{slice.label}</span>
+            <span className="min-w-0 flex-1 truncate text-gray-600" onPointerEnter={tooltipWhenCut(slice.label)}>
+              <OutsideText text={slice.label} />
+            </span>
             <span className="text-gray-400">{shareText(slice.share, total)}</span>
           </div>
         ))}

@@ -4,6 +4,7 @@ import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { ArrowLeftIcon, GearIcon, HouseIcon, MinusIcon, PinIcon } from '../../../ui/icons/panel-icons';
 import { RefreshIcon } from '../../../ui/icons/refresh-icons';
 import { IconButton } from '../../../ui/IconButton';
+import { OutsideText, tooltipWhenCut } from '../../../ui/OutsideText';
 import { useSettingsState } from '../state/data';
 import { logFailure } from '../state/log-failure';
 import { useStationControls, useStations } from '../state/stations';
@@ -52,7 +53,13 @@ export function AppHeader() {
       className="animate-fade-up flex select-none items-center justify-between gap-2 px-5 pb-2 pt-4"
     >
       <div data-drag-region className="min-w-0 flex-1">
-        <h1 className="truncate text-10 font-extrabold leading-tight text-gray-900">{title}</h1>
+        {/* The detail's title is the station's name. */}
+        <h1
+          className="truncate text-10 font-extrabold leading-tight text-gray-900"
+          onPointerEnter={tooltipWhenCut(title)}
+        >
+          <OutsideText text={title} />
+        </h1>
       </div>
       {/* The buttons stand edge to edge: with gaps between them the product name would not fit beside them at the
           window's minimum width. */}

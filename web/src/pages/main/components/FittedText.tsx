@@ -1,10 +1,9 @@
-import { useLayoutEffect, useRef } from 'react';
-
-/** The smallest type the main page draws a figure in before it takes a shorter form. */
-export const smallestFigurePx = 12;
+import { createContext, useContext, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { TextWithRuns } from '../../../ui/OutsideText';
+import { FigureList } from './figure-list';
 
 export interface FittedTextProps {
-  /** The figure, then its shorter forms, longest first. */
+  /** The figure, then its shorter forms, longest first; an isolated run in them is drawn as one (`isolated`). */
   forms: readonly string[];
   /** The tooltip while a shorter form or a cut one is shown; the first form by default. */
   full?: string;
@@ -12,10 +11,19 @@ export interface FittedTextProps {
   className: string;
 }
 
+const SharedList = createContext<FigureList | null>(null);
+
+/** Makes the figures inside one list: those that do not fit take one form together (see FigureList). */
+export function FigureListScope({ children }: { children: ReactNode }) {
+  const [list] = useState(() => new FigureList());
+  return <SharedList.Provider value={list}>{children}</SharedList.Provider>;
+}
+
 /**
  * A one-line figure in the largest type, down to 12 px, at which it shows whole in its box; past that the first
- * shorter form that does, and the full figure as its tooltip. React draws the first form, so a figure that fits
- * costs one measure and no change; the fit writes the others itself, and new forms draw a new box.
+ * shorter form that does (inside a `FigureListScope`, the one its list's figures share), and the full figure as its
+ * tooltip. React draws the first form, so a figure that fits costs one measure and no change; the fit writes the
+ * others itself, and new forms draw a new box.
  */
 export function FittedText({ forms, full = forms[0], className }: FittedTextProps) {
   return <FittedBox key={forms.join('\n')} forms={forms} full={full} className={className} />;
@@ -23,52 +31,18 @@ export function FittedText({ forms, full = forms[0], className }: FittedTextProp
 
 function FittedBox({ forms, full, className }: Required<FittedTextProps>) {
   const ref = useRef<HTMLDivElement>(null);
+  const shared = useContext(SharedList);
+  const [own] = useState(() => (shared ? null : new FigureList()));
+  const list = shared ?? own!;
   useLayoutEffect(() => {
     const box = ref.current;
-    if (!box) return;
-    const overflows = () => box.scrollWidth > box.clientWidth;
-    const fit = () => {
-      if (box.style.fontSize || box.textContent !== forms[0]) {
-        box.style.fontSize = '';
-        box.textContent = forms[0];
-      }
-      if (!overflows()) {
-        box.removeAttribute('title');
-        return;
-      }
-      const largest = parseFloat(getComputedStyle(box).fontSize) || smallestFigurePx;
-      for (const text of forms) {
-        box.textContent = text;
-        box.style.fontSize = '';
-        if (!overflows()) break;
-        // Widths scale with the size: one measure gives the size that fits, then a pixel less while rounding cuts.
-        let size = Math.max(smallestFigurePx, Math.floor((largest * box.clientWidth) / box.scrollWidth));
-        box.style.fontSize = `${size}px`;
-        while (overflows() && size > smallestFigurePx) box.style.fontSize = `${--size}px`;
-        if (!overflows()) break;
-      }
-      box.title = full;
-    };
-    fit();
-    // The main page's figures are as wide as the window lets them be. The window's resize, not an observer of the
-    // box: inside a card the box changes size as the card's body comes into view, and an observer's fit there would
-    // run into the observers' loop limit.
-    let frame = 0;
-    const refit = () => {
-      cancelAnimationFrame(frame);
-      frame = requestAnimationFrame(fit);
-    };
-    window.addEventListener('resize', refit);
-    return () => {
-      window.removeEventListener('resize', refit);
-      cancelAnimationFrame(frame);
-    };
+    return box ? list.add(box, forms, full) : undefined;
     // The forms' text is the box's key: within one box they stay the same.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [full]);
+  }, [list, full]);
   return (
     <div ref={ref} className={className}>
-      {forms[0]}
+      <TextWithRuns text={forms[0]} />
     </div>
   );
 }

@@ -14,6 +14,8 @@ import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { GripIcon } from '../../../ui/icons/panel-icons';
 import { FittedText } from './FittedText';
 import { RefreshIcon } from '../../../ui/icons/refresh-icons';
+import { OutsideText, tooltipWhenCut } from '../../../ui/OutsideText';
+import { oneLine } from '../../../shared/outside-text';
 
 const dotColour: Record<StationState, string> = {
   pending: 'bg-emerald-500',
@@ -66,13 +68,16 @@ export function StationCardBody({
       <div className="-mr-1 -mt-1 flex justify-end">{corner}</div>
       <div className="mt-0.5 flex min-w-0 items-start gap-1.5">
         <span className={`mt-[7px] h-2 w-2 shrink-0 rounded-full ${dotColour[state]}`} />
-        <span className="line-clamp-2 min-w-0 text-7 font-bold leading-5 text-gray-900 [overflow-wrap:anywhere] min-[380px]:text-8">
-          {station.name}
+        <span
+          onPointerEnter={tooltipWhenCut(station.name)}
+          className="line-clamp-2 min-w-0 text-7 font-bold leading-5 text-gray-900 [overflow-wrap:anywhere] min-[380px]:text-8"
+        >
+          <OutsideText text={station.name} />
         </span>
       </div>
       <div className="mt-1 flex min-w-0 items-center gap-1 whitespace-nowrap text-4 text-gray-400">
-        <span className="truncate" title={who}>
-          {who}
+        <span className="truncate" title={oneLine(who)}>
+          <OutsideText text={who} />
         </span>
         <span>|</span>
         <span>{stateText[state]}</span>
@@ -83,7 +88,9 @@ export function StationCardBody({
           detail view shows it whole. */}
       {state === 'failed' && (
         <div className="mt-2 rounded-lg border border-red-200 bg-red-100/60 px-2 py-1 text-4 text-red-600">
-          <div className="line-clamp-3 [overflow-wrap:anywhere]">{snapshot?.errorMessage}</div>
+          <div className="line-clamp-3 [overflow-wrap:anywhere]">
+            <OutsideText text={snapshot?.errorMessage ?? ''} />
+          </div>
         </div>
       )}
       <div className="mt-2 grid grid-cols-1 gap-1.5">
@@ -141,7 +148,7 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
           it to the card, which opens on the click the keyboard's Enter or Space gives the button. */}
       <button
         type="button"
-        aria-label={station.name || station.baseUrl}
+        aria-label={oneLine(station.name || station.baseUrl)}
         className="pointer-events-none absolute inset-0 rounded-2xl"
       />
       <div className="[content-visibility:auto] [contain-intrinsic-size:194px]">

@@ -3,6 +3,7 @@
 import { stationTypeLabels } from '../../../generated/bridge';
 import { defaultStationType } from './station-kinds';
 import { compactMoneyForms } from '../../../shared/compact-money';
+import { isolated } from '../../../shared/outside-text';
 
 export { currencySymbol, formatCount } from '../../../shared/station-figures';
 
@@ -10,9 +11,10 @@ export function formatMoney(amount: number, symbol = '$'): string {
   return `${symbol}${amount.toFixed(2)}`;
 }
 
-/** A money figure and its shorter forms, for a place that may be too narrow for it. */
+/** A money figure and its shorter forms, for a place that may be too narrow for it; the symbol a run of its own. */
 export function moneyForms(amount: number, symbol = '$'): string[] {
-  return [formatMoney(amount, symbol), ...compactMoneyForms(amount, symbol)];
+  const run = isolated(symbol);
+  return [formatMoney(amount, run), ...compactMoneyForms(amount, run)];
 }
 
 /** The balance a snapshot knows: none for a failed refresh, whose figures are not the station's. */

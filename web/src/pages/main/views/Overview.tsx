@@ -2,7 +2,9 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import { matchesKeyword } from '../data/drag';
 import { formatCount, formatMoney, stationTypeLabel } from '../data/format';
 import { compactMoneyForms } from '../../../shared/compact-money';
-import { FittedText } from '../components/FittedText';
+import { FigureListScope, FittedText } from '../components/FittedText';
+import { isolated } from '../../../shared/outside-text';
+import { OutsideText } from '../../../ui/OutsideText';
 import type { OverviewTotals } from '../data/totals';
 import type { SnapshotMap, Station } from '../data/types';
 import { DragPreview, figureType, StationCard } from '../components/StationCard';
@@ -39,10 +41,12 @@ function AmountLines({ amounts }: { amounts: Map<string, number> }) {
     <>
       {lines.map(([symbol, total]) => (
         <div key={symbol} className={`flex min-w-0 items-baseline font-bold leading-5 text-gray-900 ${figureType}`}>
-          <span className="mr-0.5 shrink-0 text-3">{symbol}</span>
+          <span className="mr-0.5 shrink-0 text-3">
+            <OutsideText text={symbol} />
+          </span>
           <FittedText
             forms={total === null ? ['--'] : [total.toFixed(2), ...compactMoneyForms(total, '')]}
-            full={total === null ? undefined : formatMoney(total, symbol)}
+            full={total === null ? undefined : formatMoney(total, isolated(symbol))}
             className="min-w-0 truncate"
           />
         </div>
@@ -125,12 +129,14 @@ export function Overview(props: OverviewProps) {
         <Tile label="站点">
           <div className="text-8 font-bold leading-5 text-gray-900">{stations.length}</div>
         </Tile>
-        <Tile label="余额">
-          <AmountLines amounts={totals.currencyBalances} />
-        </Tile>
-        <Tile label="历史消耗">
-          <AmountLines amounts={totals.historicalConsumptions} />
-        </Tile>
+        <FigureListScope>
+          <Tile label="余额">
+            <AmountLines amounts={totals.currencyBalances} />
+          </Tile>
+          <Tile label="历史消耗">
+            <AmountLines amounts={totals.historicalConsumptions} />
+          </Tile>
+        </FigureListScope>
         <Tile label="请求" className="col-span-2">
           <div className="truncate text-8 font-bold leading-5 text-gray-900">{formatCount(totals.requests)}</div>
         </Tile>
@@ -178,20 +184,22 @@ export function Overview(props: OverviewProps) {
           scrolls ? 'overflow-y-auto overflow-x-hidden' : 'overflow-hidden overscroll-none'
         }`}
       >
-        {shown.slice(0, drawn).map((station) => (
-          <StationCard
-            key={station.id}
-            station={station}
-            snapshot={snapshots.get(station.id)}
-            loading={props.loading}
-            isDragging={drag?.stationId === station.id}
-            isDropTarget={drag !== null && drag.targetId === station.id && drag.stationId !== station.id}
-            onOpen={openCard}
-            onRefresh={refreshCard}
-            onCardPointerDown={onCardPointerDown}
-            onDragCancel={cancelDrag}
-          />
-        ))}
+        <FigureListScope>
+          {shown.slice(0, drawn).map((station) => (
+            <StationCard
+              key={station.id}
+              station={station}
+              snapshot={snapshots.get(station.id)}
+              loading={props.loading}
+              isDragging={drag?.stationId === station.id}
+              isDropTarget={drag !== null && drag.targetId === station.id && drag.stationId !== station.id}
+              onOpen={openCard}
+              onRefresh={refreshCard}
+              onCardPointerDown={onCardPointerDown}
+              onDragCancel={cancelDrag}
+            />
+          ))}
+        </FigureListScope>
         {shown.length === 0 && stations.length === 0 && !props.initialLoaded && (
           <div
             aria-busy="true"

@@ -15,6 +15,8 @@ import {
   stationTypeLabel,
 } from '../data/format';
 import { FittedText } from '../components/FittedText';
+import { isolated } from '../../../shared/outside-text';
+import { OutsideText, TextWithRuns, tooltipWhenCut } from '../../../ui/OutsideText';
 import { kindRules } from '../data/station-kinds';
 import type { BalanceHistoryPoint, BalanceSnapshot, Station } from '../data/types';
 import { ExternalLinkIcon } from '../../../ui/icons/external-link-icon';
@@ -56,7 +58,7 @@ export function trendSummary(history: readonly BalanceHistoryPoint[], snapshot: 
   const last = history[history.length - 1];
   const symbol = currencySymbol(last ? last.currency : snapshot?.currency);
   const change = history.length >= 2 ? last.balance - history[0].balance : 0;
-  return { symbol, change, text: `${symbol}${change >= 0 ? '+' : ''}${change.toFixed(2)}` };
+  return { symbol, change, text: `${isolated(symbol)}${change >= 0 ? '+' : ''}${change.toFixed(2)}` };
 }
 
 const iconSize = 14;
@@ -73,7 +75,7 @@ function pairForms(first: readonly string[], second: readonly string[]): string[
 export function StationDetailView(props: StationDetailViewProps) {
   const { station, snapshot, balanceHistory } = props;
   const symbol = currencySymbol(snapshot?.currency);
-  const money = (value: number) => formatMoney(value, symbol);
+  const money = (value: number) => formatMoney(value, isolated(symbol));
   // The figures of a failed refresh, money and counts, are unknown, not zero.
   const known = knownSnapshot(snapshot);
   const shown = (format: (s: BalanceSnapshot) => string) => (known ? format(known) : '--');
@@ -142,7 +144,7 @@ export function StationDetailView(props: StationDetailViewProps) {
         <div className="mt-3 flex flex-wrap items-end justify-between gap-x-3 gap-y-2">
           <div className="min-w-0 max-w-full">
             <div className="truncate text-5 text-gray-400">
-              {detailStatusText(snapshot)} · {snapshot?.username || stationTypeLabel(kind)}
+              {detailStatusText(snapshot)} · <OutsideText text={snapshot?.username || stationTypeLabel(kind)} />
             </div>
             <FittedText
               forms={shownMoney((s) => s.currentBalance)}
@@ -168,7 +170,7 @@ export function StationDetailView(props: StationDetailViewProps) {
 
       {snapshot?.status === 'failed' && (
         <div className="rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-5 text-red-600">
-          {snapshot.errorMessage}
+          <OutsideText text={snapshot.errorMessage ?? ''} />
         </div>
       )}
 
@@ -241,9 +243,14 @@ export function StationDetailView(props: StationDetailViewProps) {
         </div>
         <div className="my-2 flex items-center justify-between text-5">
           <span className="text-gray-400">期间变化</span>
-          <span className={`font-bold ${trend.change >= 0 ? 'text-emerald-500' : 'text-rose-500'}`}>{trend.text}</span>
+          <span className={`font-bold ${trend.change >= 0 ? 'text-emerald-500' : 'text-rose-500'}`}>
+            <TextWithRuns text={trend.text} />
+          </span>
         </div>
-        <BalanceTrendChart points={balanceHistory} valueFormatter={(value) => `${trend.symbol}${value.toFixed(2)}`} />
+        <BalanceTrendChart
+          points={balanceHistory}
+          valueFormatter={(value) => `${isolated(trend.symbol)}${value.toFixed(2)}`}
+        />
       </div>
 
       <div className="animate-fade-up rounded-2xl border border-gray-100 bg-white p-4">
@@ -272,7 +279,9 @@ export function StationDetailView(props: StationDetailViewProps) {
             {models.map((m, i) => (
               <div key={i} className="flex items-center justify-between gap-2 py-1.5">
                 <div className="min-w-0">
-                  <div className="truncate text-5 font-bold text-gray-800">{m.modelName}</div>
+                  <div className="truncate text-5 font-bold text-gray-800" onPointerEnter={tooltipWhenCut(m.modelName)}>
+                    <OutsideText text={m.modelName} />
+                  </div>
                   <div className="text-3 text-gray-400">
                     {formatCount(m.count)} 次 · 倍率 {m.ratio.toFixed(4)}
                   </div>

@@ -2,6 +2,7 @@
 import { formatDateTime, stationTypeLabel } from '../data/format';
 import { getRatingLabel } from '../data/station-review';
 import { ArrowLeftIcon } from '../../../ui/icons/panel-icons';
+import { OutsideText } from '../../../ui/OutsideText';
 import { SendIcon, StarIcon } from '../../../ui/icons/settings-icons';
 import { useModalDialog } from '../hooks/useModalDialog';
 import { useReviewControls, useReviews } from '../state/reviews';
@@ -40,7 +41,9 @@ export function StationReviewView() {
         <h3 className="text-base font-bold text-gray-900">{reviewTitle}</h3>
         {station ? (
           <div className="rounded-xl bg-primary-50 px-3 py-2">
-            <div className="text-sm font-bold text-gray-900">{station.name || station.baseUrl}</div>
+            <div className="text-sm font-bold text-gray-900">
+              <OutsideText text={station.name || station.baseUrl} />
+            </div>
             <div className="mt-0.5 break-all text-xs text-gray-500">{station.baseUrl}</div>
             <div className="mt-0.5 text-xs text-primary-600">{stationTypeLabel(station.stationType)}</div>
           </div>
