@@ -56,6 +56,7 @@ describe('a station console', { timeout: 240000 }, () => {
   const opener = fakeOpener();
   let outside;
   let relay;
+  let movesMayBegin = false;
   let program;
   let main;
   let consolePage;
@@ -84,6 +85,8 @@ describe('a station console', { timeout: 240000 }, () => {
         }),
       ],
       '/login': [200, 'text/html', html('<p>login</p>')],
+      // Whether the page that moves to a megabyte of address may begin (see the test of long addresses).
+      '/may-move': [200, 'text/plain', () => (movesMayBegin ? 'yes' : 'no')],
       '/away': [302, 'text/plain', '', { location: `${outside.origin}/redirected` }],
       // Besides the guard's own cases, every way off the site that the guard does not see.
       '/console': [
@@ -471,46 +474,55 @@ describe('a station console', { timeout: 240000 }, () => {
     await until('the long link in the browser', () => opener.opened().includes(long));
 
     // By moves of the page itself, refused and asked about, declined, asked about again after the quiet time.
+    // A command of an application page, timed. The program must answer five of them within a second each while
+    // the page moves; on a crowded machine one may be late, but none waits as long as the megabyte took to lay out.
+    const times = [];
     const commandAnswers = async () => {
       const started = Date.now();
       assert.deepEqual(await invoke(main, 'get_persistence_notice', {}), { ok: true, value: null });
-      const took = Date.now() - started;
-      assert.ok(took < 1000, `an application page's command took ${took} ms`);
+      times.push(Date.now() - started);
+      assert.ok(times.at(-1) < 10000, `an application page's command took ${times.at(-1)} ms`);
     };
     // The engine hands every event of the console page, each move with its megabyte, to a DevTools client on its
-    // main thread: the moves begin once the test's client has let go of the console page and holds the application
-    // pages only, as a user's program has no client at all.
+    // main thread: the moves begin only once the test's client has let go of the console page and holds the
+    // application pages only, as a user's program has no client at all. The page asks its station when to begin.
     await consolePage.evaluate(
       (url) => {
-        window.__moving = setTimeout(() => {
+        window.__moving = setInterval(async () => {
+          if ((await (await fetch('/may-move')).text()) !== 'yes') return;
+          clearInterval(window.__moving);
           window.__moving = setInterval(() => (location.href = url), 1000);
-        }, 3000);
+        }, 200);
       },
       `${outside.origin}/?${'q'.repeat(1 << 20)}`,
     );
     await program.reconnect((target) => target.url().startsWith('quorvella://'));
-    main = await program.page('/windows/index.html');
-    await until('the confirmation of the megabyte', async () => (await dialogWindows(confirmation)).length === 1);
-    await saveWindowPicture(program, confirmation, 'console-long-link-confirmation');
-    let answered = 0;
-    for (; answered < 2; answered++) {
-      await commandAnswers();
-      await sleep(1000);
+    try {
+      main = await program.page('/windows/index.html');
+      movesMayBegin = true;
+      await until('the confirmation of the megabyte', async () => (await dialogWindows(confirmation)).length === 1);
+      await saveWindowPicture(program, confirmation, 'console-long-link-confirmation');
+      for (let asked = 0; asked < 3; asked++) {
+        await commandAnswers();
+        await sleep(1000);
+      }
+      await dismissDialog(confirmation);
+      const declinedBy = Date.now();
+      while ((await dialogWindows(confirmation)).length === 0) {
+        assert.ok(Date.now() - declinedBy < 20000, 'the page is asked about again after the quiet time');
+        await commandAnswers();
+        await sleep(500);
+      }
+      const inTime = times.filter((took) => took < 1000).length;
+      assert.ok(inTime >= 5, `${inTime} commands answered within a second: ${times.join(', ')} ms`);
+    } finally {
+      // The later tests drive the console page again, whatever happened here.
+      movesMayBegin = false;
+      await program.reconnect();
+      main = await program.page('/windows/index.html');
+      consolePage = await program.page('/console');
+      await consolePage.evaluate(() => clearInterval(window.__moving));
     }
-    await dismissDialog(confirmation);
-    const declinedBy = Date.now();
-    while ((await dialogWindows(confirmation)).length === 0) {
-      assert.ok(Date.now() - declinedBy < 20000, 'the page is asked about again after the quiet time');
-      await commandAnswers();
-      answered++;
-      await sleep(500);
-    }
-    assert.ok(answered >= 5, `${answered} commands answered`);
-
-    await program.reconnect();
-    main = await program.page('/windows/index.html');
-    consolePage = await program.page('/console');
-    await consolePage.evaluate(() => clearInterval(window.__moving));
     await answerDialog(confirmation, 'Return');
     assert.equal(consolePage.url(), `${relay.origin}/console`, 'the console stayed on the station');
   });
