@@ -10,4 +10,18 @@ const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 export default {
   ...base,
   content: [here('./windows/widget.html'), ...pageSources(here('./src/entries/widget.ts'))],
+  // Words of those modules that read as utilities no widget element has: negated variables (`!grid`), property and
+  // field names (`style.transform`, `contents`, `filters`) and words of comments (rounded, isolate, shadow, table).
+  blocklist: [
+    '!grid',
+    '!hidden',
+    'contents',
+    'ease-in-out',
+    'filter',
+    'isolate',
+    'rounded',
+    'shadow',
+    'table',
+    'transform',
+  ],
 } satisfies Config;

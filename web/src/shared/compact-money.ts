@@ -21,16 +21,14 @@ export function compactAmount(amount: number, fractionDigits: number): { value: 
   const size = Math.abs(amount);
   if (!Number.isFinite(size)) return null;
   const [integer, fraction = ''] = plainDigits(size).split('.');
-  for (const [power, unit] of units) {
-    if (integer.length <= power) continue;
-    const digits = integer + fraction;
-    const point = integer.length - power;
-    const cut = `${digits.slice(0, point)}.${digits.slice(point, point + fractionDigits)}`;
-    // The cut has at most two decimals and well under 16 digits for any sane amount: toFixed gives it back whole.
-    const value = Number(cut);
-    return { value: amount < 0 ? -value : value, unit };
-  }
-  return null;
+  const found = units.find(([power]) => integer.length > power);
+  if (!found) return null;
+  const [power, unit] = found;
+  const point = integer.length - power;
+  const digits = integer + fraction;
+  // The cut has at most two decimals and well under 16 digits for any sane amount: toFixed gives it back whole.
+  const value = Number(`${digits.slice(0, point)}.${digits.slice(point, point + fractionDigits)}`);
+  return { value: amount < 0 ? -value : value, unit };
 }
 
 /** The fraction digits of the shorter forms, longest first: two decimals, one, none. */

@@ -3,21 +3,17 @@ import { useFittedFontSize, type ShortLevel } from './useFittedFontSize';
 
 export interface SharedShortForm {
   level: ShortLevel;
-  need: (id: string, level: ShortLevel | null) => void;
+  need: (id: string, level: ShortLevel) => void;
 }
 
 /** The short form the figures of one list share: the shortest any of them needs, so the list reads as one. */
 export function useSharedShortForm(): SharedShortForm {
+  // A map: an id can be a currency symbol, any text a station sent. A figure gone from the list needs 0, no short
+  // form, as an id never seen does.
   const [needs, setNeeds] = useState<ReadonlyMap<string, ShortLevel>>(() => new Map());
   const need = useCallback(
-    (id: string, level: ShortLevel | null) =>
-      setNeeds((current) => {
-        if ((current.get(id) ?? null) === level) return current;
-        const next = new Map(current);
-        if (level === null) next.delete(id);
-        else next.set(id, level);
-        return next;
-      }),
+    (id: string, level: ShortLevel) =>
+      setNeeds((current) => ((current.get(id) ?? 0) === level ? current : new Map(current).set(id, level))),
     [],
   );
   return { level: Math.max(0, ...needs.values()) as ShortLevel, need };
@@ -37,7 +33,7 @@ export function useListedFigure<T extends HTMLElement>(
   const { need } = list;
   useLayoutEffect(() => {
     need(id, figure.level);
-    return () => need(id, null);
+    return () => need(id, 0);
   }, [need, id, figure.level]);
   return { ref: figure.ref, level: figure.level > 0 ? (Math.max(figure.level, list.level) as ShortLevel) : 0 };
 }
