@@ -81,7 +81,29 @@ constexpr bool is_integer = std::is_same_v<T, std::int64_t> || std::is_same_v<T,
                             std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::uint32_t>;
 
 template <class R> using FieldTuple = std::remove_cvref_t<decltype(Record<R>::fields)>;
-template <class R> constexpr std::size_t field_count = std::tuple_size_v<FieldTuple<R>>;
+
+// Stands in for any member's value, only where nothing is evaluated.
+struct AnyMember {
+  template <class M> operator M() const;
+};
+
+// True when R can be built from n values, one member each; fewer than its members leave the rest defaulted.
+template <class R, std::size_t... I> constexpr bool built_from(std::index_sequence<I...>) {
+  return requires {
+    R{(static_cast<void>(I), AnyMember{})...};
+  };
+}
+
+// A record's table has a row for each of its members: a member added without a row stops the build here, since
+// nothing would read, write, copy or send it.
+template <class R> consteval std::size_t checked_field_count() {
+  constexpr std::size_t rows = std::tuple_size_v<FieldTuple<R>>;
+  static_assert(std::is_aggregate_v<R>, "a record with a field table is a plain aggregate");
+  static_assert(built_from<R>(std::make_index_sequence<rows>{}) && !built_from<R>(std::make_index_sequence<rows + 1>{}),
+                "a record's field table needs one row for each of its members");
+  return rows;
+}
+template <class R> constexpr std::size_t field_count = checked_field_count<R>();
 
 std::string length_text(std::string_view name, std::size_t fields);
 std::string missing_field_text(std::string_view key);

@@ -28,7 +28,7 @@ struct NewApiLoginInput {
 };
 
 // "required" for an update the user must install, "available" for one offered.
-enum class UpdateMode { available, required };
+enum class UpdateMode { available, required, count };
 
 } // namespace quorvella
 
@@ -36,6 +36,7 @@ template <> struct quorvella::json::Names<quorvella::UpdateMode> {
   static constexpr std::string_view name = "UpdateMode";
   static constexpr std::array<Name<UpdateMode>, 2> table{
       {{UpdateMode::available, "available"}, {UpdateMode::required, "required"}}};
+  static_assert(names_each_value_once(table));
 };
 
 namespace quorvella {

@@ -86,6 +86,8 @@ const StationRules& rules(StationType kind) {
     return sub2api_rules;
   case StationType::deepseek:
     return deepseek_rules;
+  case StationType::count:
+    break;
   }
   return newapi_rules;
 }
