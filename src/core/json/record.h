@@ -550,6 +550,8 @@ template <class M> void write_kind(Writer& w, const M& v) {
     w.u64(v);
   } else if constexpr (std::is_same_v<M, Value>) {
     w.value(v);
+  } else if constexpr (std::is_same_v<M, std::nullptr_t>) {
+    w.null();
   } else if constexpr (is_optional<M>::value) {
     if (v) {
       write_kind(w, *v);

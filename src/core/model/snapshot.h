@@ -76,9 +76,6 @@ struct BalanceHistoryPoint {
   friend bool operator==(const BalanceHistoryPoint&, const BalanceHistoryPoint&) = default;
 };
 
-// The "snapshot-updated" and "balance-history-updated" payloads use the answer form.
-std::string serialize_balance_snapshot(const BalanceSnapshot& snapshot, json::Form form);
-std::string serialize_balance_history_point(const BalanceHistoryPoint& point, json::Form form);
 inline std::vector<ModelUsageSummary> clone_model_usage_rows(const std::vector<ModelUsageSummary>& rows) {
   return rows;
 }

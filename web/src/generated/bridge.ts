@@ -1,5 +1,5 @@
-// Written by write_page_types (scripts/write-page-types) from the program's field tables and
-// command table; edit those, not this file.
+// Written by write_page_types (scripts/write-page-types) from the program's field tables,
+// command table and event table; edit those, not this file.
 
 export type AuthMode = 'login' | 'manual';
 
@@ -216,6 +216,18 @@ export interface Commands {
   set_android_background_refresh: { args: { enabled: boolean }; answer: null };
   push_android_low_balance_notification: { args: { title: string; body: string }; answer: null };
   update_android_persistent_notification: { args: { title: string; summary: string }; answer: null };
+}
+
+/** Every event the program sends the pages: its payload. */
+export interface Events {
+  'stations-changed': null;
+  'snapshot-updated': BalanceSnapshot;
+  'balance-history-updated': BalanceHistoryPoint;
+  'settings-updated': AppSettings;
+  'main-window-shown': null;
+  'update-popup-data': UpdateWindowPayload;
+  'force-reminder-data': ForceReminderPayload;
+  'low-balance-alert-data': LowBalanceAlertPayload;
 }
 
 /** The settings of a new store. */

@@ -10,7 +10,6 @@ import {
   type AppData,
   type AppSettings,
   type BalanceHistoryPoint,
-  type BalanceSnapshot,
   type PersistenceNotice,
 } from '../data/types';
 
@@ -108,12 +107,12 @@ export function useAppData() {
 
   const events = useMemo<AppDataEvents>(
     () => ({
-      'snapshot-updated': (payload: BalanceSnapshot) =>
+      'snapshot-updated': (payload) =>
         setState((previous) => ({
           ...previous,
           snapshots: [...previous.snapshots.filter((s) => s.stationId !== payload.stationId), payload],
         })),
-      'balance-history-updated': (payload: BalanceHistoryPoint) => {
+      'balance-history-updated': (payload) => {
         newPoints.current.push(payload);
         pointsTimer.current ??= setTimeout(addNewPoints, historyBatchMs);
       },
