@@ -1,7 +1,7 @@
 // Build tool: writes the pages' side of the bridge contract from the program's own tables, so that the pages'
 // types cannot drift from what the program reads and answers. Usage: write_page_types <folder>; it writes
 // <folder>/bridge.ts (every record and closed set of texts that crosses the bridge, the command map, the event map,
-// the settings' defaults and limits, the currency symbols, the station kinds' labels) and
+// the settings' defaults and limits, the currency symbols, the station kinds' labels and form rules) and
 // <folder>/settings-defaults.json (the defaults again, for the end-to-end tests).
 #include "core/app/events.h"
 #include "core/commands/command_dispatcher.h"
@@ -163,6 +163,19 @@ std::string station_type_labels_text() {
   return text + "]);\n";
 }
 
+std::string station_kind_rules_text() {
+  auto flag = [](bool on) { return on ? "true" : "false"; };
+  std::string text = "/** What the station form asks of each kind's manual credentials. */\n"
+                     "export const stationKindRules = {";
+  for (const auto& kind : quorvella::input::station_type_names) {
+    const auto& rules = quorvella::providers::rules(kind.value);
+    text += "\n  " + std::string(kind.text) + ": { needsUserId: " + flag(rules.needs_user_id) +
+            ", blankCredentialIsNone: " + flag(rules.blank_credential_is_none) + " },";
+  }
+  return text +
+         "\n} as const satisfies Record<StationType, { needsUserId: boolean; blankCredentialIsNone: boolean }>;\n";
+}
+
 std::string bridge_text() {
   std::set<std::string_view> seen;
   std::vector<const Shape*> declared;
@@ -180,7 +193,7 @@ std::string bridge_text() {
   text += "/** The settings of a new store. */\n"
           "export const settingsDefaults: AppSettings = " +
           quorvella::serialize_app_settings(quorvella::AppSettings{}, quorvella::json::Form::answer) + ";\n\n";
-  text += limits_text() + "\n" + currency_text() + "\n" + station_type_labels_text();
+  text += limits_text() + "\n" + currency_text() + "\n" + station_type_labels_text() + "\n" + station_kind_rules_text();
   return text;
 }
 

@@ -246,3 +246,10 @@ export const currencySymbols: ReadonlyMap<string, string> = new Map([['CNY', '¥
 
 /** The label each station kind is shown by. */
 export const stationTypeLabels: ReadonlyMap<string, string> = new Map([['newapi', 'NewAPI'], ['sub2api', 'Sub2API'], ['deepseek', 'DeepSeek']]);
+
+/** What the station form asks of each kind's manual credentials. */
+export const stationKindRules = {
+  newapi: { needsUserId: true, blankCredentialIsNone: false },
+  sub2api: { needsUserId: false, blankCredentialIsNone: false },
+  deepseek: { needsUserId: false, blankCredentialIsNone: true },
+} as const satisfies Record<StationType, { needsUserId: boolean; blankCredentialIsNone: boolean }>;
