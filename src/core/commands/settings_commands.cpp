@@ -39,7 +39,7 @@ bridge::Answer save_settings(CommandContext& env, AppSettings settings, app::App
     (void)app::emit(env.shell, app::events::settings_updated, settings);
     return clone_app_data(*data);
   }();
-  return app_data_answer(copy);
+  return app_data_answer(env, copy);
 }
 
 bridge::Answer import_app_data(CommandContext& env, AppDataImport input, app::AppState& state) {
