@@ -15,7 +15,8 @@
 // std::int64_t, std::int32_t, std::uint64_t, std::uint32_t, std::optional<X> (null or missing is
 // absent), std::vector<X> (a list), json::NullableList<X> (a list; null reads as empty), json::DecimalText (a
 // string, or a number as written), json::Named<E> (a string of a closed set, see named.h), json::Value (any JSON,
-// required, null kept) and other records.
+// required, null kept) and other records. A record is an aggregate and its table has a row for every member: a
+// table that misses one does not build (`checked_field_count`).
 #include "core/json/named.h"
 #include "core/json/reader.h"
 #include "core/json/value.h"
