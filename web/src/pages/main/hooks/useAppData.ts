@@ -105,8 +105,9 @@ export function useAppData() {
     }));
   }, []);
 
-  const events = useMemo<AppDataEvents>(
-    () => ({
+  const events = useMemo(
+    // The map's own type on the literal, so a misspelt event name is refused.
+    (): AppDataEvents => ({
       'snapshot-updated': (payload) =>
         setState((previous) => ({
           ...previous,
