@@ -1,10 +1,11 @@
 import { useCallback, useEffect, useRef } from 'react';
-import type { EventName, EventPayload, UnlistenFn } from './bridge';
+import type { EventName, EventPayload } from './bridge';
 import { stopAll, subscribe } from './subscribe';
 
 /** The program events a page follows while it shows the data, each handed its payload and the page's load. */
 export type AppDataEvents = { readonly [K in EventName]?: (payload: EventPayload<K>, load: () => void) => void };
 
+// Subscribes the page's handler of one event, when it has one.
 function follow<K extends EventName>(owner: string, events: AppDataEvents, event: K, load: () => void) {
   const handle = events[event];
   return handle ? subscribe(owner, event, ({ payload }) => handle(payload, load)) : undefined;
@@ -71,9 +72,9 @@ export function useAppDataLoad<A>({ owner, request, land, fail, retryMs, loadAtM
   useEffect(() => {
     mounted.current = true;
     if (loadAtMount) load();
-    const registrations = (Object.keys(events) as EventName[])
-      .map((event) => follow(owner, events, event, load))
-      .filter((registration): registration is Promise<UnlistenFn> => registration !== undefined);
+    const registrations = (Object.keys(events) as EventName[]).flatMap(
+      (event) => follow(owner, events, event, load) ?? [],
+    );
     return () => {
       mounted.current = false;
       clearTimeout(retryTimer.current);
