@@ -11,17 +11,6 @@
 #include <string>
 
 namespace quorvella::json {
-namespace test {
-enum class Colour { red, dark_blue, count };
-} // namespace test
-
-template <> struct Names<test::Colour> {
-  static constexpr std::string_view name = "Colour";
-  static constexpr std::array<Name<test::Colour>, 2> table{
-      {{test::Colour::red, "red"}, {test::Colour::dark_blue, "dark-blue"}}};
-  static_assert(names_each_value_once(table));
-};
-
 namespace {
 
 using test::Colour;

@@ -13,31 +13,22 @@
 #include <vector>
 
 namespace quorvella::json {
-namespace test {
-enum class Shade { light, dark, count };
-} // namespace test
-
-template <> struct Names<test::Shade> {
-  static constexpr std::string_view name = "Shade";
-  static constexpr std::array<Name<test::Shade>, 2> table{{{test::Shade::light, "light"}, {test::Shade::dark, "dark"}}};
-  static_assert(names_each_value_once(table));
-};
-
 namespace {
 
-using test::Shade;
-using Shades1 = std::array<Name<Shade>, 1>;
-using Shades2 = std::array<Name<Shade>, 2>;
-using Shades3 = std::array<Name<Shade>, 3>;
+using test::Colour;
+using Colours1 = std::array<Name<Colour>, 1>;
+using Colours2 = std::array<Name<Colour>, 2>;
+using Colours3 = std::array<Name<Colour>, 3>;
 
-static_assert(names_each_value_once(Shades2{{{Shade::light, "light"}, {Shade::dark, "dark"}}}));
-static_assert(names_each_value_once(Shades2{{{Shade::dark, "dark"}, {Shade::light, "light"}}}), "any order");
-static_assert(!names_each_value_once(Shades1{{{Shade::light, "light"}}}), "a value without its name");
-static_assert(!names_each_value_once(Shades2{{{Shade::light, "light"}, {Shade::light, "pale"}}}), "named twice");
-static_assert(!names_each_value_once(Shades2{{{Shade::light, "light"}, {Shade::dark, "light"}}}), "one text twice");
-static_assert(!names_each_value_once(Shades2{{{Shade::light, "light"}, {Shade::count, "dark"}}}), "the count named");
-static_assert(!names_each_value_once(Shades3{
-                  {{Shade::light, "light"}, {Shade::dark, "dark"}, {static_cast<Shade>(-1), "none"}}}),
+static_assert(names_each_value_once(Colours2{{{Colour::red, "red"}, {Colour::dark_blue, "dark-blue"}}}));
+static_assert(names_each_value_once(Colours2{{{Colour::dark_blue, "dark-blue"}, {Colour::red, "red"}}}), "any order");
+static_assert(!names_each_value_once(Colours1{{{Colour::red, "red"}}}), "a value without its name");
+static_assert(!names_each_value_once(Colours2{{{Colour::red, "red"}, {Colour::red, "rose"}}}), "named twice");
+static_assert(!names_each_value_once(Colours2{{{Colour::red, "red"}, {Colour::dark_blue, "red"}}}), "one text twice");
+static_assert(!names_each_value_once(Colours2{{{Colour::red, "red"}, {Colour::count, "dark-blue"}}}),
+              "the count named");
+static_assert(!names_each_value_once(Colours3{
+                  {{Colour::red, "red"}, {Colour::dark_blue, "dark-blue"}, {static_cast<Colour>(-1), "none"}}}),
               "a value outside the enum");
 
 // A member of every field kind, nested records among them, counts once.
@@ -51,7 +42,7 @@ struct EveryKind {
   std::vector<test::One> records;
   NullableList<double> nullable;
   DecimalText amount;
-  Named<Shade> shade;
+  Named<Colour> colour;
   Value any;
   test::DefMid nested;
   std::optional<test::One> maybe_record;
