@@ -1,8 +1,9 @@
 // Build tool: writes the pages' side of the bridge contract from the program's own tables, so that the pages'
 // types cannot drift from what the program reads and answers. Usage: write_page_types <folder>; it writes
-// <folder>/bridge.ts (every record and closed set of texts that crosses the bridge, the command map, the settings'
-// defaults and limits, the currency symbols, the station kinds' labels) and <folder>/settings-defaults.json (the
-// defaults again, for the end-to-end tests).
+// <folder>/bridge.ts (every record and closed set of texts that crosses the bridge, the command map, the event map,
+// the settings' defaults and limits, the currency symbols, the station kinds' labels and form rules) and
+// <folder>/settings-defaults.json (the defaults again, for the end-to-end tests).
+#include "core/app/events.h"
 #include "core/commands/command_dispatcher.h"
 #include "core/json/record.h"
 #include "core/json/shape.h"
@@ -16,6 +17,8 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -97,6 +100,25 @@ std::string command_map_text() {
   return text + "}\n";
 }
 
+// Each event's payload shape, in the order of the program's event table.
+template <class F> void for_each_event(F&& visit) {
+  std::apply(
+      [&](const auto&... event) {
+        (visit(event.name, quorvella::json::shape_of<typename std::remove_cvref_t<decltype(event)>::payload_type>()),
+         ...);
+      },
+      quorvella::app::all_events);
+}
+
+std::string event_map_text() {
+  std::string text = "/** Every event the program sends the pages: its payload. */\n"
+                     "export interface Events {\n";
+  for_each_event([&text](std::string_view name, const Shape& payload) {
+    text += "  '" + std::string(name) + "': " + ts_type(payload) + ";\n";
+  });
+  return text + "}\n";
+}
+
 std::string number_text(std::uint64_t v) {
   return std::to_string(v);
 }
@@ -141,6 +163,19 @@ std::string station_type_labels_text() {
   return text + "]);\n";
 }
 
+std::string station_kind_rules_text() {
+  auto flag = [](bool on) { return on ? "true" : "false"; };
+  std::string text = "/** What the station form asks of each kind's manual credentials. */\n"
+                     "export const stationKindRules = {";
+  for (const auto& kind : quorvella::input::station_type_names) {
+    const auto& rules = quorvella::providers::rules(kind.value);
+    text += "\n  " + std::string(kind.text) + ": { needsUserId: " + flag(rules.needs_user_id) +
+            ", blankCredentialIsNone: " + flag(rules.blank_credential_is_none) + " },";
+  }
+  return text +
+         "\n} as const satisfies Record<StationType, { needsUserId: boolean; blankCredentialIsNone: boolean }>;\n";
+}
+
 std::string bridge_text() {
   std::set<std::string_view> seen;
   std::vector<const Shape*> declared;
@@ -149,15 +184,16 @@ std::string bridge_text() {
       collect(*arg.shape, seen, declared);
     collect(*row.signature.answer, seen, declared);
   }
-  std::string text = "// Written by write_page_types (scripts/write-page-types) from the program's field tables and\n"
-                     "// command table; edit those, not this file.\n\n";
+  for_each_event([&](std::string_view, const Shape& payload) { collect(payload, seen, declared); });
+  std::string text = "// Written by write_page_types (scripts/write-page-types) from the program's field tables,\n"
+                     "// command table and event table; edit those, not this file.\n\n";
   for (const Shape* shape : declared)
     text += (shape->kind == Kind::named ? union_text(*shape) : interface_text(*shape)) + "\n";
-  text += command_map_text() + "\n";
+  text += command_map_text() + "\n" + event_map_text() + "\n";
   text += "/** The settings of a new store. */\n"
           "export const settingsDefaults: AppSettings = " +
           quorvella::serialize_app_settings(quorvella::AppSettings{}, quorvella::json::Form::answer) + ";\n\n";
-  text += limits_text() + "\n" + currency_text() + "\n" + station_type_labels_text();
+  text += limits_text() + "\n" + currency_text() + "\n" + station_type_labels_text() + "\n" + station_kind_rules_text();
   return text;
 }
 

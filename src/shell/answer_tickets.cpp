@@ -1,6 +1,5 @@
 #include "shell/answer_tickets.h"
 
-#include "core/bridge/answer_storage.h"
 #include "core/crypto/random.h"
 
 #include <algorithm>
@@ -29,15 +28,21 @@ std::optional<std::string> AnswerTickets::take(const QString& ticket) {
 
 void AnswerTickets::drop(const QString& ticket) {
   if (auto body = take(ticket))
-    bridge::keep_answer_storage(std::move(*body));
+    give_back(std::move(*body));
 }
 
-AnswerDevice::AnswerDevice(std::string body, QObject* parent) : QIODevice(parent), body_(std::move(body)) {
+void AnswerTickets::give_back(std::string body) {
+  if (storage_ != nullptr)
+    storage_->keep(std::move(body));
+}
+
+AnswerDevice::AnswerDevice(std::string body, AnswerTickets& tickets, QObject* parent)
+    : QIODevice(parent), body_(std::move(body)), tickets_(tickets) {
   open(QIODevice::ReadOnly | QIODevice::Unbuffered); // the engine reads large blocks; a buffer would copy them
 }
 
 AnswerDevice::~AnswerDevice() {
-  bridge::keep_answer_storage(std::move(body_));
+  tickets_.give_back(std::move(body_));
 }
 
 qint64 AnswerDevice::readData(char* data, qint64 max) {

@@ -2,6 +2,8 @@
 // Answers too large for the web channel wait here, each under a ticket of its own, until the page that asked reads
 // its answer once over the application scheme. The channel would carry such an answer as UTF-16 inside a JSON
 // envelope of its own, which costs the main thread seconds for tens of megabytes and the page a second parse.
+#include "core/bridge/answer_storage.h"
+
 #include <QIODevice>
 #include <QString>
 #include <expected>
@@ -14,6 +16,11 @@ namespace quorvella::shell {
 
 class AnswerTickets {
 public:
+  // The storage the answers were written into, handed in with the dispatcher that writes them.
+  void keep_storage_in(bridge::AnswerStorage& storage) { storage_ = &storage; }
+  // Gives the storage of an answer read or dropped back for the next large answer.
+  void give_back(std::string body);
+
   // Where a ticket's answer is read on the application origin: this prefix, then the ticket.
   static constexpr std::string_view path_prefix = "/answers/";
 
@@ -28,13 +35,14 @@ public:
 private:
   std::mutex mutex_;
   std::map<QString, std::string> bodies_;
+  bridge::AnswerStorage* storage_ = nullptr; // none before the dispatcher, and so no answer either
 };
 
 // Reads out an answer it owns, so the bytes are handed to the engine without another copy; once read, its
-// storage is kept for the next large answer.
+// storage goes back through `tickets` for the next large answer.
 class AnswerDevice : public QIODevice {
 public:
-  AnswerDevice(std::string body, QObject* parent);
+  AnswerDevice(std::string body, AnswerTickets& tickets, QObject* parent);
   ~AnswerDevice() override;
   bool isSequential() const override { return false; }
   qint64 size() const override { return static_cast<qint64>(body_.size()); }
@@ -45,6 +53,7 @@ protected:
 
 private:
   std::string body_;
+  AnswerTickets& tickets_;
 };
 
 } // namespace quorvella::shell

@@ -35,8 +35,12 @@ public:
   QtShell(const context::GeneratedContext& context, std::string storage_dir);
   ~QtShell() override;
 
-  // Where program commands go; set before the windows are created (the commands need the shell itself).
-  void set_dispatcher(bridge::Dispatcher& dispatcher) { router_.set_dispatcher(dispatcher); }
+  // Where program commands go, and the storage their large answers are written into; set before the windows are
+  // created (the commands need the shell itself).
+  void set_dispatcher(bridge::Dispatcher& dispatcher, bridge::AnswerStorage& storage) {
+    router_.set_dispatcher(dispatcher);
+    answers_.keep_storage_in(storage);
+  }
 
   // Creates the six windows in the configuration's order; only the widget is shown.
   void create_windows();

@@ -171,7 +171,7 @@ int run_app(int, char** argv) {
       .exit_app = quit,
   };
   commands::CommandDispatcher dispatcher(commands::CommandContext(services, stations, std::move(hooks)));
-  shell->set_dispatcher(dispatcher);
+  shell->set_dispatcher(dispatcher, services.answer_storage);
   QTimer::singleShot(0, &app, [&] {
     shell->create_windows();
     // The windows' engine has started its sandboxed helpers by now; the store's credentials are read next.

@@ -55,7 +55,7 @@ void SchemeHandler::serve_answer(QWebEngineUrlRequestJob* job, const QString& ti
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  job->reply(QByteArrayLiteral("application/json"), new AnswerDevice(std::move(*body), job));
+  job->reply(QByteArrayLiteral("application/json"), new AnswerDevice(std::move(*body), answers_, job));
 }
 
 } // namespace quorvella::shell

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect(reminder->type == "info" || reminder->type == "warning" || reminder->type == "danger",
          "the type is info, warning or danger");
 
-  auto shown =
-      quorvella::json::read<quorvella::ForceReminderPayload>(cloud::serialize_force_reminder_payload(*reminder));
+  auto shown = quorvella::json::read<quorvella::ForceReminderPayload>(
+      quorvella::json::write(*reminder, quorvella::json::Form::answer));
   expect(shown && *shown == *reminder, "the window's payload reads back unchanged");
 
   const std::string stamp = reminder->updatedAt.value_or("");

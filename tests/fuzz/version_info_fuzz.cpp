@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto payload =
       cloud::required_update_payload({cloud::normalize_version(cloud::client_version), std::move(*info)});
-  auto text = quorvella::json::parse_value(quorvella::serialize_update_window_payload(payload));
+  auto text = quorvella::json::parse_value(quorvella::json::write(payload, quorvella::json::Form::answer));
   expect(text.has_value(), "the update window's payload is JSON");
   auto back = quorvella::update_window_payload_from_value(*text);
   expect(back && *back == payload, "the update window's payload reads back unchanged");

@@ -36,9 +36,10 @@ TEST(AnswerDevice, ReadsOutItsAnswerInBlocksOfAnySize) {
   std::string body(100'000, 'x');
   for (std::size_t i = 0; i < body.size(); ++i)
     body[i] = static_cast<char>('a' + i % 26);
+  AnswerTickets tickets;
   for (qint64 block : {1, 7, 4096, 100'000, 1 << 20}) {
     SCOPED_TRACE(block);
-    AnswerDevice device(body, nullptr);
+    AnswerDevice device(body, tickets, nullptr);
     EXPECT_EQ(device.size(), 100'000);
     std::string read;
     QByteArray chunk;
@@ -50,26 +51,27 @@ TEST(AnswerDevice, ReadsOutItsAnswerInBlocksOfAnySize) {
 }
 
 TEST(AnswerDevice, AnAnswerReadOrDroppedLeavesItsStorageForTheNext) {
-  (void)bridge::take_answer_storage();
+  bridge::AnswerStorage storage;
+  AnswerTickets tickets;
+  tickets.keep_storage_in(storage);
   const std::string body(bridge::kept_answer_storage_least * 2, 'x');
 
   std::string read_body = body;
   const char* read_memory = read_body.data();
   {
-    AnswerDevice device(std::move(read_body), nullptr);
+    AnswerDevice device(std::move(read_body), tickets, nullptr);
     EXPECT_EQ(device.readAll().size(), static_cast<qsizetype>(body.size()));
   }
-  const std::string after_read = bridge::take_answer_storage();
+  const std::string after_read = storage.take();
   EXPECT_EQ(after_read.data(), read_memory);
   EXPECT_TRUE(after_read.empty());
 
-  AnswerTickets tickets;
   std::string dropped_body = body;
   const char* dropped_memory = dropped_body.data();
   auto ticket = tickets.put(std::move(dropped_body));
   ASSERT_TRUE(ticket) << ticket.error();
   tickets.drop(*ticket);
-  EXPECT_EQ(bridge::take_answer_storage().data(), dropped_memory);
+  EXPECT_EQ(storage.take().data(), dropped_memory);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/app/window_routines.h"
 
+#include "core/app/events.h"
 #include "core/context/window_labels.h"
 #include "core/text/fill.h"
 
@@ -20,10 +21,7 @@ Status single_op(Shell& shell, std::string_view label, WindowOp op) {
   return shell.window_op(label, op);
 }
 
-// The data event goes out before the lookup, so the pages get it even without the window.
-Status show_popup(Shell& shell, std::string_view label, std::optional<std::pair<std::string_view, std::string>> event) {
-  if (event)
-    (void)shell.emit_to_app_windows(event->first, event->second);
+Status show_popup(Shell& shell, std::string_view label) {
   if (!shell.has_window(label))
     return {};
   (void)shell.window_op(label, WindowOp::unminimize);
@@ -89,55 +87,57 @@ Status main_window_bring_to_front(Shell& shell) {
   // A failed question counts as visible: no event and no wait.
   if (shell.is_visible(labels::main).value_or(true))
     return show_and_focus_main(shell);
-  (void)shell.emit_to_app_windows("main-window-shown", "null");
+  (void)emit(shell, events::main_window_shown, nullptr);
   return shell.post_after(hidden_main_delay, [&shell] {
     if (shell.has_window(labels::main))
       (void)show_and_focus_main(shell);
   });
 }
 
-Status show_update_popup(Shell& shell, const std::string& payload_json) {
-  return show_popup(shell, labels::update, std::pair{std::string_view("update-popup-data"), payload_json});
+// A pop-up's data event goes out before the window is looked up, so the pages get it even without the window.
+Status show_update_popup(Shell& shell, const UpdateWindowPayload& payload) {
+  (void)emit(shell, events::update_popup_data, payload);
+  return show_popup(shell, labels::update);
 }
 Status hide_update_popup(Shell& shell) {
   return single_op(shell, labels::update, WindowOp::hide);
 }
 
-Status show_force_reminder_popup(Shell& shell, const std::string& payload_json) {
-  return show_popup(shell, labels::force_reminder, std::pair{std::string_view("force-reminder-data"), payload_json});
+Status show_force_reminder_popup(Shell& shell, const ForceReminderPayload& payload) {
+  (void)emit(shell, events::force_reminder_data, payload);
+  return show_popup(shell, labels::force_reminder);
 }
 Status hide_force_reminder_popup(Shell& shell) {
   return single_op(shell, labels::force_reminder, WindowOp::hide);
 }
 
 Status show_security_notice_popup(Shell& shell) {
-  return show_popup(shell, labels::security_notice, std::nullopt);
+  return show_popup(shell, labels::security_notice);
 }
 Status hide_security_notice_popup(Shell& shell) {
   return single_op(shell, labels::security_notice, WindowOp::hide);
 }
 
-Status show_low_balance_alert_popup(Shell& shell, const std::string& payload_json) {
-  return show_popup(shell, labels::low_balance_alert,
-                    std::pair{std::string_view("low-balance-alert-data"), payload_json});
+Status show_low_balance_alert_popup(Shell& shell, const LowBalanceAlertPayload& payload) {
+  (void)emit(shell, events::low_balance_alert_data, payload);
+  return show_popup(shell, labels::low_balance_alert);
 }
 Status hide_low_balance_alert_popup(Shell& shell) {
   return single_op(shell, labels::low_balance_alert, WindowOp::hide);
 }
 
-Status queue_show_update_window(Shell& shell, std::string payload_json, std::ostream& err) {
+Status queue_show_update_window(Shell& shell, UpdateWindowPayload payload, std::ostream& err) {
   return post_reporting(shell, err, "展示更新窗口失败: {}",
-                        [&shell, payload = std::move(payload_json)] { return show_update_popup(shell, payload); });
+                        [&shell, payload = std::move(payload)] { return show_update_popup(shell, payload); });
 }
 
 Status queue_hide_update_window(Shell& shell, std::ostream& err) {
   return post_reporting(shell, err, "隐藏更新窗口失败: {}", [&shell] { return hide_update_popup(shell); });
 }
 
-Status queue_show_force_reminder_window(Shell& shell, std::string payload_json, std::ostream& err) {
-  return post_reporting(shell, err, "展示强制提醒窗口失败: {}", [&shell, payload = std::move(payload_json)] {
-    return show_force_reminder_popup(shell, payload);
-  });
+Status queue_show_force_reminder_window(Shell& shell, ForceReminderPayload payload, std::ostream& err) {
+  return post_reporting(shell, err, "展示强制提醒窗口失败: {}",
+                        [&shell, payload = std::move(payload)] { return show_force_reminder_popup(shell, payload); });
 }
 
 Status queue_show_security_notice_window(Shell& shell, std::ostream& err) {

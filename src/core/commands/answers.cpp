@@ -1,5 +1,7 @@
 #include "core/commands/answers.h"
 
+#include "core/app/events.h"
+
 namespace quorvella::commands {
 
 std::expected<void, std::string> save_held(CommandContext& env, app::AppState& state, app::DataSlot::Guard& held) {
@@ -7,7 +9,7 @@ std::expected<void, std::string> save_held(CommandContext& env, app::AppState& s
 }
 
 void announce_stations_changed(app::Shell& shell) {
-  (void)shell.emit_to_app_windows("stations-changed", "null");
+  (void)app::emit(shell, app::events::stations_changed, nullptr);
 }
 
 DataCopy save_announce_copy(CommandContext& env, app::AppState& state, app::DataSlot::Guard& held) {

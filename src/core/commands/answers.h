@@ -1,7 +1,6 @@
 #pragma once
 // How command bodies answer, and the steps that every change of the live data shares.
 #include "core/app/app_state.h"
-#include "core/bridge/answer_storage.h"
 #include "core/bridge/call.h"
 #include "core/commands/command_context.h"
 #include "core/model/app_data.h"
@@ -28,10 +27,10 @@ using DataCopy = std::expected<AppData, std::string>;
 
 // The answer of the commands that answer the whole document; written after the lock is released, into the
 // storage of the last large answer read.
-inline bridge::Answer app_data_answer(const DataCopy& copy) {
+inline bridge::Answer app_data_answer(CommandContext& env, const DataCopy& copy) {
   if (!copy)
     return std::unexpected(copy.error());
-  return app_data_to_json(*copy, bridge::take_answer_storage());
+  return app_data_to_json(*copy, env.answer_storage.take());
 }
 
 // Writes the held data to the state's store file.

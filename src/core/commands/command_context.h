@@ -4,6 +4,7 @@
 // commands share) and the maker's service, all views of the one bundle of services; and what only commands do.
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
+#include "core/bridge/answer_storage.h"
 #include "core/cloud/service_context.h"
 #include "core/providers/context.h"
 #include "core/refresh/refresh_context.h"
@@ -32,8 +33,9 @@ struct CommandContext {
   CommandContext(services::Services& services, const refresh::StationProvider& stations, CommandHooks hooks)
       : shell(services.shell), registry(services.registry), platform(services.platform),
         providers(services::provider_context(services)), refresh(services, stations), service(services.service),
-        spawn(std::move(hooks.spawn)), report_force_reminder_read(std::move(hooks.report_force_reminder_read)),
-        exit_app(std::move(hooks.exit_app)), err(hooks.err) {}
+        answer_storage(services.answer_storage), spawn(std::move(hooks.spawn)),
+        report_force_reminder_read(std::move(hooks.report_force_reminder_read)), exit_app(std::move(hooks.exit_app)),
+        err(hooks.err) {}
 
   app::Shell& shell;
   app::StateRegistry& registry;
@@ -43,6 +45,8 @@ struct CommandContext {
   refresh::RefreshContext refresh;
   // The maker's service, asked by the station kind detection.
   const cloud::ServiceContext& service;
+  // Where the whole document's answer is written.
+  bridge::AnswerStorage& answer_storage;
   std::function<void(std::string name, std::function<void()> work)> spawn;
   std::function<void(std::string updated_at)> report_force_reminder_read;
   std::function<void()> exit_app;

@@ -27,7 +27,7 @@ bridge::Answer get_app_data(CommandContext& env) {
     return std::unexpected(state.error());
   // Written straight from the data under its lock: a copy taken under the lock first costs about as long as the
   // writing, and as much memory again.
-  return app_data_to_json(*(*state)->app_data->lock(), bridge::take_answer_storage());
+  return app_data_to_json(*(*state)->app_data->lock(), env.answer_storage.take());
 }
 
 bridge::Answer get_persistence_notice(CommandContext& env) {

@@ -30,7 +30,7 @@ bridge::Answer show_update_window(CommandContext& env, UpdateWindowPayload paylo
   else if (!slot.set_unless(shown, holds_required))
     shown = slot.get(); // the held required update is shown again
   return status_answer(
-      app::queue_show_update_window(env.shell, serialize_update_window_payload(shown ? *shown : payload), env.err));
+      app::queue_show_update_window(env.shell, shown ? std::move(*shown) : std::move(payload), env.err));
 }
 
 bridge::Answer hide_update_window(CommandContext& env, app::AppState& state, std::optional<bool> allow_required) {

@@ -1,5 +1,6 @@
 #include "core/commands/settings_commands.h"
 
+#include "core/app/events.h"
 #include "core/app/window_settings.h"
 #include "core/commands/answers.h"
 #include "core/store/normalize.h"
@@ -35,10 +36,10 @@ bridge::Answer save_settings(CommandContext& env, AppSettings settings, app::App
     next.settings = settings;
     if (auto done = apply_and_save(env, state, data, std::move(next)); !done)
       return std::unexpected(done.error());
-    (void)env.shell.emit_to_app_windows("settings-updated", serialize_app_settings(settings, json::Form::answer));
+    (void)app::emit(env.shell, app::events::settings_updated, settings);
     return clone_app_data(*data);
   }();
-  return app_data_answer(copy);
+  return app_data_answer(env, copy);
 }
 
 bridge::Answer import_app_data(CommandContext& env, AppDataImport input, app::AppState& state) {

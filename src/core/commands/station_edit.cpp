@@ -55,7 +55,7 @@ bridge::Answer add_station(CommandContext& env, Station station, app::AppState& 
       return std::unexpected(settled.error());
     return append_save_announce_copy(env, state, data, &AppData::stations, std::move(station));
   }();
-  return app_data_answer(copy);
+  return app_data_answer(env, copy);
 }
 
 bridge::Answer update_station(CommandContext& env, Station station, app::AppState& state) {
@@ -80,7 +80,7 @@ bridge::Answer update_station(CommandContext& env, Station station, app::AppStat
     // An id that matches no station drops the given one: the unchanged data is saved, announced and answered.
     return save_announce_copy(env, state, data);
   }();
-  return app_data_answer(copy);
+  return app_data_answer(env, copy);
 }
 
 } // namespace quorvella::commands

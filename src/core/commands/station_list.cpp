@@ -46,7 +46,7 @@ bridge::Answer delete_station(CommandContext& env, std::string id, app::AppState
     store::remove_station_reviews(data->localStationReviews, id);
     return save_announce_copy(env, state, data);
   }();
-  return app_data_answer(copy);
+  return app_data_answer(env, copy);
 }
 
 bridge::Answer reorder_stations(CommandContext& env, std::vector<std::string> station_ids, app::AppState& state) {
@@ -55,7 +55,7 @@ bridge::Answer reorder_stations(CommandContext& env, std::vector<std::string> st
     data->stations = reordered_stations(std::move(data->stations), station_ids);
     return save_announce_copy(env, state, data);
   }();
-  return app_data_answer(copy);
+  return app_data_answer(env, copy);
 }
 
 } // namespace quorvella::commands

@@ -51,7 +51,7 @@ bridge::Answer save_station_review_record(CommandContext& env, SaveStationReview
     review.submittedAt = time::unix_now_secs(env.refresh.store.clock);
     return append_save_announce_copy(env, state, data, &AppData::localStationReviews, std::move(review));
   }();
-  return app_data_answer(copy);
+  return app_data_answer(env, copy);
 }
 
 } // namespace quorvella::commands

@@ -174,6 +174,8 @@ const ConsoleKind& console_kind(StationType kind) {
     return sub2api;
   case StationType::deepseek:
     return deepseek;
+  case StationType::count:
+    break;
   }
   return newapi;
 }

@@ -7,7 +7,8 @@
 
 namespace quorvella::input {
 
-enum class StationType { newapi, sub2api, deepseek };
+// `count` last: the number of kinds, against which their names are checked (model/station_type.h).
+enum class StationType { newapi, sub2api, deepseek, count };
 
 struct StationTypeName {
   StationType value;

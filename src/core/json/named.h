@@ -1,9 +1,12 @@
 #pragma once
-// A text field whose known values form a closed set, named by an enum. Each enum declares its names once:
+// A text field whose known values form a closed set, named by an enum. Each enum ends with `count`, the number of
+// values before it, and declares its names once, checked where they are declared:
 //
+//   enum class StationType { newapi, sub2api, deepseek, count };
 //   template <> struct json::Names<StationType> {
 //     static constexpr std::string_view name = "StationType"; // the type's name where other languages see it
 //     static constexpr std::array<json::Name<StationType>, 3> table{{{StationType::newapi, "newapi"}, ...}};
+//     static_assert(json::names_each_value_once(table));
 //   };
 //
 // A `Named<E>` holds a known value, or any other text exactly as it was read, so a stored file that holds a text
@@ -23,6 +26,23 @@ template <class E> struct Name {
 };
 
 template <class E> struct Names;
+
+// True when `table` (of `Name<E>`, or rows like it) names each value of E before `count` exactly once, every one by
+// a text of its own: a value added to the enum without its name, or named twice, fails the assertion beside the
+// table.
+template <class Row, std::size_t N> consteval bool names_each_value_once(const std::array<Row, N>& table) {
+  using E = decltype(Row::value);
+  if (N != static_cast<std::size_t>(std::to_underlying(E::count)))
+    return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<std::size_t>(std::to_underlying(table[i].value)) >= N)
+      return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (table[i].value == table[j].value || table[i].text == table[j].text)
+        return false;
+  }
+  return true;
+}
 
 template <class E>
 concept named_enum = requires {

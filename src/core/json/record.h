@@ -15,7 +15,8 @@
 // std::int64_t, std::int32_t, std::uint64_t, std::uint32_t, std::optional<X> (null or missing is
 // absent), std::vector<X> (a list), json::NullableList<X> (a list; null reads as empty), json::DecimalText (a
 // string, or a number as written), json::Named<E> (a string of a closed set, see named.h), json::Value (any JSON,
-// required, null kept) and other records.
+// required, null kept) and other records. A record is an aggregate and its table has a row for every member: a
+// table that misses one does not build (`checked_field_count`).
 #include "core/json/named.h"
 #include "core/json/reader.h"
 #include "core/json/value.h"
@@ -81,7 +82,29 @@ constexpr bool is_integer = std::is_same_v<T, std::int64_t> || std::is_same_v<T,
                             std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::uint32_t>;
 
 template <class R> using FieldTuple = std::remove_cvref_t<decltype(Record<R>::fields)>;
-template <class R> constexpr std::size_t field_count = std::tuple_size_v<FieldTuple<R>>;
+
+// Stands in for any member's value, only where nothing is evaluated.
+struct AnyMember {
+  template <class M> operator M() const;
+};
+
+// True when R can be built from n values, one member each; fewer than its members leave the rest defaulted.
+template <class R, std::size_t... I> constexpr bool built_from(std::index_sequence<I...>) {
+  return requires {
+    R{(static_cast<void>(I), AnyMember{})...};
+  };
+}
+
+// A record's table has a row for each of its members: a member added without a row stops the build here, since
+// nothing would read, write, copy or send it.
+template <class R> consteval std::size_t checked_field_count() {
+  constexpr std::size_t rows = std::tuple_size_v<FieldTuple<R>>;
+  static_assert(std::is_aggregate_v<R>, "a record with a field table is a plain aggregate");
+  static_assert(built_from<R>(std::make_index_sequence<rows>{}) && !built_from<R>(std::make_index_sequence<rows + 1>{}),
+                "a record's field table needs one row for each of its members");
+  return rows;
+}
+template <class R> constexpr std::size_t field_count = checked_field_count<R>();
 
 std::string length_text(std::string_view name, std::size_t fields);
 std::string missing_field_text(std::string_view key);
@@ -528,6 +551,8 @@ template <class M> void write_kind(Writer& w, const M& v) {
     w.u64(v);
   } else if constexpr (std::is_same_v<M, Value>) {
     w.value(v);
+  } else if constexpr (std::is_same_v<M, std::nullptr_t>) {
+    w.null();
   } else if constexpr (is_optional<M>::value) {
     if (v) {
       write_kind(w, *v);

@@ -28,7 +28,7 @@ struct NewApiLoginInput {
 };
 
 // "required" for an update the user must install, "available" for one offered.
-enum class UpdateMode { available, required };
+enum class UpdateMode { available, required, count };
 
 } // namespace quorvella
 
@@ -36,6 +36,7 @@ template <> struct quorvella::json::Names<quorvella::UpdateMode> {
   static constexpr std::string_view name = "UpdateMode";
   static constexpr std::array<Name<UpdateMode>, 2> table{
       {{UpdateMode::available, "available"}, {UpdateMode::required, "required"}}};
+  static_assert(names_each_value_once(table));
 };
 
 namespace quorvella {
@@ -57,8 +58,6 @@ struct UpdateWindowPayload {
 std::expected<AppDataImport, std::string> app_data_import_from_value(const json::Value& value);
 std::expected<NewApiLoginInput, std::string> newapi_login_input_from_value(const json::Value& value);
 std::expected<UpdateWindowPayload, std::string> update_window_payload_from_value(const json::Value& value);
-// The answer of get_update_window_payload and the "update-popup-data" payload.
-std::string serialize_update_window_payload(const UpdateWindowPayload& payload);
 inline UpdateWindowPayload clone_update_window_payload(const UpdateWindowPayload& payload) {
   return payload;
 }

@@ -9,7 +9,7 @@
 namespace quorvella {
 
 // "once": shown until read, the read marks keep it away; "always": shown at every start.
-enum class ReminderMode { once, always };
+enum class ReminderMode { once, always, count };
 
 } // namespace quorvella
 
@@ -17,6 +17,7 @@ template <> struct quorvella::json::Names<quorvella::ReminderMode> {
   static constexpr std::string_view name = "ReminderMode";
   static constexpr std::array<Name<ReminderMode>, 2> table{
       {{ReminderMode::once, "once"}, {ReminderMode::always, "always"}}};
+  static_assert(names_each_value_once(table));
 };
 
 namespace quorvella {

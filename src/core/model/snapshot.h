@@ -12,7 +12,7 @@
 namespace quorvella {
 
 // How a snapshot's fetch ended: "success", or "failed" with an `errorMessage`.
-enum class SnapshotStatus { success, failed };
+enum class SnapshotStatus { success, failed, count };
 
 } // namespace quorvella
 
@@ -20,6 +20,7 @@ template <> struct quorvella::json::Names<quorvella::SnapshotStatus> {
   static constexpr std::string_view name = "SnapshotStatus";
   static constexpr std::array<Name<SnapshotStatus>, 2> table{
       {{SnapshotStatus::success, "success"}, {SnapshotStatus::failed, "failed"}}};
+  static_assert(names_each_value_once(table));
 };
 
 namespace quorvella {
@@ -75,9 +76,6 @@ struct BalanceHistoryPoint {
   friend bool operator==(const BalanceHistoryPoint&, const BalanceHistoryPoint&) = default;
 };
 
-// The "snapshot-updated" and "balance-history-updated" payloads use the answer form.
-std::string serialize_balance_snapshot(const BalanceSnapshot& snapshot, json::Form form);
-std::string serialize_balance_history_point(const BalanceHistoryPoint& point, json::Form form);
 inline std::vector<ModelUsageSummary> clone_model_usage_rows(const std::vector<ModelUsageSummary>& rows) {
   return rows;
 }

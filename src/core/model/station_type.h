@@ -17,18 +17,20 @@ namespace quorvella {
 using input::StationType;
 
 // "login": the program signs in with the stored account; any other mode uses the credentials as entered.
-enum class AuthMode { login, manual };
+enum class AuthMode { login, manual, count };
 
 } // namespace quorvella
 
 template <> struct quorvella::json::Names<quorvella::StationType> {
   static constexpr std::string_view name = "StationType";
   static constexpr const auto& table = input::station_type_names;
+  static_assert(names_each_value_once(table));
 };
 
 template <> struct quorvella::json::Names<quorvella::AuthMode> {
   static constexpr std::string_view name = "AuthMode";
   static constexpr std::array<Name<AuthMode>, 2> table{{{AuthMode::login, "login"}, {AuthMode::manual, "manual"}}};
+  static_assert(names_each_value_once(table));
 };
 
 namespace quorvella {

@@ -50,6 +50,8 @@ std::expected<BalanceSnapshot, std::string> deepseek_fetch(const ProviderContext
 
 const StationRules newapi_rules{
     .label = "NewAPI",
+    .needs_user_id = true,
+    .blank_credential_is_none = false,
     .clean_credentials = clean_cookie_and_user,
     .lacks_session = [](const Station& s) { return text::is_blank(s.cookie) || text::is_blank(s.newApiUser); },
     .signs_in_again = true,
@@ -59,6 +61,8 @@ const StationRules newapi_rules{
 
 const StationRules sub2api_rules{
     .label = "Sub2API",
+    .needs_user_id = false,
+    .blank_credential_is_none = false,
     .clean_credentials = clean_token,
     .lacks_session = [](const Station& s) { return input::normalize_token_input(s.cookie).empty(); },
     .signs_in_again = true,
@@ -69,6 +73,8 @@ const StationRules sub2api_rules{
 // DeepSeek refuses with its own texts; a fresh sign-in does not mend them.
 const StationRules deepseek_rules{
     .label = "DeepSeek",
+    .needs_user_id = false,
+    .blank_credential_is_none = true,
     .clean_credentials = clean_cookie_and_user,
     .lacks_session = [](const Station& s) { return text::is_blank(s.cookie); },
     .signs_in_again = false,
@@ -86,6 +92,8 @@ const StationRules& rules(StationType kind) {
     return sub2api_rules;
   case StationType::deepseek:
     return deepseek_rules;
+  case StationType::count:
+    break;
   }
   return newapi_rules;
 }

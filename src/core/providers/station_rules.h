@@ -1,7 +1,8 @@
 #pragma once
-// What each station kind means to the program, in one entry per kind: its label, how an edit cleans its
-// credentials, when it holds no usable session, whether a refused fetch asks for a fresh sign-in, its sign-in and
-// its fetch. Callers ask `rules(kind)` instead of telling the kinds apart themselves.
+// What each station kind means to the program, in one entry per kind: its label, what the pages' station form asks
+// of its manual credentials, how an edit cleans its credentials, when it holds no usable session, whether a refused
+// fetch asks for a fresh sign-in, its sign-in and its fetch. Callers ask `rules(kind)` instead of telling the kinds
+// apart themselves; the pages get the label and the form's rules in their generated types.
 #include "core/model/app_data.h"
 #include "core/model/snapshot.h"
 #include "core/model/station.h"
@@ -22,6 +23,10 @@ struct Session {
 
 struct StationRules {
   std::string_view label; // as the pages and the detection name the kind
+  // Manual credentials also need the "new-api-user" id.
+  bool needs_user_id;
+  // A manual credential of only white space counts as none.
+  bool blank_credential_is_none;
   // The credentials as an edit stores them, cleaned of what pasting brings along.
   void (*clean_credentials)(Station& station);
   // True when the stored credentials hold no session to fetch with.

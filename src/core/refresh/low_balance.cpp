@@ -30,8 +30,4 @@ void sort_low_balance_alerts(std::vector<LowBalanceAlert>& alerts) {
   });
 }
 
-std::string serialize_low_balance_alert_payload(const LowBalanceAlertPayload& payload) {
-  return json::write(payload, json::Form::answer);
-}
-
 } // namespace quorvella::refresh

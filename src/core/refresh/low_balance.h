@@ -16,9 +16,6 @@ std::optional<LowBalanceAlert> check_low_balance(const Station& station, const B
 // Ascending balance in the IEEE total order (-0 before +0), stable.
 void sort_low_balance_alerts(std::vector<LowBalanceAlert>& alerts);
 
-// The compact JSON of the window's payload: {"items":[...],"totalCount":n}.
-std::string serialize_low_balance_alert_payload(const LowBalanceAlertPayload& payload);
-
 // The name a snapshot gives its station: `apiStationName` unless it is missing or blank.
 const std::string* reported_station_name(const BalanceSnapshot& snapshot);
 

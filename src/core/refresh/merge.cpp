@@ -1,5 +1,6 @@
 #include "core/refresh/merge.h"
 
+#include "core/app/events.h"
 #include "core/refresh/low_balance.h"
 #include "core/store/normalize.h"
 #include "core/url/station_address.h"
@@ -61,12 +62,10 @@ std::optional<LowBalanceAlert> announce_merged_result(const RefreshContext& env,
                                                       const MergedResult& merged, bool always_announce) {
   // A failure to send is no failure of the merge.
   if (merged.snapshot.apiStationName || always_announce)
-    (void)env.shell.emit_to_app_windows("stations-changed", "null");
-  (void)env.shell.emit_to_app_windows("snapshot-updated",
-                                      serialize_balance_snapshot(merged.snapshot, json::Form::answer));
+    (void)app::emit(env.shell, app::events::stations_changed, nullptr);
+  (void)app::emit(env.shell, app::events::snapshot_updated, merged.snapshot);
   if (merged.point)
-    (void)env.shell.emit_to_app_windows("balance-history-updated",
-                                        serialize_balance_history_point(*merged.point, json::Form::answer));
+    (void)app::emit(env.shell, app::events::balance_history_updated, *merged.point);
   if (merged.alert && data.is_alerted(merged.alert->stationId))
     return std::nullopt;
   return merged.alert;

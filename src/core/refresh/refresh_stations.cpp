@@ -26,7 +26,7 @@ std::expected<void, std::string> raise_low_balance_alerts(const RefreshContext& 
   LowBalanceAlertPayload payload{std::move(alerts), 0};
   payload.totalCount = payload.items.size();
   state.low_balance_alert.set(payload);
-  return app::show_low_balance_alert_popup(env.shell, serialize_low_balance_alert_payload(payload));
+  return app::show_low_balance_alert_popup(env.shell, payload);
 }
 
 std::expected<void, std::string> refresh_stations(const RefreshContext& env, app::AppState& state,

@@ -1,10 +1,12 @@
 #pragma once
 // The program's services in one bundle: the one clock, the files, the operating system, the credential key cache,
-// the HTTP options and the DeepSeek sites, the maker's service, the task runtime, the desktop and the state
-// registry. The program builds one for its run; a test builds its own over fakes. Code asks for a narrow view of it
-// (a store function for the store's, a provider for the providers'), and every view reads the bundle's one clock.
+// the storage kept for large answers, the HTTP options and the DeepSeek sites, the maker's service, the task runtime,
+// the desktop and the state registry. The program builds one for its run; a test builds its own over fakes. Code asks
+// for a narrow view of it (a store function for the store's, a provider for the providers'), and every view reads the
+// bundle's one clock.
 #include "core/app/app_state.h"
 #include "core/app/shell.h"
+#include "core/bridge/answer_storage.h"
 #include "core/cloud/service_context.h"
 #include "core/net/http_client.h"
 #include "core/providers/context.h"
@@ -43,6 +45,8 @@ struct Services {
   app::Shell& shell;
   app::StateRegistry& registry;
   store::CredentialKeyCache credential_keys;
+  // What the commands write their large answers into; the shell hands each back once its page has read it.
+  bridge::AnswerStorage answer_storage;
   net::HttpClientOptions http;
   // Fixed when the program is built; tests point them at loopback fakes.
   providers::DeepSeekOrigins deepseek = providers::shipped_deepseek_origins();

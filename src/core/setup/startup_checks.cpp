@@ -82,7 +82,7 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
   if (update && *update) {
     UpdateWindowPayload payload = cloud::required_update_payload(**update);
     set_update_window_payload(*c.state, clone_update_window_payload(payload));
-    (void)app::queue_show_update_window(c.shell, serialize_update_window_payload(payload));
+    (void)app::queue_show_update_window(c.shell, std::move(payload));
     return;
   }
   if (!update)
@@ -106,7 +106,7 @@ void run_startup_checks(const StartupContext& c, bool acknowledged) {
   wait_while_notice_visible(c, *notice_show_done);
   // Stored before the window's job is posted, so a page that asks when its window shows finds it.
   c.state->force_reminder_payload.set(cloud::clone_force_reminder_payload(*reminder));
-  (void)app::queue_show_force_reminder_window(c.shell, cloud::serialize_force_reminder_payload(*reminder));
+  (void)app::queue_show_force_reminder_window(c.shell, std::move(*reminder));
 }
 
 void start_startup_checks(StartupContext context, bool acknowledged) {

@@ -19,7 +19,9 @@ struct Case {
 };
 
 TEST(WindowRoutines, SendTheirOperationsInOrderAndStopAtTheFirstCountedFailure) {
-  const std::string payload = R"({"mode":"required"})";
+  const UpdateWindowPayload update{UpdateMode::required, "1.0.0", "2.0.0", "1.5.0", {"n"}, "https://u", {}, {}};
+  const ForceReminderPayload reminder{"c", ReminderMode::once, "info", {}};
+  const LowBalanceAlertPayload alert{{{"s", "S", 0.5, 1, "USD"}}, 1};
   const std::vector<Case> cases = {
       {"main always on top", [](Shell& s) { return set_main_always_on_top(s, false); }, {}, {"on-top main false"}},
       {"widget shown", [](Shell& s) { return set_widget_visible(s, true); }, {}, {"show widget", "on-top widget true"}},
@@ -32,14 +34,15 @@ TEST(WindowRoutines, SendTheirOperationsInOrderAndStopAtTheFirstCountedFailure) 
       {"main hide fails", main_window_hide, {{"hide main", "no loop"}}, {"hide main"}, "no loop"},
       {"main minimize", main_window_minimize, {}, {"minimize main"}},
       {"update popup: event, ignored steps, show, focus",
-       [&](Shell& s) { return show_update_popup(s, payload); },
+       [&](Shell& s) { return show_update_popup(s, update); },
        {{"unminimize update", "x"}, {"center update", "y"}},
-       {"event update-popup-data " + payload, "unminimize update", "center update", "show update", "focus update"}},
+       {"event update-popup-data " + json::write(update, json::Form::answer), "unminimize update", "center update",
+        "show update", "focus update"}},
       {"force reminder focus fails",
-       [&](Shell& s) { return show_force_reminder_popup(s, payload); },
+       [&](Shell& s) { return show_force_reminder_popup(s, reminder); },
        {{"focus force-reminder", "focus lost"}, {"event", "no pages"}},
-       {"event force-reminder-data " + payload, "unminimize force-reminder", "center force-reminder",
-        "show force-reminder", "focus force-reminder"},
+       {"event force-reminder-data " + json::write(reminder, json::Form::answer), "unminimize force-reminder",
+        "center force-reminder", "show force-reminder", "focus force-reminder"},
        "focus lost"},
       {"security notice has no event; show fails",
        show_security_notice_popup,
@@ -47,10 +50,10 @@ TEST(WindowRoutines, SendTheirOperationsInOrderAndStopAtTheFirstCountedFailure) 
        {"unminimize security-notice", "center security-notice", "show security-notice"},
        "nope"},
       {"low balance alert",
-       [&](Shell& s) { return show_low_balance_alert_popup(s, payload); },
+       [&](Shell& s) { return show_low_balance_alert_popup(s, alert); },
        {},
-       {"event low-balance-alert-data " + payload, "unminimize low-balance-alert", "center low-balance-alert",
-        "show low-balance-alert", "focus low-balance-alert"}},
+       {"event low-balance-alert-data " + json::write(alert, json::Form::answer), "unminimize low-balance-alert",
+        "center low-balance-alert", "show low-balance-alert", "focus low-balance-alert"}},
       {"hides",
        [](Shell& s) {
          (void)hide_update_popup(s);
@@ -91,8 +94,8 @@ TEST(WindowRoutines, MissingWindowsAreNoErrorButDataEventsStillGoOut) {
   for (const auto& routine : routines)
     EXPECT_TRUE(routine(shell));
   EXPECT_TRUE(shell.journal.empty());
-  EXPECT_TRUE(show_low_balance_alert_popup(shell, "{}"));
-  EXPECT_EQ(shell.journal, Journal{"event low-balance-alert-data {}"});
+  EXPECT_TRUE(show_low_balance_alert_popup(shell, {}));
+  EXPECT_EQ(shell.journal, Journal{R"(event low-balance-alert-data {"items":[],"totalCount":0})"});
 }
 
 TEST(WindowRoutines, HiddenMainGetsTheEventThenATimerThatShowsIt) {
@@ -127,11 +130,11 @@ TEST(WindowRoutines, QueuedRoutinesReportFailuresOnOneStandardErrorLine) {
     std::string line;
   };
   const std::vector<QueueCase> cases = {
-      {"show update", [](Shell& s, std::ostream& e) { return queue_show_update_window(s, "{}", e); }, "focus update",
+      {"show update", [](Shell& s, std::ostream& e) { return queue_show_update_window(s, {}, e); }, "focus update",
        "展示更新窗口失败: broken\n"},
       {"hide update", [](Shell& s, std::ostream& e) { return queue_hide_update_window(s, e); }, "hide update",
        "隐藏更新窗口失败: broken\n"},
-      {"show force reminder", [](Shell& s, std::ostream& e) { return queue_show_force_reminder_window(s, "{}", e); },
+      {"show force reminder", [](Shell& s, std::ostream& e) { return queue_show_force_reminder_window(s, {}, e); },
        "show force-reminder", "展示强制提醒窗口失败: broken\n"},
       {"show security notice", [](Shell& s, std::ostream& e) { return queue_show_security_notice_window(s, e); },
        "focus security-notice", "展示数据安全提示窗口失败: broken\n"},

@@ -16,13 +16,7 @@ std::string with_capacity(std::size_t capacity) {
   return s;
 }
 
-class AnswerStorage : public testing::Test {
-protected:
-  void SetUp() override { (void)take_answer_storage(); }
-  void TearDown() override { (void)take_answer_storage(); }
-};
-
-TEST_F(AnswerStorage, KeepsTheLargestWithinTheBoundsAndHandsItOutEmptyOnce) {
+TEST(AnswerStorage, KeepsTheLargestWithinTheBoundsAndHandsItOutEmptyOnce) {
   const struct {
     std::vector<std::size_t> kept; // capacities given back, in order
     std::size_t taken;             // the capacity handed out next (0: none kept)
@@ -36,26 +30,28 @@ TEST_F(AnswerStorage, KeepsTheLargestWithinTheBoundsAndHandsItOutEmptyOnce) {
       {{4 << 20, kept_answer_storage_most + 1}, 4 << 20},
   };
   for (const auto& c : cases) {
+    AnswerStorage storage;
     for (std::size_t capacity : c.kept)
-      keep_answer_storage(with_capacity(capacity));
-    const std::string taken = take_answer_storage();
+      storage.keep(with_capacity(capacity));
+    const std::string taken = storage.take();
     EXPECT_TRUE(taken.empty());
     if (c.taken == 0)
       EXPECT_LT(taken.capacity(), kept_answer_storage_least);
     else
       EXPECT_GE(taken.capacity(), c.taken);
-    EXPECT_LT(take_answer_storage().capacity(), kept_answer_storage_least) << "handed out twice";
+    EXPECT_LT(storage.take().capacity(), kept_answer_storage_least) << "handed out twice";
   }
 }
 
-TEST_F(AnswerStorage, ATextWrittenIntoKeptStorageUsesItsMemoryAndReadsAsWithout) {
+TEST(AnswerStorage, ATextWrittenIntoKeptStorageUsesItsMemoryAndReadsAsWithout) {
   const std::vector<std::string> doc(2000, "一个较长的站点名称 \"quoted\"");
   const std::string plain = json::write(doc, json::Form::answer);
 
-  std::string storage = with_capacity(2 * plain.size());
-  const char* memory = storage.data();
-  keep_answer_storage(std::move(storage));
-  const std::string written = json::write(doc, json::Form::answer, take_answer_storage());
+  AnswerStorage storage;
+  std::string kept = with_capacity(2 * plain.size());
+  const char* memory = kept.data();
+  storage.keep(std::move(kept));
+  const std::string written = json::write(doc, json::Form::answer, storage.take());
   EXPECT_EQ(written, plain);
   EXPECT_EQ(written.data(), memory);
 

@@ -17,7 +17,7 @@ std::string reminder_of(std::string_view body) {
   if (!response)
     return "unreadable";
   auto payload = reminder_from_response(*response);
-  return payload ? serialize_force_reminder_payload(*payload) : "none";
+  return payload ? json::write(*payload, json::Form::answer) : "none";
 }
 
 TEST(ForceReminderReader, ReadsTheObjectAndArrayFormsIntoTheExactPayload) {

@@ -55,6 +55,26 @@ TEST_F(DataReads, AnswersTheWholeDocumentInClearAndTheNotice) {
   EXPECT_TRUE(sleeper.sleeps().empty());
 }
 
+TEST_F(DataReads, WriteTheDocumentIntoTheStorageKeptByTheirOwnServices) {
+  register_state();
+  std::string kept;
+  kept.reserve(bridge::kept_answer_storage_least * 4);
+  const char* memory = kept.data();
+  fakes.services.answer_storage.keep(std::move(kept));
+
+  // Another bundle over the same state keeps storage of its own: this one's stays where it is.
+  const auto other = fakes.services_with({});
+  CommandContext elsewhere{*other, stations, hooks()};
+  const auto fresh = get_app_data(elsewhere);
+  ASSERT_TRUE(fresh) << fresh.error();
+  EXPECT_NE(fresh->data(), memory);
+
+  const auto answer = get_app_data(env);
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_EQ(answer->data(), memory);
+  EXPECT_EQ(*answer, *fresh);
+}
+
 TEST_F(DataReads, OtherCommandsDoNotWaitForTheState) {
   EXPECT_EQ(call("get_low_balance_alert_payload"),
             "refused: " + bridge::not_registered_text("get_low_balance_alert_payload"));

@@ -11,16 +11,6 @@
 #include <string>
 
 namespace quorvella::json {
-namespace test {
-enum class Colour { red, dark_blue };
-} // namespace test
-
-template <> struct Names<test::Colour> {
-  static constexpr std::string_view name = "Colour";
-  static constexpr std::array<Name<test::Colour>, 2> table{
-      {{test::Colour::red, "red"}, {test::Colour::dark_blue, "dark-blue"}}};
-};
-
 namespace {
 
 using test::Colour;

@@ -1,8 +1,10 @@
 #pragma once
 // Small records that show the reader's rules: DefMid (defaulted fields between required ones), One,
-// and a one-field record {v} of each kind.
+// and a one-field record {v} of each kind; and Colour, a closed set of two names.
+#include "core/json/named.h"
 #include "core/json/record.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,10 +19,18 @@ struct One {
   std::int64_t a = 0;
 };
 template <class T> struct V { T v{}; };
+enum class Colour { red, dark_blue, count };
 
 } // namespace quorvella::json::test
 
 namespace quorvella::json {
+
+template <> struct Names<test::Colour> {
+  static constexpr std::string_view name = "Colour";
+  static constexpr std::array<Name<test::Colour>, 2> table{
+      {{test::Colour::red, "red"}, {test::Colour::dark_blue, "dark-blue"}}};
+  static_assert(names_each_value_once(table));
+};
 
 template <> struct Record<test::DefMid> {
   using T = test::DefMid;

@@ -65,7 +65,7 @@ TEST(SortLowBalanceAlerts, AscendingStableWithNegativeZeroFirst) {
 TEST(LowBalanceAlertPayload, IsWrittenCompactInKeyOrder) {
   LowBalanceAlertPayload payload{{{"s1", "站", 1.5, 2, "USD"}}, 1};
   EXPECT_EQ(
-      serialize_low_balance_alert_payload(payload),
+      json::write(payload, json::Form::answer),
       R"({"items":[{"stationId":"s1","stationName":"站","currentBalance":1.5,"threshold":2.0,"currency":"USD"}],"totalCount":1})");
 }
 

@@ -1,5 +1,5 @@
-// Written by write_page_types (scripts/write-page-types) from the program's field tables and
-// command table; edit those, not this file.
+// Written by write_page_types (scripts/write-page-types) from the program's field tables,
+// command table and event table; edit those, not this file.
 
 export type AuthMode = 'login' | 'manual';
 
@@ -218,6 +218,18 @@ export interface Commands {
   update_android_persistent_notification: { args: { title: string; summary: string }; answer: null };
 }
 
+/** Every event the program sends the pages: its payload. */
+export interface Events {
+  'stations-changed': null;
+  'snapshot-updated': BalanceSnapshot;
+  'balance-history-updated': BalanceHistoryPoint;
+  'settings-updated': AppSettings;
+  'main-window-shown': null;
+  'update-popup-data': UpdateWindowPayload;
+  'force-reminder-data': ForceReminderPayload;
+  'low-balance-alert-data': LowBalanceAlertPayload;
+}
+
 /** The settings of a new store. */
 export const settingsDefaults: AppSettings = {"globalRefreshIntervalSec":180,"alwaysOnTop":true,"autoLaunchEnabled":true,"widgetEnabled":true,"widgetAutoHideEnabled":false,"lowBalancePopupEnabled":false,"opacity":0.82,"statsRangeHours":25,"defaultTime":"hour","refreshConcurrency":3,"androidBackgroundRefreshEnabled":true,"androidLowBalanceNotificationEnabled":true,"androidForceReminderNotificationEnabled":true};
 
@@ -234,3 +246,10 @@ export const currencySymbols: ReadonlyMap<string, string> = new Map([['CNY', '¥
 
 /** The label each station kind is shown by. */
 export const stationTypeLabels: ReadonlyMap<string, string> = new Map([['newapi', 'NewAPI'], ['sub2api', 'Sub2API'], ['deepseek', 'DeepSeek']]);
+
+/** What the station form asks of each kind's manual credentials. */
+export const stationKindRules = {
+  newapi: { needsUserId: true, blankCredentialIsNone: false },
+  sub2api: { needsUserId: false, blankCredentialIsNone: false },
+  deepseek: { needsUserId: false, blankCredentialIsNone: true },
+} as const satisfies Record<StationType, { needsUserId: boolean; blankCredentialIsNone: boolean }>;

@@ -1,6 +1,6 @@
 // The pages' only way to the program and the window shell. The shell defines window.__QUORVELLA_IPC__ before any
 // page script runs; nothing else in the pages may touch it.
-import type { Commands } from '../generated/bridge';
+import type { Commands, Events } from '../generated/bridge';
 
 export interface QuorvellaIpc {
   label: string;
@@ -81,6 +81,9 @@ export function deepseekPlatformOrigin(): string {
 /** Raw bytes a page may pass in place of an argument object. */
 export type BytesPayload = ArrayBuffer | ArrayBufferView;
 
+export type EventName = keyof Events;
+export type EventPayload<K extends EventName> = Events[K];
+
 export type CommandName = keyof Commands;
 export type CommandArgs<K extends CommandName> = Commands[K]['args'];
 export type CommandAnswer<K extends CommandName> = Commands[K]['answer'];
@@ -113,8 +116,19 @@ function call<T = unknown>(cmd: string, args?: object | BytesPayload): Promise<T
   }
 }
 
+/**
+ * Subscribes to a program event by its name, its handler getting the event's payload; resolves with the function
+ * that ends the subscription.
+ */
+export function listen<K extends EventName>(
+  event: K,
+  handler: (event: BridgeEvent<EventPayload<K>>) => void,
+): Promise<UnlistenFn> {
+  return listenTo(event, handler);
+}
+
 /** Subscribes to a program or shell event; resolves with the function that ends the subscription. */
-export function listen<T = unknown>(event: string, handler: (event: BridgeEvent<T>) => void): Promise<UnlistenFn> {
+function listenTo<T>(event: string, handler: (event: BridgeEvent<T>) => void): Promise<UnlistenFn> {
   try {
     let stopped = false;
     // An event the transport had already queued when the page stopped listening is not delivered.
@@ -140,7 +154,7 @@ export const currentWindow = {
   setMinSize: (size: LogicalSize | null): Promise<void> => call('plugin:window|set_min_size', { size: sizeArg(size) }),
   setMaxSize: (size: LogicalSize | null): Promise<void> => call('plugin:window|set_max_size', { size: sizeArg(size) }),
   onMoved: (handler: (event: BridgeEvent<WindowPosition>) => void): Promise<UnlistenFn> =>
-    listen<WindowPosition>('window-moved', handler),
+    listenTo<WindowPosition>('window-moved', handler),
 };
 
 function sizeArg(size: LogicalSize | null): LogicalSize | null {

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import type { EventName, EventPayload } from './bridge';
 import { logFailure } from './log-failure';
 import { stopAll, subscribe } from './subscribe';
 
@@ -7,21 +8,21 @@ import { stopAll, subscribe } from './subscribe';
  * answer to the request that arrives after such an event, or after the page changed the payload itself, is
  * older than what the page shows and is dropped.
  */
-export function usePopupPayload<T>(
-  request: () => Promise<T | null>,
-  eventName: string,
+export function usePopupPayload<K extends EventName>(
+  request: () => Promise<EventPayload<K> | null>,
+  eventName: K,
   component: string,
-): [T | null, (payload: T | null) => void] {
-  const [payload, setPayloadState] = useState<T | null>(null);
+): [EventPayload<K> | null, (payload: EventPayload<K> | null) => void] {
+  const [payload, setPayloadState] = useState<EventPayload<K> | null>(null);
   const changes = useRef(0);
 
-  const setPayload = useCallback((next: T | null) => {
+  const setPayload = useCallback((next: EventPayload<K> | null) => {
     changes.current++;
     setPayloadState(next);
   }, []);
 
   useEffect(() => {
-    const registrations = [subscribe<T>(component, eventName, ({ payload: next }) => setPayload(next))];
+    const registrations = [subscribe(component, eventName, ({ payload: next }) => setPayload(next))];
     const asked = changes.current;
     request().then(
       (answer) => {

@@ -1,13 +1,13 @@
-import { listen, type BridgeEvent, type UnlistenFn } from './bridge';
+import { listen, type BridgeEvent, type EventName, type EventPayload, type UnlistenFn } from './bridge';
 import { logFailure } from './log-failure';
 
 /** Listens to a program event; a refused registration is written to the console and stops nothing. */
-export function subscribe<T>(
+export function subscribe<K extends EventName>(
   owner: string,
-  event: string,
-  handler: (event: BridgeEvent<T>) => void,
+  event: K,
+  handler: (event: BridgeEvent<EventPayload<K>>) => void,
 ): Promise<UnlistenFn> {
-  return listen<T>(event, handler).catch((error: unknown) => {
+  return listen(event, handler).catch((error: unknown) => {
     logFailure(owner, `监听事件 ${event} 失败:`)(error);
     return () => {};
   });

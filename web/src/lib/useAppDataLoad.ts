@@ -1,10 +1,15 @@
 import { useCallback, useEffect, useRef } from 'react';
+import type { EventName, EventPayload } from './bridge';
 import { stopAll, subscribe } from './subscribe';
 
-/** A program event a page follows while it shows the data: its payload, and the page's load to ask for. Each
- * handler names its payload's type in its own parameter. */
-export type AppDataEventHandler = (payload: never, load: () => void) => void;
-export type AppDataEvents = Readonly<Record<string, AppDataEventHandler>>;
+/** The program events a page follows while it shows the data, each handed its payload and the page's load. */
+export type AppDataEvents = { readonly [K in EventName]?: (payload: EventPayload<K>, load: () => void) => void };
+
+// Subscribes the page's handler of one event, when it has one.
+function follow<K extends EventName>(owner: string, events: AppDataEvents, event: K, load: () => void) {
+  const handle = events[event];
+  return handle ? subscribe(owner, event, ({ payload }) => handle(payload, load)) : undefined;
+}
 
 export interface AppDataLoad<A> {
   /** The page's name in the console. */
@@ -67,8 +72,8 @@ export function useAppDataLoad<A>({ owner, request, land, fail, retryMs, loadAtM
   useEffect(() => {
     mounted.current = true;
     if (loadAtMount) load();
-    const registrations = Object.entries(events).map(([event, handle]) =>
-      subscribe<never>(owner, event, ({ payload }) => handle(payload, load)),
+    const registrations = (Object.keys(events) as EventName[]).flatMap(
+      (event) => follow(owner, events, event, load) ?? [],
     );
     return () => {
       mounted.current = false;

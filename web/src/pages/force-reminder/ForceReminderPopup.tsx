@@ -2,11 +2,7 @@ import { useRef } from 'react';
 import { bridgeErrorMessage } from '../../lib/bridge';
 import { usePopupPayload } from '../../lib/popup-payload';
 import { startPopupDrag, usePopupFit } from '../../lib/popup-window';
-import {
-  acknowledgeForceReminder,
-  getForceReminderPayload,
-  type ForceReminderPayload,
-} from '../../shared/force-reminder';
+import { acknowledgeForceReminder, getForceReminderPayload } from '../../shared/force-reminder';
 import { BellRingIcon } from '../../ui/icons/bell-ring-icon';
 import { GlassNoticeCard, primaryNoticeButtonClass, resolveNoticeTheme } from '../../shared/GlassNoticeCard';
 
@@ -14,11 +10,7 @@ const bounds = { width: 420, minHeight: 228, maxHeight: 560 };
 
 /** A reminder the maker's service published; "知道了" marks it as read. */
 export function ForceReminderPopup() {
-  const [payload, setPayload] = usePopupPayload<ForceReminderPayload>(
-    getForceReminderPayload,
-    'force-reminder-data',
-    'ForceReminderPopup',
-  );
+  const [payload, setPayload] = usePopupPayload(getForceReminderPayload, 'force-reminder-data', 'ForceReminderPopup');
   const cardRef = useRef<HTMLDivElement>(null);
   usePopupFit(cardRef, bounds, 'ForceReminderPopup', [payload?.content, payload?.updatedAt]);
   const themeName = payload?.type ?? 'info';

@@ -53,8 +53,9 @@ export function WidgetApp() {
       setAutoHide(answer.settings.widgetAutoHideEnabled);
     }
   }, []);
-  const events = useMemo<AppDataEvents>(
-    () => ({
+  const events = useMemo(
+    // The map's own type on the literal, so a misspelt event name is refused.
+    (): AppDataEvents => ({
       'snapshot-updated': (_, load) => load(),
       'stations-changed': (_, load) => load(),
       'settings-updated': (payload: Partial<WidgetSettings> | null) => {

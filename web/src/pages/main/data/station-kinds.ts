@@ -1,6 +1,8 @@
+import { stationKindRules } from '../../../generated/bridge';
 import type { StationType } from './types';
 
-// What the pages show and ask for by station kind; the kind's label comes from the program's own table.
+// What the pages show and ask for by station kind; the kind's label and what its manual credentials need come
+// from the program's own table.
 
 /** Relays are found by detecting an address; a provider has a fixed address and its own tab. */
 export type StationFamily = 'relay' | 'provider';
@@ -24,9 +26,8 @@ interface StationKind {
 
 export const stationKinds = {
   newapi: {
+    ...stationKindRules.newapi,
     family: 'relay',
-    needsUserId: true,
-    blankCredentialIsNone: false,
     detectionClearsCredentials: false,
     usernameLabel: '登录账号',
     manualTabLabel: '手动凭证',
@@ -36,9 +37,8 @@ export const stationKinds = {
     showsToday: false,
   },
   sub2api: {
+    ...stationKindRules.sub2api,
     family: 'relay',
-    needsUserId: false,
-    blankCredentialIsNone: false,
     detectionClearsCredentials: true,
     usernameLabel: '登录邮箱',
     manualTabLabel: '手动凭证',
@@ -48,9 +48,8 @@ export const stationKinds = {
     showsToday: true,
   },
   deepseek: {
+    ...stationKindRules.deepseek,
     family: 'provider',
-    needsUserId: false,
-    blankCredentialIsNone: true,
     detectionClearsCredentials: false,
     usernameLabel: '手机号/邮箱',
     manualTabLabel: 'API Key / Token',

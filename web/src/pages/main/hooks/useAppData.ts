@@ -10,7 +10,6 @@ import {
   type AppData,
   type AppSettings,
   type BalanceHistoryPoint,
-  type BalanceSnapshot,
   type PersistenceNotice,
 } from '../data/types';
 
@@ -106,14 +105,15 @@ export function useAppData() {
     }));
   }, []);
 
-  const events = useMemo<AppDataEvents>(
-    () => ({
-      'snapshot-updated': (payload: BalanceSnapshot) =>
+  const events = useMemo(
+    // The map's own type on the literal, so a misspelt event name is refused.
+    (): AppDataEvents => ({
+      'snapshot-updated': (payload) =>
         setState((previous) => ({
           ...previous,
           snapshots: [...previous.snapshots.filter((s) => s.stationId !== payload.stationId), payload],
         })),
-      'balance-history-updated': (payload: BalanceHistoryPoint) => {
+      'balance-history-updated': (payload) => {
         newPoints.current.push(payload);
         pointsTimer.current ??= setTimeout(addNewPoints, historyBatchMs);
       },
