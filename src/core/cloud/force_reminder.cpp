@@ -47,6 +47,10 @@ std::optional<ForceReminderPayload> fetch_force_reminder(const ServiceContext& c
   return response ? reminder_from_response(*response) : std::nullopt;
 }
 
+std::string serialize_force_reminder_payload(const ForceReminderPayload& payload) {
+  return json::write(payload, json::Form::answer);
+}
+
 std::string force_reminder_read_body(std::string_view stamp, std::string_view machine_uuid) {
   return json::write(ForceReminderReadBody{text::trim_copy(stamp), std::string(client_version),
                                            std::string(client_source), std::string(machine_uuid)},

@@ -43,6 +43,8 @@ std::optional<ForceReminderPayload> reminder_from_response(const ForceReminderRe
 // The reminder the service publishes now, or nothing; no failure is reported.
 std::optional<ForceReminderPayload> fetch_force_reminder(const ServiceContext& ctx);
 
+// The reminder pop-up's payload as JSON text.
+std::string serialize_force_reminder_payload(const ForceReminderPayload& payload);
 inline ForceReminderPayload clone_force_reminder_payload(const ForceReminderPayload& payload) {
   return payload;
 }

@@ -14,4 +14,8 @@ std::expected<UpdateWindowPayload, std::string> update_window_payload_from_value
   return json::from_value<UpdateWindowPayload>(value);
 }
 
+std::string serialize_update_window_payload(const UpdateWindowPayload& payload) {
+  return json::write(payload, json::Form::answer);
+}
+
 } // namespace quorvella

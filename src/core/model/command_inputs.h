@@ -58,6 +58,8 @@ struct UpdateWindowPayload {
 std::expected<AppDataImport, std::string> app_data_import_from_value(const json::Value& value);
 std::expected<NewApiLoginInput, std::string> newapi_login_input_from_value(const json::Value& value);
 std::expected<UpdateWindowPayload, std::string> update_window_payload_from_value(const json::Value& value);
+// The answer of get_update_window_payload and the "update-popup-data" payload, as JSON text.
+std::string serialize_update_window_payload(const UpdateWindowPayload& payload);
 inline UpdateWindowPayload clone_update_window_payload(const UpdateWindowPayload& payload) {
   return payload;
 }

@@ -76,6 +76,10 @@ struct BalanceHistoryPoint {
   friend bool operator==(const BalanceHistoryPoint&, const BalanceHistoryPoint&) = default;
 };
 
+// A snapshot or a point as JSON text in the given form; the answer form is what the "snapshot-updated" and
+// "balance-history-updated" events carry.
+std::string serialize_balance_snapshot(const BalanceSnapshot& snapshot, json::Form form);
+std::string serialize_balance_history_point(const BalanceHistoryPoint& point, json::Form form);
 inline std::vector<ModelUsageSummary> clone_model_usage_rows(const std::vector<ModelUsageSummary>& rows) {
   return rows;
 }

@@ -17,7 +17,7 @@ std::string reminder_of(std::string_view body) {
   if (!response)
     return "unreadable";
   auto payload = reminder_from_response(*response);
-  return payload ? json::write(*payload, json::Form::answer) : "none";
+  return payload ? serialize_force_reminder_payload(*payload) : "none";
 }
 
 TEST(ForceReminderReader, ReadsTheObjectAndArrayFormsIntoTheExactPayload) {

@@ -189,7 +189,7 @@ TEST_F(VersionCheck, IsBoundedAsAWholeWhenTheServiceStallsAfterTheHeaders) {
 TEST(VersionCheckPayload, CarriesTheRecordIntoARequiredPayload) {
   const RequiredUpdate update{"0.3.24",
                               {"0.5.0", "0.4.0", "https://r.example/dl", {"修复 <b>x</b>", "y"}, std::nullopt}};
-  EXPECT_EQ(json::write(required_update_payload(update), json::Form::answer),
+  EXPECT_EQ(serialize_update_window_payload(required_update_payload(update)),
             R"({"mode":"required","currentVersion":"0.3.24","latestVersion":"0.5.0","minSupportedVersion":"0.4.0",)"
             R"("notes":["修复 <b>x</b>","y"],"primaryUpdateLink":"https://r.example/dl","fallbackUpdateLink":null,)"
             R"("errorMessage":null})");

@@ -111,12 +111,12 @@ TEST(SnapshotRecords, DefaultsOptionalsAndRefusals) {
   EXPECT_EQ(snap->todayCost, 0.0);
   EXPECT_FALSE(snap->errorMessage);
   EXPECT_FALSE(snap->apiStationName);
-  const std::string written = json::write(*snap, json::Form::answer);
+  const std::string written = serialize_balance_snapshot(*snap, json::Form::answer);
   EXPECT_NE(written.find(R"("todayRequestCount":0.0,"todayTokens":0.0)"), std::string::npos);
   EXPECT_NE(written.find(R"("models":[],)"), std::string::npos);
   EXPECT_NE(written.find(R"("errorMessage":null,"apiStationName":null})"), std::string::npos);
   EXPECT_EQ(*json::read<BalanceSnapshot>(written), *snap);
-  EXPECT_EQ(*json::read<BalanceSnapshot>(json::write(*snap, json::Form::store)), *snap);
+  EXPECT_EQ(*json::read<BalanceSnapshot>(serialize_balance_snapshot(*snap, json::Form::store)), *snap);
 
   const std::string head(kSnapshotHead);
   const Case cases[] = {
@@ -155,7 +155,7 @@ TEST(SnapshotRecords, DefaultsOptionalsAndRefusals) {
   EXPECT_EQ(bad.error().substr(0, 58), "invalid type: string \"1.5\", expected f64 at line 1 column ");
 
   const BalanceHistoryPoint point{"s", "CNY", -1.25, 3};
-  EXPECT_EQ(json::write(point, json::Form::answer),
+  EXPECT_EQ(serialize_balance_history_point(point, json::Form::answer),
             R"({"stationId":"s","currency":"CNY","balance":-1.25,"fetchedAt":3})");
   EXPECT_EQ(serialize_persistence_notice({"warning", "m\n"}), R"({"level":"warning","message":"m\n"})");
 }
@@ -226,7 +226,7 @@ TEST(CommandInputs, ImportLoginAndUpdatePayload) {
                          R"("notes":["a","b"],"primaryUpdateLink":"https://x"})"));
   ASSERT_TRUE(payload) << payload.error();
   EXPECT_FALSE(payload->fallbackUpdateLink);
-  EXPECT_EQ(json::write(*payload, json::Form::answer),
+  EXPECT_EQ(serialize_update_window_payload(*payload),
             R"({"mode":"required","currentVersion":"1","latestVersion":"2","minSupportedVersion":"2",)"
             R"("notes":["a","b"],"primaryUpdateLink":"https://x","fallbackUpdateLink":null,"errorMessage":null})");
   const Case payloads[] = {

@@ -128,7 +128,7 @@ TEST_F(StartupChecks, ARequiredUpdateIsStoredShownAndEndsTheTask) {
             (std::vector<std::string>{"0ms GET /public/version", "0ms event update-popup-data", "0ms show update"}));
   EXPECT_EQ(event_payload("update-popup-data"), required_payload);
   ASSERT_TRUE(state->update_window_payload.get());
-  EXPECT_EQ(json::write(*state->update_window_payload.get(), json::Form::answer), required_payload);
+  EXPECT_EQ(serialize_update_window_payload(*state->update_window_payload.get()), required_payload);
   EXPECT_TRUE(pauses().empty());
   EXPECT_EQ(err.str(), "");
 }
@@ -151,7 +151,7 @@ TEST_F(StartupChecks, ShowsTheNoticeAt800msAndAsksForTheReminderAt1200ms) {
   const std::string payload = R"({"content":"请备份","mode":"always","type":"warning","updatedAt":"r1"})";
   EXPECT_EQ(event_payload("force-reminder-data"), payload);
   ASSERT_TRUE(state->force_reminder_payload.get());
-  EXPECT_EQ(json::write(*state->force_reminder_payload.get(), json::Form::answer), payload);
+  EXPECT_EQ(cloud::serialize_force_reminder_payload(*state->force_reminder_payload.get()), payload);
   EXPECT_FALSE(state->update_window_payload.get());
 }
 
