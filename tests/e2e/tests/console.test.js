@@ -462,7 +462,7 @@ describe('a station console', { timeout: 240000 }, () => {
     assert.equal(await consolePage.evaluate(() => history.length), entries + 2, 'the blank entry made, gone back to');
   });
 
-  it('shows the ends of a long address, opens the whole, and answers the application pages while a page moves to a megabyte of address every second', async () => {
+  it('shows the ends of a long address, opens the whole, and answers the application pages while a page moves to a megabyte of address every second', async (t) => {
     // By the link event: agreed, the browser gets the whole address.
     const long = `${outside.origin}/long?${'q'.repeat(100000)}`;
     await consolePage.evaluate((url) => {
@@ -514,6 +514,7 @@ describe('a station console', { timeout: 240000 }, () => {
         await sleep(500);
       }
       const inTime = times.filter((took) => took < 1000).length;
+      t.diagnostic(`commands answered in ${times.join(', ')} ms`);
       assert.ok(inTime >= 5, `${inTime} commands answered within a second: ${times.join(', ')} ms`);
     } finally {
       // The later tests drive the console page again, whatever happened here.
