@@ -1,0 +1,32 @@
+#pragma once
+// What the program keeps of words that come from outside (a station's refusal, a host it moved to): a station can
+// send sixteen megabytes of them, and a text kept whole is stored, copied to every page and drawn at every start.
+// They are bounded once, where they are read, and put into the program's own sentences as isolated runs, so
+// that nothing in them can reorder the sentence around them.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quorvella::text {
+
+// The most code points of outside words that are kept.
+inline constexpr std::size_t outside_words_limit = 200;
+// The most code points a message made of one of the program's sentences and such words can reach; a stored
+// message longer than this was not made so and is cut (see `bounded_message`).
+inline constexpr std::size_t outside_message_limit = 260;
+
+// One line of at most `limit` code points: invalid UTF-8 mended, control characters (line breaks, C1, U+2028 and
+// U+2029) as spaces, the bidirectional embedding, override and isolate controls dropped, White_Space trimmed at
+// both ends. A longer text keeps its beginning and end: its first `limit` - 51 and last 50 code points joined by
+// "…".
+std::string outside_words(std::string_view raw, std::size_t limit = outside_words_limit);
+
+// The words between first-strong isolate (U+2068) and pop directional isolate (U+2069), for a sentence of the
+// program's own; `words` must come from `outside_words`.
+std::string isolated(std::string_view words);
+
+// A message read back from a store or a page: itself when it is within `outside_message_limit` code points, else
+// `outside_words` of it at that limit.
+std::string bounded_message(std::string_view message);
+
+} // namespace quorvella::text
