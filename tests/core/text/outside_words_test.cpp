@@ -15,12 +15,18 @@ TEST(OutsideWords, MakesOneLineWithoutDirectionControls) {
       {"plain", "用户已被封禁", "用户已被封禁"},
       {"trimmed", " \t 密码错误\u3000", "密码错误"},
       {"line breaks as spaces", "第一行\r\n第二行\n第三行", "第一行  第二行 第三行"},
-      {"controls as spaces", std::string("a\0b", 3) + "\x1b[31mc\x7f" "d\u0085e\u2028f\u2029g", "a b [31mc d e f g"},
+      {"controls as spaces",
+       std::string("a\0b", 3) + "\x1b[31mc\x7f"
+                                "d\u0085e\u2028f\u2029g",
+       "a b [31mc d e f g"},
       {"override dropped", "\u202e12.34 结冻已户账", "12.34 结冻已户账"},
       {"embeddings dropped", "\u202aa\u202bb\u202cc\u202dd", "abcd"},
       {"isolates dropped", "a\u2066b\u2067c\u2068d\u2069e", "abcde"},
       {"marks kept", "a\u200eb\u200fc", "a\u200eb\u200fc"},
-      {"invalid bytes mended", "ab\xff\xfe" "c", "ab\uFFFD\uFFFDc"},
+      {"invalid bytes mended",
+       "ab\xff\xfe"
+       "c",
+       "ab\uFFFD\uFFFDc"},
       {"only controls", "\n\r\t\u202e", ""},
   };
   for (const auto& c : cases)
@@ -35,14 +41,16 @@ TEST(OutsideWords, KeepsTheEndsOfALongTextWithinTheLimit) {
   } cases[] = {
       {"at the limit", std::string(200, 'a'), 200},
       {"one over", std::string(201, 'a'), 200},
-      {"three-byte", [] {
+      {"three-byte",
+       [] {
          std::string s;
          for (int i = 0; i < 300; ++i)
            s += i % 2 ? "中" : "文";
          return s;
        }(),
        200},
-      {"sixteen megabytes of line breaks and words", [] {
+      {"sixteen megabytes of line breaks and words",
+       [] {
          std::string s;
          while (s.size() < (16u << 20))
            s += "拒绝\n";
@@ -69,7 +77,8 @@ TEST(OutsideWords, KeepsTheEndsOfALongTextWithinTheLimit) {
 }
 
 TEST(OutsideWords, AStoredMessageIsCutOnlyWhenNoSentenceOfTheProgramCouldBeThatLong) {
-  const std::string made = "登录被站点拒绝：" + isolated(outside_words(std::string(500, 'x'))) + "。请检查账号密码，或改用手动凭证";
+  const std::string made =
+      "登录被站点拒绝：" + isolated(outside_words(std::string(500, 'x'))) + "。请检查账号密码，或改用手动凭证";
   EXPECT_LE(code_point_count(made), outside_message_limit);
   EXPECT_EQ(bounded_message(made), made);
 
