@@ -90,6 +90,7 @@ test('a store holding a 16 MB message opens, the main window answers within 2 s 
   const written = JSON.parse(readFileSync(storeFile(program), 'utf8'));
   assert.equal(written.snapshots.find((s) => s.stationId === old).errorMessage, keptCut);
   assert.ok(statSync(storeFile(program)).size < 64 << 10);
+  await saveScreenshot(page, 'station-words-kept-whole-card-390x720');
 });
 
 test('a 16 MB sign-in refusal behind a gzip body: one sign-in, an answer within a second, a store under 64 KB', async () => {
