@@ -74,12 +74,13 @@ after(async () => {
 
 // Measured from the moment the main page is on the DevTools endpoint (the start waits for all six pages): until it
 // answers a script, draws the old station's card with the cut message and answers a command's round trip.
-test('a store holding a 16 MB message opens, the main window answers within 2 s and the next save writes it cut', async () => {
+test('a store holding a 16 MB message opens, the main window answers within 2 s and the next save writes it cut', async (t) => {
   const drawn = await until('the card with the cut message', () =>
     page.evaluate((id) => document.querySelector(`[data-station-id="${id}"] .text-red-600`)?.textContent, old),
   );
   const data = await invoke(page, 'get_app_data', {});
   const answered = Date.now() - reachableAt;
+  t.diagnostic(`the main window answered after ${answered} ms`);
   assert.ok(answered < 2000, `the main window answered after ${answered} ms`);
   assert.equal(drawn, keptCut);
   assert.ok(data.ok, data.error);
@@ -93,7 +94,7 @@ test('a store holding a 16 MB message opens, the main window answers within 2 s 
   await saveScreenshot(page, 'station-words-kept-whole-card-390x720');
 });
 
-test('a 16 MB sign-in refusal behind a gzip body: one sign-in, an answer within a second, a store under 64 KB', async () => {
+test('a 16 MB sign-in refusal behind a gzip body: one sign-in, an answer within a second, a store under 64 KB', async (t) => {
   await fakes.route('newapi', 'POST', '/api/user/login', {
     json: { success: false, message: hugeRefusal },
     gzip: true,
@@ -103,6 +104,7 @@ test('a 16 MB sign-in refusal behind a gzip body: one sign-in, an answer within 
   const refreshed = await invoke(page, 'refresh_station', { id: signIn });
   const answered = Date.now() - asked;
   assert.ok(refreshed.ok, refreshed.error);
+  t.diagnostic(`the refresh answered after ${answered} ms`);
   assert.ok(answered < 1000, `the refresh answered after ${answered} ms`);
   const failed = refreshed.value.snapshots.find((s) => s.stationId === signIn);
   assert.equal(failed.status, 'failed');
