@@ -1,6 +1,7 @@
 #include "fakes/scripted_reply.h"
 
 #include "core/crypto/base64.h"
+#include "support/zlib_compressed.h"
 
 #include <chrono>
 
@@ -66,6 +67,14 @@ std::expected<FakeReply, std::string> read_scripted_reply(const json::Value& scr
     reply.body = json::to_json(*json_body);
     if (!names_header(reply, "Content-Type"))
       reply.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
+  }
+  if (const json::Value* gzip = script.find("gzip")) {
+    if (gzip->if_bool() == nullptr)
+      return std::unexpected("gzip must be true or false");
+    if (*gzip->if_bool()) {
+      reply.body = zlib_compressed(reply.body, true);
+      reply.headers.emplace_back("Content-Encoding", "gzip");
+    }
   }
   auto delay = read_ms(script, "delayHeadersMs");
   auto stall = read_ms(script, "stallBodyMs");

@@ -10,9 +10,10 @@
 namespace quorvella::testing {
 
 // {"status": 200, "headers": {"name": "value"} or [["name", "value"]], "body": "raw text" or "json": any value
-// (sent compact, with a JSON content type unless the headers name one), "delayHeadersMs": n (before the
-// headers), "stallBodyMs": n (after the headers and the first half of the body), "drop": "before-reply" or
-// "mid-body"}. Every member is optional; the default is 200 with an empty body.
+// (sent compact, with a JSON content type unless the headers name one), "gzip": true (the body sent gzip-compressed,
+// as a proxy in front of a station sends it), "delayHeadersMs": n (before the headers), "stallBodyMs": n (after the
+// headers and the first half of the body), "drop": "before-reply" or "mid-body"}. Every member is optional; the
+// default is 200 with an empty body.
 std::expected<FakeReply, std::string> read_scripted_reply(const json::Value& value);
 
 // {"method", "target" (path and raw query as sent), "path", "query" (raw, without "?"), "headers" ([name, value]

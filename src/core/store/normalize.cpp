@@ -3,6 +3,7 @@
 #include "core/crypto/random.h"
 #include "core/input/cleaners.h"
 #include "core/input/station_type.h"
+#include "core/text/outside_words.h"
 #include "core/text/unicode.h"
 #include "core/url/station_address.h"
 
@@ -104,6 +105,11 @@ AppData normalize_app_data(AppData data, const time::Clock& clock) {
     if (station.authMode.text().empty())
       station.authMode = text::is_blank(station.loginUsername) ? AuthMode::manual : AuthMode::login;
   }
+  // A message longer than any the program makes was stored before outside words were bounded; kept whole, it
+  // would be copied to every page at every start.
+  for (auto& snapshot : data.snapshots)
+    if (snapshot.errorMessage)
+      *snapshot.errorMessage = text::bounded_message(*snapshot.errorMessage);
   data.settings.refreshConcurrency = clamp_concurrency(data.settings.refreshConcurrency);
   prune_balance_history(data.balanceHistory, history_cutoff(clock), kHistoryMaxPointsPerStation);
   tidy_read_reminder_marks(data.readForceReminderUpdatedAts);

@@ -3,18 +3,19 @@
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 #include "support/test_certificates.h"
+#include "support/zlib_compressed.h"
 
 #include <brotli/encode.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
-#include <zlib.h>
 
 namespace quorvella::net {
 namespace {
 
 using testing::FakeReply;
 using testing::FakeStation;
+using testing::zlib_compressed;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 HttpClient client(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
@@ -286,21 +287,6 @@ TEST(HttpClient, TransportFailuresNameTheirCause) {
   auto limit = roomy.send(get(station.url("/limit")));
   ASSERT_TRUE(limit) << limit.error();
   EXPECT_EQ(limit->body.size(), max_body_bytes);
-}
-
-// `text` compressed as a zlib stream (HTTP's "deflate"), or with a gzip wrapper.
-std::string zlib_compressed(std::string_view text, bool gzip) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string out(deflateBound(&z, text.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
 }
 
 std::string brotli_compressed(std::string_view text) {

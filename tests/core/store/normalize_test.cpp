@@ -86,6 +86,40 @@ TEST_F(NormalizeTest, PrunesHistoryWithTheSevenDayCutoff) {
   EXPECT_EQ(out[1].stationId, "b");
 }
 
+// A message the program made (its sentence with the station's words isolated in it) loads byte for byte; a longer
+// one was stored before outside words were bounded and loads as its first 209 and last 50 code points on one line.
+TEST_F(NormalizeTest, CutsSnapshotMessagesLongerThanTheProgramMakes) {
+  const std::string made = "登录被站点拒绝：\u2068用户名或密码错误\u2069。请检查账号密码，或改用手动凭证";
+  const std::string at_bound = std::string(259, 'a') + "拒"; // 260 code points
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    std::optional<std::string> loaded;
+  };
+  const Case cases[] = {
+      {"absent", std::nullopt, std::nullopt},
+      {"made by the program", made, made},
+      {"at the bound", at_bound, at_bound},
+      {"one code point over", at_bound + "b", std::string(209, 'a') + "…" + std::string(48, 'a') + "拒b"},
+      {"sixteen megabytes over lines", "原因：\n" + std::string(16u << 20, 'x') + "\n结束",
+       "原因： " + std::string(205, 'x') + "…" + std::string(47, 'x') + " 结束"},
+  };
+  AppData doc = default_app_data();
+  for (const auto& c : cases) {
+    BalanceSnapshot failed;
+    failed.stationId = c.name;
+    failed.status = SnapshotStatus::failed;
+    failed.errorMessage = c.stored;
+    doc.snapshots.push_back(std::move(failed));
+  }
+  const auto out = normalize_app_data(std::move(doc), clock);
+  ASSERT_EQ(out.snapshots.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(out.snapshots[i].stationId, cases[i].name);
+    EXPECT_EQ(out.snapshots[i].errorMessage, cases[i].loaded) << cases[i].name;
+  }
+}
+
 TEST(PruneBalanceHistory, KeepsTheLastPointsOfEachStationInListOrder) {
   std::vector<BalanceHistoryPoint> history;
   for (int i = 0; i < 5; ++i) {

@@ -550,6 +550,33 @@ TEST_F(StoreLoadTest, RestoredDocumentIsSavedWithoutTouchingTheBackups) {
   EXPECT_FALSE(fs::exists(backup_path(store, 3)));
 }
 
+// A store written when a station's refusal was kept whole: it opens as it is, with the message cut, and the next
+// save leaves the megabytes behind.
+TEST_F(StoreLoadTest, ASixteenMegabyteMessageOpensCutAndTheNextSaveWritesTheCutOne) {
+  AppData doc = version(1);
+  BalanceSnapshot failed;
+  failed.stationId = "s1";
+  failed.status = SnapshotStatus::failed;
+  failed.errorMessage = "登录被站点拒绝：" + std::string(16u << 20, 'x');
+  doc.snapshots.push_back(failed);
+  ASSERT_TRUE(save(doc));
+  ASSERT_GT(fs::file_size(store), 16u << 20);
+
+  auto loaded = load_app_data(context, store);
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_FALSE(loaded->notice);
+  EXPECT_EQ(loaded->data.settings.globalRefreshIntervalSec, 1u);
+  ASSERT_EQ(loaded->data.snapshots.size(), 1u);
+  const std::string cut = "登录被站点拒绝：" + std::string(201, 'x') + "…" + std::string(50, 'x');
+  EXPECT_EQ(loaded->data.snapshots[0].errorMessage, cut);
+
+  ASSERT_TRUE(save_app_data(context, store, loaded->data, loaded->session));
+  EXPECT_LT(fs::file_size(store), 64u << 10);
+  auto again = load_app_data(context, store);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->data.snapshots, loaded->data.snapshots);
+}
+
 TEST_F(StoreLoadTest, DamagedStoreThatCannotBeKeptStopsTheLoad) {
   save_versions({1});
   damage(store);

@@ -17,8 +17,9 @@
 //
 // Server names: newapi, sub2api, deepseek-platform, deepseek-chat, deepseek-api (the three reset together),
 // service. A scripted reply: { status, headers: {name: value} | [[name, value]], body: 'raw text' | json: value,
-// delayHeadersMs (before the headers), stallBodyMs (after the headers and half the body), drop: 'before-reply' |
-// 'mid-body' }; a list of replies answers successive requests, the last one repeating. A route scripted last wins
+// gzip: true (the body sent gzip-compressed), delayHeadersMs (before the headers), stallBodyMs (after the headers and
+// half the body), drop: 'before-reply' | 'mid-body' }; a list of replies answers successive requests, the last one
+// repeating. A route scripted last wins
 // over the defaults; replies of the service always allow any origin, since the pages call it cross-origin.
 //
 // The service's defaults: "/public/version" answers {ok, data} with the running version as latest and lowest

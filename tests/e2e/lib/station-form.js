@@ -24,6 +24,18 @@ export async function clickText(page, selector, label) {
   await handle.click();
 }
 
+// Opens the add form, fills in a relay station's address (leaving the field detects its kind) and its sign-in under
+// `userLabel`, and saves.
+export async function addSignedInStation(page, { origin, userLabel = '登录账号', user, password }) {
+  await clickText(page, 'button', '添加中转站');
+  await (await field(page, '地址 URL')).type(origin);
+  await page.keyboard.press('Tab');
+  await until('the sign-in fields of the detected kind', () => page.$('input[type="password"]'));
+  await (await field(page, userLabel)).type(user);
+  await (await field(page, '登录密码')).type(password);
+  await clickText(page, 'button', '登录并开始监控');
+}
+
 export const cardIds = (page) =>
   page.$$eval('[data-station-id]', (cards) => cards.map((c) => c.getAttribute('data-station-id')));
 

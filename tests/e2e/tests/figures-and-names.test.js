@@ -7,6 +7,7 @@
 // build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { symbolFirst } from '../lib/glyph-order.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot, settled } from '../lib/screenshots.js';
 import { appStore, snapshot, station } from '../lib/store.js';
@@ -60,24 +61,6 @@ function shortFigureProblems(figures) {
   }
   if (decimals.size > 1) problems.push(`short forms with ${[...decimals].join(' and ')} decimals in one list`);
   return problems;
-}
-
-// Whether a symbol's element stands left of the figure's first digit after it, read from the glyphs' own boxes.
-function symbolFirst(symbolElement) {
-  const range = document.createRange();
-  range.selectNodeContents(symbolElement);
-  const symbol = [...range.getClientRects()];
-  let next = symbolElement.nextSibling;
-  while (next && !/\d/.test(next.textContent)) next = next.nextSibling;
-  if (!next || symbol.length === 0) return false;
-  const digitRange = document.createRange();
-  if (next.nodeType === Node.TEXT_NODE) {
-    const at = next.textContent.search(/\d/);
-    digitRange.setStart(next, at);
-    digitRange.setEnd(next, at + 1);
-  } else digitRange.selectNode(next);
-  const digit = digitRange.getBoundingClientRect();
-  return symbol.every((r) => r.right <= digit.left + 0.5);
 }
 
 describe('short figures, names that start alike and outside texts', { timeout: 300000 }, () => {

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFakes } from '../lib/fakes.js';
-import { balanceFigure, clickText, field } from '../lib/station-form.js';
+import { addSignedInStation, balanceFigure } from '../lib/station-form.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
 import { appStore } from '../lib/store.js';
@@ -57,13 +57,7 @@ test('a station shown in yuan is added through the form and its card shows the c
   await fakes.service.set({
     detections: { [origin]: { stationType: 'newapi', label: 'NewAPI', minClientVersion: '0.0.0' } },
   });
-  await clickText(page, 'button', '添加中转站');
-  await (await field(page, '地址 URL')).type(origin);
-  await page.keyboard.press('Tab'); // leaving the field starts the detection
-  await until('the sign-in fields of the detected kind', () => page.$('input[type="password"]'));
-  await (await field(page, '登录账号')).type(fakes.newapi.username);
-  await (await field(page, '登录密码')).type(fakes.newapi.password);
-  await clickText(page, 'button', '登录并开始监控');
+  await addSignedInStation(page, { origin, user: fakes.newapi.username, password: fakes.newapi.password });
 
   stationId = await until('the new station card', async () =>
     page.$eval('[data-station-id]', (card) => card.getAttribute('data-station-id')).catch(() => null),

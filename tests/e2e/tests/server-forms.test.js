@@ -7,7 +7,7 @@ import { after, before, beforeEach, test } from 'node:test';
 import { startFakes } from '../lib/fakes.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot } from '../lib/screenshots.js';
-import { balanceFigure, cardIds, clickText, field } from '../lib/station-form.js';
+import { addSignedInStation, balanceFigure, cardIds, clickText, field } from '../lib/station-form.js';
 import { appStore } from '../lib/store.js';
 import { invoke } from '../lib/views.js';
 
@@ -47,15 +47,8 @@ beforeEach(async () => {
 const loginLabel = (origin) => (origin === fakes.sub2api.origin ? '登录邮箱' : '登录账号');
 
 // Fills in a relay station's address (its kind detected) and sign-in, then saves.
-async function addRelayStation(origin, user, password) {
-  await clickText(page, 'button', '添加中转站');
-  await (await field(page, '地址 URL')).type(origin);
-  await page.keyboard.press('Tab'); // leaving the field starts the detection
-  await until('the sign-in fields of the detected kind', () => page.$('input[type="password"]'));
-  await (await field(page, loginLabel(origin))).type(user);
-  await (await field(page, '登录密码')).type(password);
-  await clickText(page, 'button', '登录并开始监控');
-}
+const addRelayStation = (origin, user, password) =>
+  addSignedInStation(page, { origin, userLabel: loginLabel(origin), user, password });
 
 async function addDeepSeekKey(key) {
   await clickText(page, 'button', '添加中转站');

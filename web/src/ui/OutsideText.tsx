@@ -1,14 +1,31 @@
 import type { PointerEvent } from 'react';
-import { oneLine, textRuns } from '../shared/outside-text';
+import { bounded, oneLine, textRuns } from '../shared/outside-text';
 
 /** An outside text on one line, drawn as a run of its own (see shared/outside-text). */
 export function OutsideText({ text }: { text: string }) {
   return <bdi>{oneLine(text)}</bdi>;
 }
 
-/** A plain text holding isolated runs (`isolated`), drawn with each run as a `<bdi>` of its own. */
+/**
+ * A plain text holding isolated runs (`isolated`), bounded and on one line, drawn with each run as a `<bdi>` of its
+ * own.
+ */
 export function TextWithRuns({ text }: { text: string }) {
-  return textRuns(text).map((run, i) => (run.isolated ? <bdi key={i}>{run.text}</bdi> : run.text));
+  return textRuns(bounded(text)).map((run, i) =>
+    run.isolated ? <bdi key={i}>{oneLine(run.text)}</bdi> : oneLine(run.text),
+  );
+}
+
+/**
+ * A message from outside the page that may hold the program's sentence around a station's words (an isolated run):
+ * a run of its own, the words a run inside it, so nothing in them can reorder the sentence.
+ */
+export function OutsideMessage({ text }: { text: string }) {
+  return (
+    <bdi>
+      <TextWithRuns text={text} />
+    </bdi>
+  );
 }
 
 /**

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { OutsideText, tooltipWhenCut } from '../../src/ui/OutsideText';
+import { OutsideMessage, OutsideText, tooltipWhenCut } from '../../src/ui/OutsideText';
 
 afterEach(cleanup);
 
@@ -13,6 +13,30 @@ describe('OutsideText', () => {
       </span>,
     );
     expect(container.innerHTML).toBe('<span><bdi>\u202e$  </bdi>12.34</span>');
+  });
+});
+
+describe('OutsideMessage', () => {
+  const cases: [string, string, string][] = [
+    [
+      'the words are a run inside the sentence, on one line',
+      '站点拒绝了请求：\u2068\u202e余额 12.34\n\u2069',
+      '<span><bdi>站点拒绝了请求：<bdi>\u202e余额 12.34 </bdi></bdi>。</span>',
+    ],
+    ['a message without runs is one run', '网络\r\n错误', '<span><bdi>网络  错误</bdi>。</span>'],
+    [
+      'a long message is cut before it is split',
+      `${'a'.repeat(300)}\u2068b\u2069`,
+      `<span><bdi>${'a'.repeat(209)}…${'a'.repeat(47)}<bdi>b</bdi></bdi>。</span>`,
+    ],
+  ];
+  it.each(cases)('%s', (_, text, markup) => {
+    const { container } = render(
+      <span>
+        <OutsideMessage text={text} />。
+      </span>,
+    );
+    expect(container.innerHTML).toBe(markup);
   });
 });
 

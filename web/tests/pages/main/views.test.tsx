@@ -304,26 +304,59 @@ describe('the figures of a station without a known balance', () => {
   }
 });
 
-describe('StationDetailView', { timeout: 30_000 }, () => {
-  function detail(fields: Partial<StationDetailViewProps>) {
-    const props: StationDetailViewProps = {
-      station: station('a', { lowBalanceThreshold: 5 }),
-      snapshot: undefined,
-      balanceHistory: [],
-      trendHours: 25,
-      hasSubmittedReview: false,
-      openingConsole: false,
-      onBack: vi.fn(),
-      onRefresh: vi.fn(),
-      onOpenConsole: vi.fn(),
-      onEdit: vi.fn(),
-      onDelete: vi.fn(),
-      onOpenReview: vi.fn(),
-      ...fields,
-    };
-    return render(<StationDetailView {...props} />);
-  }
+function detail(fields: Partial<StationDetailViewProps>) {
+  const props: StationDetailViewProps = {
+    station: station('a', { lowBalanceThreshold: 5 }),
+    snapshot: undefined,
+    balanceHistory: [],
+    trendHours: 25,
+    hasSubmittedReview: false,
+    openingConsole: false,
+    onBack: vi.fn(),
+    onRefresh: vi.fn(),
+    onOpenConsole: vi.fn(),
+    onEdit: vi.fn(),
+    onDelete: vi.fn(),
+    onOpenReview: vi.fn(),
+    ...fields,
+  };
+  return render(<StationDetailView {...props} />);
+}
 
+// Whatever a failed snapshot's message holds, the card and the detail view draw it bounded and on one line, the
+// station's words a run of their own inside the program's sentence, so nothing in them turns the sentence around.
+describe("a failed snapshot's message", () => {
+  const words = '\u202e账户已冻结 12.34 חסום';
+  const long = `原因：\n${'x'.repeat(300)}\n结束`;
+  const cases: [string, string, string][] = [
+    [
+      'the words isolated in the sentence',
+      `登录被站点拒绝：\u2068${words}\u2069。请检查账号密码，或改用手动凭证`,
+      `<bdi>登录被站点拒绝：<bdi>${words}</bdi>。请检查账号密码，或改用手动凭证</bdi>`,
+    ],
+    ['a plain one', '令牌失效', '<bdi>令牌失效</bdi>'],
+    // Kept whole by an older program: its beginning and its end, the line breaks as spaces.
+    ['a long one', long, `<bdi>原因： ${'x'.repeat(205)}…${'x'.repeat(47)} 结束</bdi>`],
+    // A cut that leaves a run's start without its end: plain text, the stray mark dropped.
+    [
+      'a long one whose cut ends a run early',
+      `前\u2068${'y'.repeat(400)}\u2069${'z'.repeat(60)}`,
+      `<bdi>前${'y'.repeat(207)}…${'z'.repeat(50)}</bdi>`,
+    ],
+  ];
+  const places: [string, (errorMessage: string) => void][] = [
+    ['the card', (errorMessage) => overview([station('a')], [snapshot('a', { status: 'failed', errorMessage })])],
+    ['the detail view', (errorMessage) => detail({ snapshot: snapshot('a', { status: 'failed', errorMessage }) })],
+  ];
+  for (const [place, draw] of places) {
+    it.each(cases)(`${place} draws %s`, (_, errorMessage, markup) => {
+      draw(errorMessage);
+      expect(document.querySelector('.text-red-600 bdi')?.outerHTML).toBe(markup);
+    });
+  }
+});
+
+describe('StationDetailView', { timeout: 30_000 }, () => {
   it('shows a station without a snapshot as pending with "--" everywhere', () => {
     const { container } = detail({ trendHours: 0 });
     expect(screen.getByText(wholeText('待刷新 · NewAPI'))).toBeTruthy();

@@ -14,7 +14,7 @@ import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { GripIcon } from '../../../ui/icons/panel-icons';
 import { FittedText } from './FittedText';
 import { RefreshIcon } from '../../../ui/icons/refresh-icons';
-import { OutsideText, tooltipWhenCut } from '../../../ui/OutsideText';
+import { OutsideMessage, OutsideText, tooltipWhenCut } from '../../../ui/OutsideText';
 import { oneLine } from '../../../shared/outside-text';
 
 const dotColour: Record<StationState, string> = {
@@ -89,7 +89,7 @@ export function StationCardBody({
       {state === 'failed' && (
         <div className="mt-2 rounded-lg border border-red-200 bg-red-100/60 px-2 py-1 text-4 text-red-600">
           <div className="line-clamp-3 [overflow-wrap:anywhere]">
-            <OutsideText text={snapshot?.errorMessage ?? ''} />
+            <OutsideMessage text={snapshot?.errorMessage ?? ''} />
           </div>
         </div>
       )}

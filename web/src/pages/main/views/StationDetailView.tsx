@@ -16,7 +16,7 @@ import {
 } from '../data/format';
 import { FittedText } from '../components/FittedText';
 import { isolated } from '../../../shared/outside-text';
-import { OutsideText, TextWithRuns, tooltipWhenCut } from '../../../ui/OutsideText';
+import { OutsideMessage, OutsideText, TextWithRuns, tooltipWhenCut } from '../../../ui/OutsideText';
 import { kindRules } from '../data/station-kinds';
 import type { BalanceHistoryPoint, BalanceSnapshot, Station } from '../data/types';
 import { ExternalLinkIcon } from '../../../ui/icons/external-link-icon';
@@ -170,7 +170,7 @@ export function StationDetailView(props: StationDetailViewProps) {
 
       {snapshot?.status === 'failed' && (
         <div className="rounded-xl border border-red-200 bg-red-50 px-3 py-2 text-5 text-red-600">
-          <OutsideText text={snapshot.errorMessage ?? ''} />
+          <OutsideMessage text={snapshot.errorMessage ?? ''} />
         </div>
       )}
 
