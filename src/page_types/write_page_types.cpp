@@ -3,7 +3,8 @@
 // <folder>/bridge.ts (every record and closed set of texts that crosses the bridge, the command map, the event map,
 // the settings' defaults and limits, the currency symbols, the station kinds' labels and form rules) and
 // <folder>/settings-defaults.json (the defaults again, for the end-to-end tests).
-#include "core/app/events.h"
+#include "core/app/event_table.h"
+#include "core/cloud/station_detect.h"
 #include "core/commands/command_dispatcher.h"
 #include "core/json/record.h"
 #include "core/json/shape.h"
@@ -157,23 +158,26 @@ std::string station_type_labels_text() {
                      "export const stationTypeLabels: ReadonlyMap<string, string> = new Map([";
   for (std::size_t i = 0; i < quorvella::input::station_type_names.size(); ++i) {
     const auto& kind = quorvella::input::station_type_names[i];
-    text += (i == 0 ? "" : ", ") + ("['" + std::string(kind.text) + "', '" +
-                                    std::string(quorvella::providers::rules(kind.value).label) + "']");
+    text += (i == 0 ? "" : ", ") + ("['" + std::string(kind.text) + "', '" + std::string(kind.label) + "']");
   }
   return text + "]);\n";
 }
 
 std::string station_kind_rules_text() {
   auto flag = [](bool on) { return on ? "true" : "false"; };
-  std::string text = "/** What the station form asks of each kind's manual credentials. */\n"
+  // A relay is found by detecting its address; a provider has a fixed address and its own tab.
+  std::string text = "/** Whether each kind is found by detection, and what the station form asks of its manual "
+                     "credentials. */\n"
                      "export const stationKindRules = {";
   for (const auto& kind : quorvella::input::station_type_names) {
     const auto& rules = quorvella::providers::rules(kind.value);
-    text += "\n  " + std::string(kind.text) + ": { needsUserId: " + flag(rules.needs_user_id) +
+    text += "\n  " + std::string(kind.text) + ": { family: '" +
+            (quorvella::cloud::found_by_detection(kind.value) ? "relay" : "provider") +
+            "', needsUserId: " + flag(rules.needs_user_id) +
             ", blankCredentialIsNone: " + flag(rules.blank_credential_is_none) + " },";
   }
-  return text +
-         "\n} as const satisfies Record<StationType, { needsUserId: boolean; blankCredentialIsNone: boolean }>;\n";
+  return text + "\n} as const satisfies Record<StationType, { family: 'relay' | 'provider'; needsUserId: boolean; "
+                "blankCredentialIsNone: boolean }>;\n";
 }
 
 std::string bridge_text() {

@@ -2,6 +2,9 @@
 // The object one page sees on its web channel. It carries calls in and answers out; what a call may do is decided
 // by the shell's access check, never by the page. Application pages also get the program's events; console pages
 // get a bridge without them.
+#include "core/app/event_table.h"
+#include "shell/qt_text.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -38,7 +41,10 @@ class AppPageBridge : public PageBridge {
   Q_OBJECT
 public:
   using PageBridge::PageBridge;
-  void send_event(const QString& name, const QString& payload_json) { emit appEvent(name, payload_json); }
+  // Sends an event of the program's table to this page.
+  void send_event(const app::EventText& event) {
+    emit appEvent(qstr(event.name()), QString::fromStdString(event.payload_json()));
+  }
   // Answers one call whose JSON the page reads once at `address` on the application origin.
   void answer_at(const QString& id, const QString& address) { emit replyAt(id, address); }
 

@@ -98,7 +98,7 @@ void QtShell::create_windows() {
       window->page()->scripts().insert(s);
     }
     connect(window, &AppWindow::moved, bridge, [bridge](QPoint p) {
-      bridge->send_event(QStringLiteral("window-moved"), QString("{\"x\":%1,\"y\":%2}").arg(p.x()).arg(p.y()));
+      bridge->send_event(app::event_text(app::events::window_moved, {p.x(), p.y()}));
     });
     {
       std::lock_guard lock(windows_mutex_);
@@ -248,10 +248,10 @@ app::Status QtShell::set_position(std::string_view label, std::int32_t x, std::i
   return now_or_posted(std::move(run));
 }
 
-app::Status QtShell::emit_to_app_windows(std::string_view event, std::string payload_json) {
-  auto run = [this, name = qstr(event), payload = QString::fromStdString(payload_json)] {
+app::Status QtShell::emit_to_app_windows(app::EventText event) {
+  auto run = [this, event = std::move(event)] {
     for (AppWindow* w : ordered_)
-      w->bridge()->send_event(name, payload);
+      w->bridge()->send_event(event);
   };
   return now_or_posted(std::move(run));
 }

@@ -53,7 +53,7 @@ public:
   std::expected<app::PixelRect, std::string> outer_geometry(std::string_view label) const override;
   std::expected<std::vector<app::PixelRect>, std::string> monitors() const override;
   app::Status set_position(std::string_view label, std::int32_t x, std::int32_t y) override;
-  app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override;
+  app::Status emit_to_app_windows(app::EventText event) override;
   app::Status post(std::function<void()> work) override;
   app::Status post_after(std::chrono::milliseconds delay, std::function<void()> work) override;
   std::expected<bool, std::string> message_dialog(const app::MessageDialog& dialog) override;

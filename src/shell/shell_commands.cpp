@@ -36,14 +36,14 @@ struct DialogFilterArg {
 
 template <> struct quorvella::json::Record<quorvella::shell::LogicalSizeArg> {
   static constexpr std::string_view name = "LogicalSize";
-  static inline const auto fields = std::tuple{json::field("width", &shell::LogicalSizeArg::width),
-                                               json::field("height", &shell::LogicalSizeArg::height)};
+  static constexpr auto fields = std::tuple{json::field("width", &shell::LogicalSizeArg::width),
+                                            json::field("height", &shell::LogicalSizeArg::height)};
 };
 
 template <> struct quorvella::json::Record<quorvella::shell::DialogFilterArg> {
   static constexpr std::string_view name = "DialogFilter";
-  static inline const auto fields = std::tuple{json::field("name", &shell::DialogFilterArg::name),
-                                               json::field("extensions", &shell::DialogFilterArg::extensions)};
+  static constexpr auto fields = std::tuple{json::field("name", &shell::DialogFilterArg::name),
+                                            json::field("extensions", &shell::DialogFilterArg::extensions)};
 };
 
 namespace quorvella::shell {

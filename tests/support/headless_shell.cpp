@@ -94,8 +94,8 @@ app::Status HeadlessShell::set_position(std::string_view label, std::int32_t x, 
   return done;
 }
 
-app::Status HeadlessShell::emit_to_app_windows(std::string_view event, std::string payload_json) {
-  journal.push_back("event " + std::string(event) + " " + payload_json);
+app::Status HeadlessShell::emit_to_app_windows(app::EventText event) {
+  journal.push_back("event " + std::string(event.name()) + " " + event.payload_json());
   if (auto fault = faults.find("event"); fault != faults.end())
     return std::unexpected(fault->second);
   return {};

@@ -58,10 +58,10 @@ public:
   app::Status set_position(std::string_view label, std::int32_t x, std::int32_t y) override {
     return locked([&] { return inner_.set_position(label, x, y); });
   }
-  app::Status emit_to_app_windows(std::string_view event, std::string payload_json) override {
+  app::Status emit_to_app_windows(app::EventText event) override {
     if (on_event)
-      on_event(event, payload_json);
-    return locked([&] { return inner_.emit_to_app_windows(event, std::move(payload_json)); });
+      on_event(event.name(), event.payload_json());
+    return locked([&] { return inner_.emit_to_app_windows(std::move(event)); });
   }
   // Runs on the sender's thread before each event is journaled, to look at the world as the event leaves.
   std::function<void(std::string_view event, const std::string& payload_json)> on_event;

@@ -1,4 +1,4 @@
-import type { QuorvellaIpc } from '../src/lib/bridge';
+import type { EventName, QuorvellaIpc } from '../src/lib/bridge';
 
 export interface SentCall {
   cmd: string;
@@ -32,11 +32,16 @@ export class FakeIpc implements QuorvellaIpc {
     return () => set.delete(handler);
   }
 
-  emit(event: string, payload: unknown): void {
+  /**
+   * Sends one of the program's events by its name in the event table. The payload stays open: tests send a part of
+   * it where only the event's arrival counts, or what a faulty sender might.
+   */
+  emit(event: EventName, payload: unknown): void {
     for (const handler of this.handlers.get(event) ?? []) handler(payload);
   }
 
-  listenerCount(event: string): number {
+  /** How many handlers listen to one of the program's events, so that a misspelt name fails the type check. */
+  listenerCount(event: EventName): number {
     return this.handlers.get(event)?.size ?? 0;
   }
 

@@ -7,11 +7,31 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace quorvella::app {
 
 using Status = std::expected<void, std::string>;
+
+template <class Payload> class Event;
+
+// An event of the program's table (event_table.h) with its payload written from that event's record: what the shell
+// hands the pages. Only `event_text` makes one, so no event reaches a page by a bare name.
+class EventText {
+public:
+  std::string_view name() const { return name_; }
+  const std::string& payload_json() const { return payload_json_; }
+
+private:
+  EventText(std::string_view name, std::string payload_json) : name_(name), payload_json_(std::move(payload_json)) {}
+  template <class Payload>
+  friend EventText event_text(const Event<Payload>& event, const std::type_identity_t<Payload>& payload);
+
+  std::string_view name_;
+  std::string payload_json_;
+};
 
 enum class WindowOp { show, hide, minimize, unminimize, center, set_focus };
 
@@ -89,8 +109,8 @@ public:
   virtual std::expected<std::vector<PixelRect>, std::string> monitors() const = 0;
   virtual Status set_position(std::string_view label, std::int32_t x, std::int32_t y) = 0;
 
-  // Sends an event with its JSON payload to the six application windows (never to console windows).
-  virtual Status emit_to_app_windows(std::string_view event, std::string payload_json) = 0;
+  // Sends an event to the six application windows (never to console windows); `emit` (events.h) is its spelling.
+  virtual Status emit_to_app_windows(EventText event) = 0;
 
   // Runs `work` on the main thread, later, in the order posted; `post_after` waits `delay` first
   // without blocking the event loop.

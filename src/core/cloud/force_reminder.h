@@ -60,7 +60,7 @@ void report_force_reminder_read(const ServiceContext& ctx, std::string stamp);
 template <> struct quorvella::json::Record<quorvella::cloud::ForceReminderResponseData> {
   using T = cloud::ForceReminderResponseData;
   static constexpr std::string_view name = "ForceReminderResponseData";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("enabled", &T::enabled), field("mode", &T::mode), field("type", &T::type),
                  field("content", &T::content), field("updatedAt", &T::updatedAt)};
 };
@@ -68,13 +68,13 @@ template <> struct quorvella::json::Record<quorvella::cloud::ForceReminderRespon
 template <> struct quorvella::json::Record<quorvella::cloud::ForceReminderResponse> {
   using T = cloud::ForceReminderResponse;
   static constexpr std::string_view name = "ForceReminderResponse";
-  static inline const auto fields = std::tuple{field("ok", &T::ok), field("data", &T::data)};
+  static constexpr auto fields = std::tuple{field("ok", &T::ok), field("data", &T::data)};
 };
 
 template <> struct quorvella::json::Record<quorvella::cloud::ForceReminderReadBody> {
   using T = cloud::ForceReminderReadBody;
   static constexpr std::string_view name = "ForceReminderReadBody";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("updatedAt", &T::updatedAt), field("clientVersion", &T::clientVersion),
                  field("source", &T::source), field("machineUuid", &T::machineUuid)};
 };

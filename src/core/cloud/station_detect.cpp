@@ -1,8 +1,9 @@
 #include "core/cloud/station_detect.h"
 
 #include "core/providers/newapi_request.h"
-#include "core/providers/station_rules.h"
 #include "core/url/station_address.h"
+
+#include <array>
 
 namespace quorvella::cloud {
 namespace {
@@ -20,19 +21,30 @@ bool has_code_zero_and_data(const json::Value& reply) {
   return zero && has_data(reply);
 }
 
+// How a kind is recognised at a typed address; a kind with no path is not probed (it has a fixed address and its
+// own tab).
 struct Probe {
   StationType kind;
   std::string_view path;
   bool (*recognised)(const json::Value& reply);
 };
 
-// Tried in this order; the first one recognised names the kind.
-constexpr Probe probes[] = {
+// One row per kind, tried in this order; the first one recognised names the kind.
+constexpr std::array<Probe, 3> probes{{
     {StationType::sub2api, "/api/v1/settings/public?timezone=Asia%2FShanghai", has_code_zero_and_data},
     {StationType::newapi, "/api/status", has_data},
-};
+    {StationType::deepseek, {}, nullptr},
+}};
+static_assert(json::each_value_once(probes, &Probe::kind), "every kind says whether and how it is probed");
 
 } // namespace
+
+bool found_by_detection(StationType kind) {
+  for (const Probe& probe : probes)
+    if (probe.kind == kind)
+      return probe.recognised != nullptr;
+  return false;
+}
 
 std::string station_detect_body(std::string_view base_url, std::string_view machine_uuid) {
   return json::write(StationDetectRequest{std::string(base_url), std::string(client_version), std::string(machine_uuid),
@@ -80,6 +92,8 @@ std::expected<StationTypeDetection, std::string> detect_station_type(const Servi
   if (!client)
     return std::unexpected(std::move(client.error()));
   for (const Probe& probe : probes) {
+    if (probe.recognised == nullptr)
+      continue;
     auto reply = client->send(
         {net::Method::get,
          *address + std::string(probe.path),
@@ -90,7 +104,7 @@ std::expected<StationTypeDetection, std::string> detect_station_type(const Servi
     auto body = json::parse_value(reply->text());
     if (body && body->if_object() != nullptr && probe.recognised(*body))
       return StationTypeDetection{std::string(json::name_of(probe.kind)),
-                                  std::string(providers::rules(probe.kind).label), std::nullopt};
+                                  std::string(input::station_type_label(probe.kind)), std::nullopt};
   }
   return unknown_station;
 }

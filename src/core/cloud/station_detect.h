@@ -4,6 +4,7 @@
 #include "core/cloud/service_context.h"
 #include "core/json/record.h"
 #include "core/json/value.h"
+#include "core/model/station_type.h"
 
 #include <expected>
 #include <optional>
@@ -43,6 +44,9 @@ std::expected<CloudDetectResponse, std::string> deserialize_cloud_detect_respons
 std::expected<CloudDetectPayload, std::string> deserialize_cloud_detect_payload(const json::Value& data);
 std::string detect_result_to_json(const StationTypeDetection& detection);
 
+// True for a kind the probes can recognise at a typed address (a relay); false for one with a fixed address.
+bool found_by_detection(StationType kind);
+
 // The service's verdict on a normalised station address, or nothing usable.
 std::optional<CloudDetectPayload> ask_service_for_station_type(const ServiceContext& ctx, std::string_view base_url);
 
@@ -56,26 +60,26 @@ std::expected<StationTypeDetection, std::string> detect_station_type(const Servi
 template <> struct quorvella::json::Record<quorvella::cloud::StationDetectRequest> {
   using T = cloud::StationDetectRequest;
   static constexpr std::string_view name = "StationDetectRequest";
-  static inline const auto fields = std::tuple{field("baseUrl", &T::baseUrl), field("clientVersion", &T::clientVersion),
-                                               field("machineUuid", &T::machineUuid), field("source", &T::source)};
+  static constexpr auto fields = std::tuple{field("baseUrl", &T::baseUrl), field("clientVersion", &T::clientVersion),
+                                            field("machineUuid", &T::machineUuid), field("source", &T::source)};
 };
 
 template <> struct quorvella::json::Record<quorvella::cloud::CloudDetectPayload> {
   using T = cloud::CloudDetectPayload;
   static constexpr std::string_view name = "CloudDetectPayload";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("type", &T::type), field("label", &T::label), field("minClientVersion", &T::minClientVersion)};
 };
 
 template <> struct quorvella::json::Record<quorvella::cloud::CloudDetectResponse> {
   using T = cloud::CloudDetectResponse;
   static constexpr std::string_view name = "CloudDetectResponse";
-  static inline const auto fields = std::tuple{field("data", &T::data)};
+  static constexpr auto fields = std::tuple{field("data", &T::data)};
 };
 
 template <> struct quorvella::json::Record<quorvella::cloud::StationTypeDetection> {
   using T = cloud::StationTypeDetection;
   static constexpr std::string_view name = "StationTypeDetection";
-  static inline const auto fields = std::tuple{field("stationType", &T::stationType), field("label", &T::label),
-                                               field("minClientVersion", &T::minClientVersion)};
+  static constexpr auto fields = std::tuple{field("stationType", &T::stationType), field("label", &T::label),
+                                            field("minClientVersion", &T::minClientVersion)};
 };

@@ -57,5 +57,5 @@ UpdateWindowPayload required_update_payload(const RequiredUpdate& update);
 template <> struct quorvella::json::Record<quorvella::cloud::ApiSuccess> {
   using T = cloud::ApiSuccess;
   static constexpr std::string_view name = "ApiSuccess";
-  static inline const auto fields = std::tuple{field("data", &T::data)};
+  static constexpr auto fields = std::tuple{field("data", &T::data)};
 };

@@ -23,6 +23,6 @@ bridge::Answer login_newapi(CommandContext& env, NewApiLoginInput input);
 template <> struct quorvella::json::Record<quorvella::commands::NewApiLoginAnswer> {
   using T = quorvella::commands::NewApiLoginAnswer;
   static constexpr std::string_view name = "NewApiLoginResult";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("cookie", &T::cookie), field("newApiUser", &T::newApiUser), field("username", &T::username)};
 };

@@ -27,20 +27,32 @@ template <class E> struct Name {
 
 template <class E> struct Names;
 
+// True when `table` has one row for each value of an enum E that ends with `count`, in any order, each row's value
+// being its member `value`: a table with a row per kind, say, fails the assertion beside it when a kind is added.
+template <class Row, std::size_t N, class E>
+consteval bool each_value_once(const std::array<Row, N>& table, E Row::*value) {
+  if (N != static_cast<std::size_t>(std::to_underlying(E::count)))
+    return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<std::size_t>(std::to_underlying(table[i].*value)) >= N)
+      return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (table[i].*value == table[j].*value)
+        return false;
+  }
+  return true;
+}
+
 // True when `table` (of `Name<E>`, or rows like it) names each value of E before `count` exactly once, every one by
 // a text of its own: a value added to the enum without its name, or named twice, fails the assertion beside the
 // table.
 template <class Row, std::size_t N> consteval bool names_each_value_once(const std::array<Row, N>& table) {
-  using E = decltype(Row::value);
-  if (N != static_cast<std::size_t>(std::to_underlying(E::count)))
+  if (!each_value_once(table, &Row::value))
     return false;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (static_cast<std::size_t>(std::to_underlying(table[i].value)) >= N)
-      return false;
+  for (std::size_t i = 0; i < N; ++i)
     for (std::size_t j = 0; j < i; ++j)
-      if (table[i].value == table[j].value || table[i].text == table[j].text)
+      if (table[i].text == table[j].text)
         return false;
-  }
   return true;
 }
 

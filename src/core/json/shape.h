@@ -40,7 +40,7 @@ template <class R, std::size_t... I> std::vector<FieldShape> field_shapes(std::i
       [&] {
         const auto& f = std::get<I>(Record<R>::fields);
         using M = std::remove_cvref_t<decltype(std::declval<R>().*(f.member))>;
-        out.push_back({f.key, &shape_of<M>(), f.fallback.has_value()});
+        out.push_back({f.key, &shape_of<M>(), std::remove_cvref_t<decltype(f)>::has_fallback});
       }(),
       ...);
   return out;

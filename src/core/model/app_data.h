@@ -78,7 +78,7 @@ inline AppData clone_app_data(const AppData& data) {
 template <> struct quorvella::json::Record<quorvella::AppSettings> {
   using T = AppSettings;
   static constexpr std::string_view name = "AppSettings";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("globalRefreshIntervalSec", &T::globalRefreshIntervalSec),
       field("alwaysOnTop", &T::alwaysOnTop),
       field("autoLaunchEnabled", &T::autoLaunchEnabled, true),
@@ -98,7 +98,7 @@ template <> struct quorvella::json::Record<quorvella::AppSettings> {
 template <> struct quorvella::json::Record<quorvella::AppData> {
   using T = AppData;
   static constexpr std::string_view name = "AppData";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("stations", &T::stations),
       field("settings", &T::settings),
       field("snapshots", &T::snapshots),

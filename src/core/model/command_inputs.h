@@ -69,7 +69,7 @@ inline UpdateWindowPayload clone_update_window_payload(const UpdateWindowPayload
 template <> struct quorvella::json::Record<quorvella::AppDataImport> {
   using T = AppDataImport;
   static constexpr std::string_view name = "AppDataImport";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("settings", &T::settings),
       field("stations", &T::stations),
       field("localStationReviews", &T::localStationReviews, std::vector<LocalStationReviewRecord>{}),
@@ -79,14 +79,14 @@ template <> struct quorvella::json::Record<quorvella::AppDataImport> {
 template <> struct quorvella::json::Record<quorvella::NewApiLoginInput> {
   using T = NewApiLoginInput;
   static constexpr std::string_view name = "NewApiLoginInput";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("baseUrl", &T::baseUrl), field("username", &T::username), field("password", &T::password)};
 };
 
 template <> struct quorvella::json::Record<quorvella::UpdateWindowPayload> {
   using T = UpdateWindowPayload;
   static constexpr std::string_view name = "UpdateWindowPayload";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("mode", &T::mode),
       field("currentVersion", &T::currentVersion),
       field("latestVersion", &T::latestVersion),

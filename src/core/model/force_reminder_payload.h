@@ -36,6 +36,6 @@ struct ForceReminderPayload {
 template <> struct quorvella::json::Record<quorvella::ForceReminderPayload> {
   using T = ForceReminderPayload;
   static constexpr std::string_view name = "ForceReminderPayload";
-  static inline const auto fields = std::tuple{field("content", &T::content), field("mode", &T::mode),
-                                               field("type", &T::type), field("updatedAt", &T::updatedAt)};
+  static constexpr auto fields = std::tuple{field("content", &T::content), field("mode", &T::mode),
+                                            field("type", &T::type), field("updatedAt", &T::updatedAt)};
 };

@@ -30,13 +30,13 @@ struct LowBalanceAlertPayload {
 template <> struct quorvella::json::Record<quorvella::LowBalanceAlert> {
   using T = LowBalanceAlert;
   static constexpr std::string_view name = "LowBalanceAlert";
-  static inline const auto fields = std::tuple{field("stationId", &T::stationId), field("stationName", &T::stationName),
-                                               field("currentBalance", &T::currentBalance),
-                                               field("threshold", &T::threshold), field("currency", &T::currency)};
+  static constexpr auto fields = std::tuple{field("stationId", &T::stationId), field("stationName", &T::stationName),
+                                            field("currentBalance", &T::currentBalance),
+                                            field("threshold", &T::threshold), field("currency", &T::currency)};
 };
 
 template <> struct quorvella::json::Record<quorvella::LowBalanceAlertPayload> {
   using T = LowBalanceAlertPayload;
   static constexpr std::string_view name = "LowBalanceAlertPayload";
-  static inline const auto fields = std::tuple{field("items", &T::items), field("totalCount", &T::totalCount)};
+  static constexpr auto fields = std::tuple{field("items", &T::items), field("totalCount", &T::totalCount)};
 };

@@ -21,5 +21,5 @@ std::string serialize_persistence_notice(const PersistenceNotice& notice);
 template <> struct quorvella::json::Record<quorvella::PersistenceNotice> {
   using T = PersistenceNotice;
   static constexpr std::string_view name = "PersistenceNotice";
-  static inline const auto fields = std::tuple{field("level", &T::level), field("message", &T::message)};
+  static constexpr auto fields = std::tuple{field("level", &T::level), field("message", &T::message)};
 };

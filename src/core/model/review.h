@@ -48,7 +48,7 @@ std::string serialize_station_review(const LocalStationReviewRecord& review, jso
 template <> struct quorvella::json::Record<quorvella::LocalStationReviewRecord> {
   using T = LocalStationReviewRecord;
   static constexpr std::string_view name = "LocalStationReviewRecord";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("stationId", &T::stationId),     field("stationName", &T::stationName), field("baseUrl", &T::baseUrl),
       field("stationType", &T::stationType), field("rating", &T::rating),           field("content", &T::content),
       field("submittedAt", &T::submittedAt),
@@ -58,7 +58,7 @@ template <> struct quorvella::json::Record<quorvella::LocalStationReviewRecord> 
 template <> struct quorvella::json::Record<quorvella::SaveStationReviewRecordInput> {
   using T = SaveStationReviewRecordInput;
   static constexpr std::string_view name = "SaveStationReviewRecordInput";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("stationId", &T::stationId),     field("stationName", &T::stationName), field("baseUrl", &T::baseUrl),
       field("stationType", &T::stationType), field("rating", &T::rating),           field("content", &T::content),
   };

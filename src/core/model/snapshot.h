@@ -89,7 +89,7 @@ inline std::vector<ModelUsageSummary> clone_model_usage_rows(const std::vector<M
 template <> struct quorvella::json::Record<quorvella::ModelUsageSummary> {
   using T = ModelUsageSummary;
   static constexpr std::string_view name = "ModelUsageSummary";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("modelName", &T::modelName),   field("tokenUsed", &T::tokenUsed), field("count", &T::count),
       field("quota", &T::quota),           field("quotaUsd", &T::quotaUsd),   field("ratio", &T::ratio),
       field("lastUsedAt", &T::lastUsedAt),
@@ -99,7 +99,7 @@ template <> struct quorvella::json::Record<quorvella::ModelUsageSummary> {
 template <> struct quorvella::json::Record<quorvella::BalanceSnapshot> {
   using T = BalanceSnapshot;
   static constexpr std::string_view name = "BalanceSnapshot";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("stationId", &T::stationId),
       field("stationName", &T::stationName),
       field("username", &T::username),
@@ -131,7 +131,7 @@ template <> struct quorvella::json::Record<quorvella::BalanceSnapshot> {
 template <> struct quorvella::json::Record<quorvella::BalanceHistoryPoint> {
   using T = BalanceHistoryPoint;
   static constexpr std::string_view name = "BalanceHistoryPoint";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("stationId", &T::stationId),
       field("currency", &T::currency),
       field("balance", &T::balance),

@@ -69,13 +69,13 @@ inline Station station_clone(const Station& station) {
 template <> struct quorvella::json::Record<quorvella::Station> {
   using T = Station;
   static constexpr std::string_view name = "Station";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("id", &T::id),
       field("name", &T::name),
       field("baseUrl", &T::baseUrl),
       field("cookie", &T::cookie),
       field("newApiUser", &T::newApiUser),
-      field("authMode", &T::authMode, json::Named<AuthMode>()),
+      field("authMode", &T::authMode, json::empty),
       field("loginUsername", &T::loginUsername, ""),
       field("loginPassword", &T::loginPassword, ""),
       field("stationType", &T::stationType),

@@ -49,18 +49,20 @@ std::expected<BalanceSnapshot, std::string> deepseek_fetch(const ProviderContext
 }
 
 const StationRules newapi_rules{
-    .label = "NewAPI",
     .needs_user_id = true,
     .blank_credential_is_none = false,
     .clean_credentials = clean_cookie_and_user,
-    .lacks_session = [](const Station& s) { return text::is_blank(s.cookie) || text::is_blank(s.newApiUser); },
+    // The user id the form asks for belongs to the session.
+    .lacks_session =
+        [](const Station& s) {
+          return text::is_blank(s.cookie) || (newapi_rules.needs_user_id && text::is_blank(s.newApiUser));
+        },
     .signs_in_again = true,
     .sign_in = newapi_sign_in,
     .fetch = fetch_newapi_info,
 };
 
 const StationRules sub2api_rules{
-    .label = "Sub2API",
     .needs_user_id = false,
     .blank_credential_is_none = false,
     .clean_credentials = clean_token,
@@ -72,7 +74,6 @@ const StationRules sub2api_rules{
 
 // DeepSeek refuses with its own texts; a fresh sign-in does not mend them.
 const StationRules deepseek_rules{
-    .label = "DeepSeek",
     .needs_user_id = false,
     .blank_credential_is_none = true,
     .clean_credentials = clean_cookie_and_user,

@@ -1,8 +1,9 @@
 #pragma once
-// What each station kind means to the program, in one entry per kind: its label, what the pages' station form asks
-// of its manual credentials, how an edit cleans its credentials, when it holds no usable session, whether a refused
-// fetch asks for a fresh sign-in, its sign-in and its fetch. Callers ask `rules(kind)` instead of telling the kinds
-// apart themselves; the pages get the label and the form's rules in their generated types.
+// What each station kind means to the program, in one entry per kind: what the pages' station form asks of its
+// manual credentials, how an edit cleans its credentials, when it holds no usable session, whether a refused fetch
+// asks for a fresh sign-in, its sign-in and its fetch. Callers ask `rules(kind)` instead of telling the kinds apart
+// themselves; the pages get the form's rules in their generated types. The kind's label sits with its name, lower
+// down (input/station_type.h), where the store's refusal of an unknown kind lists it too.
 #include "core/model/app_data.h"
 #include "core/model/snapshot.h"
 #include "core/model/station.h"
@@ -10,7 +11,6 @@
 
 #include <expected>
 #include <string>
-#include <string_view>
 
 namespace quorvella::providers {
 
@@ -22,7 +22,6 @@ struct Session {
 };
 
 struct StationRules {
-  std::string_view label; // as the pages and the detection name the kind
   // Manual credentials also need the "new-api-user" id.
   bool needs_user_id;
   // A manual credential of only white space counts as none.

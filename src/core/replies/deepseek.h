@@ -108,46 +108,46 @@ std::expected<DeepSeekLoginEnvelope, std::string> deserialize_deepseek_login_env
 template <> struct quorvella::json::Record<quorvella::DeepSeekBalanceInfo> {
   using T = DeepSeekBalanceInfo;
   static constexpr std::string_view name = "DeepSeekBalanceInfo";
-  static inline const auto fields =
-      std::tuple{field("currency", &T::currency, ""), field("total_balance", &T::total_balance, json::DecimalText{})};
+  static constexpr auto fields =
+      std::tuple{field("currency", &T::currency, ""), field("total_balance", &T::total_balance, json::empty)};
 };
 
 template <> struct quorvella::json::Record<quorvella::DeepSeekBalanceResponse> {
   using T = DeepSeekBalanceResponse;
   static constexpr std::string_view name = "DeepSeekBalanceResponse";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("balance_infos", &T::balance_infos, std::vector<DeepSeekBalanceInfo>{})};
 };
 
 template <> struct quorvella::json::Record<quorvella::DeepSeekApiError> {
   using T = DeepSeekApiError;
   static constexpr std::string_view name = "DeepSeekApiError";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("message", &T::message, ""), field("type", &T::type, ""), field("code", &T::code, "")};
 };
 
 template <> struct quorvella::json::Record<quorvella::DeepSeekApiErrorEnvelope> {
   static constexpr std::string_view name = "DeepSeekApiErrorEnvelope";
-  static inline const auto fields = std::tuple{field("error", &DeepSeekApiErrorEnvelope::error)};
+  static constexpr auto fields = std::tuple{field("error", &DeepSeekApiErrorEnvelope::error)};
 };
 
 template <> struct quorvella::json::Record<quorvella::DeepSeekWallet> {
   using T = DeepSeekWallet;
   static constexpr std::string_view name = "DeepSeekWallet";
-  static inline const auto fields = std::tuple{field("currency", &T::currency, ""), field("balance", &T::balance, ""),
-                                               field("token_estimation", &T::token_estimation, "")};
+  static constexpr auto fields = std::tuple{field("currency", &T::currency, ""), field("balance", &T::balance, ""),
+                                            field("token_estimation", &T::token_estimation, "")};
 };
 
 template <> struct quorvella::json::Record<quorvella::DeepSeekCost> {
   using T = DeepSeekCost;
   static constexpr std::string_view name = "DeepSeekCost";
-  static inline const auto fields = std::tuple{field("currency", &T::currency, ""), field("amount", &T::amount, "")};
+  static constexpr auto fields = std::tuple{field("currency", &T::currency, ""), field("amount", &T::amount, "")};
 };
 
 template <> struct quorvella::json::Record<quorvella::DeepSeekUserSummary> {
   using T = DeepSeekUserSummary;
   static constexpr std::string_view name = "DeepSeekUserSummary";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("current_token", &T::current_token, std::int64_t{0}),
       field("monthly_usage", &T::monthly_usage, ""),
       field("total_usage", &T::total_usage, std::int64_t{0}),
@@ -162,26 +162,26 @@ template <> struct quorvella::json::Record<quorvella::DeepSeekUserSummary> {
 template <> struct quorvella::json::Record<quorvella::DeepSeekPlatformEnvelopeData> {
   using T = DeepSeekPlatformEnvelopeData;
   static constexpr std::string_view name = "DeepSeekPlatformEnvelopeData";
-  static inline const auto fields = std::tuple{field("biz_code", &T::biz_code, std::int64_t{0}),
-                                               field("biz_msg", &T::biz_msg, ""), field("biz_data", &T::biz_data)};
+  static constexpr auto fields = std::tuple{field("biz_code", &T::biz_code, std::int64_t{0}),
+                                            field("biz_msg", &T::biz_msg, ""), field("biz_data", &T::biz_data)};
 };
 
 template <> struct quorvella::json::Record<quorvella::DeepSeekPlatformEnvelope> {
   using T = DeepSeekPlatformEnvelope;
   static constexpr std::string_view name = "DeepSeekPlatformEnvelope";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("code", &T::code, std::int64_t{0}), field("msg", &T::msg, ""), field("data", &T::data)};
 };
 
 template <> struct quorvella::json::Record<quorvella::LoginIdProfile> {
   static constexpr std::string_view name = "LoginIdProfile";
-  static inline const auto fields = std::tuple{field("name", &LoginIdProfile::name, "")};
+  static constexpr auto fields = std::tuple{field("name", &LoginIdProfile::name, "")};
 };
 
 template <> struct quorvella::json::Record<quorvella::LoginUser> {
   using T = LoginUser;
   static constexpr std::string_view name = "LoginUser";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("id", &T::id, ""), field("token", &T::token, ""), field("email", &T::email, ""),
                  field("mobile_number", &T::mobile_number, ""), field("id_profile", &T::id_profile)};
 };
@@ -189,20 +189,20 @@ template <> struct quorvella::json::Record<quorvella::LoginUser> {
 template <> struct quorvella::json::Record<quorvella::LoginBizData> {
   using T = LoginBizData;
   static constexpr std::string_view name = "LoginBizData";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("code", &T::code, std::int64_t{0}), field("msg", &T::msg, ""), field("user", &T::user)};
 };
 
 template <> struct quorvella::json::Record<quorvella::LoginEnvelopeData> {
   using T = LoginEnvelopeData;
   static constexpr std::string_view name = "LoginEnvelopeData";
-  static inline const auto fields = std::tuple{field("biz_code", &T::biz_code, std::int64_t{0}),
-                                               field("biz_msg", &T::biz_msg, ""), field("biz_data", &T::biz_data)};
+  static constexpr auto fields = std::tuple{field("biz_code", &T::biz_code, std::int64_t{0}),
+                                            field("biz_msg", &T::biz_msg, ""), field("biz_data", &T::biz_data)};
 };
 
 template <> struct quorvella::json::Record<quorvella::DeepSeekLoginEnvelope> {
   using T = DeepSeekLoginEnvelope;
   static constexpr std::string_view name = "LoginEnvelope";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("code", &T::code, std::int64_t{0}), field("msg", &T::msg, ""), field("data", &T::data)};
 };

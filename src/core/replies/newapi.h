@@ -73,31 +73,31 @@ std::expected<NewApiEnvelope<json::Value>, std::string> deserialize_newapi_value
 template <> struct quorvella::json::Record<quorvella::NewApiLoginData> {
   using T = NewApiLoginData;
   static constexpr std::string_view name = "LoginData";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("id", &T::id), field("username", &T::username), field("display_name", &T::display_name)};
 };
 
 template <> struct quorvella::json::Record<quorvella::NewApiLoginEnvelope> {
   using T = NewApiLoginEnvelope;
   static constexpr std::string_view name = "LoginEnvelope";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("success", &T::success), field("message", &T::message), field("data", &T::data)};
 };
 
 template <class Data> struct quorvella::json::Record<quorvella::NewApiEnvelope<Data>> {
   static constexpr std::string_view name = "ApiEnvelope";
-  static inline const auto fields = std::tuple{field("data", &NewApiEnvelope<Data>::data)};
+  static constexpr auto fields = std::tuple{field("data", &NewApiEnvelope<Data>::data)};
 };
 
 template <> struct quorvella::json::Record<quorvella::NewApiTwoStepData> {
   static constexpr std::string_view name = "TwoStepData";
-  static inline const auto fields = std::tuple{field("require_2fa", &NewApiTwoStepData::require_2fa, false)};
+  static constexpr auto fields = std::tuple{field("require_2fa", &NewApiTwoStepData::require_2fa, false)};
 };
 
 template <> struct quorvella::json::Record<quorvella::UserData> {
   using T = UserData;
   static constexpr std::string_view name = "UserData";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("username", &T::username), field("display_name", &T::display_name), field("quota", &T::quota),
                  field("used_quota", &T::used_quota), field("request_count", &T::request_count)};
 };
@@ -106,7 +106,7 @@ template <> struct quorvella::json::Record<quorvella::StatusData> {
   using T = StatusData;
   static constexpr std::string_view name = "StatusData";
   // The two rates default to absent, so the array form of four elements still reads.
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("quota_per_unit", &T::quota_per_unit),
                  field("quota_display_type", &T::quota_display_type),
                  field("custom_currency_symbol", &T::custom_currency_symbol),
@@ -118,7 +118,7 @@ template <> struct quorvella::json::Record<quorvella::StatusData> {
 template <> struct quorvella::json::Record<quorvella::NewApiModelUsage> {
   using T = NewApiModelUsage;
   static constexpr std::string_view name = "NewApiModelUsage";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("model_name", &T::model_name), field("token_used", &T::token_used), field("count", &T::count),
                  field("quota", &T::quota), field("created_at", &T::created_at)};
 };

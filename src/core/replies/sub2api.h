@@ -87,34 +87,34 @@ std::expected<Sub2ApiEnvelope<json::Value>, std::string> deserialize_sub2api_val
 template <class Data> struct quorvella::json::Record<quorvella::Sub2ApiEnvelope<Data>> {
   using T = Sub2ApiEnvelope<Data>;
   static constexpr std::string_view name = "ApiEnvelope";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("code", &T::code), field("message", &T::message), field("data", &T::data)};
 };
 
 template <> struct quorvella::json::Record<quorvella::Sub2ApiLoginData> {
   using T = Sub2ApiLoginData;
   static constexpr std::string_view name = "LoginData";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("access_token", &T::access_token), field("refresh_token", &T::refresh_token, ""),
                  field("expires_in", &T::expires_in, std::int64_t{0}), field("user", &T::user)};
 };
 
 template <> struct quorvella::json::Record<quorvella::Sub2ApiTwoStepData> {
   static constexpr std::string_view name = "TwoStepData";
-  static inline const auto fields = std::tuple{field("requires_2fa", &Sub2ApiTwoStepData::requires_2fa, false)};
+  static constexpr auto fields = std::tuple{field("requires_2fa", &Sub2ApiTwoStepData::requires_2fa, false)};
 };
 
 template <> struct quorvella::json::Record<quorvella::Sub2ApiUser> {
   using T = Sub2ApiUser;
   static constexpr std::string_view name = "Sub2ApiUser";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("email", &T::email), field("username", &T::username), field("balance", &T::balance)};
 };
 
 template <> struct quorvella::json::Record<quorvella::DashboardStats> {
   using T = DashboardStats;
   static constexpr std::string_view name = "DashboardStats";
-  static inline const auto fields = std::tuple{
+  static constexpr auto fields = std::tuple{
       field("total_requests", &T::total_requests),
       field("total_tokens", &T::total_tokens),
       field("total_cost", &T::total_cost),
@@ -134,18 +134,18 @@ template <> struct quorvella::json::Record<quorvella::DashboardStats> {
 
 template <> struct quorvella::json::Record<quorvella::PublicSettings> {
   static constexpr std::string_view name = "PublicSettings";
-  static inline const auto fields = std::tuple{field("site_name", &PublicSettings::site_name)};
+  static constexpr auto fields = std::tuple{field("site_name", &PublicSettings::site_name)};
 };
 
 template <> struct quorvella::json::Record<quorvella::DashboardModel> {
   using T = DashboardModel;
   static constexpr std::string_view name = "DashboardModel";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("model", &T::model), field("requests", &T::requests), field("total_tokens", &T::total_tokens),
                  field("cost", &T::cost), field("actual_cost", &T::actual_cost)};
 };
 
 template <> struct quorvella::json::Record<quorvella::DashboardModelsResponse> {
   static constexpr std::string_view name = "DashboardModelsResponse";
-  static inline const auto fields = std::tuple{field("models", &DashboardModelsResponse::models)};
+  static constexpr auto fields = std::tuple{field("models", &DashboardModelsResponse::models)};
 };

@@ -37,11 +37,24 @@ AppSettings import_settings(AppSettings s) {
   return s;
 }
 
+// An imported credential as its kind holds it: DeepSeek's key or token, a relay's cookie text. Every kind has its
+// case, so a kind added without one does not build.
+std::string imported_credential(StationType kind, std::string_view credential) {
+  switch (kind) {
+  case StationType::deepseek:
+    return input::normalize_token_input(credential);
+  case StationType::newapi:
+  case StationType::sub2api:
+  case StationType::count:
+    break;
+  }
+  return input::normalize_cookie_input(credential);
+}
+
 std::expected<void, std::string> import_station(Station& s, std::int64_t now) {
   if (auto checked = normalize_kind_and_address(s); !checked)
     return checked;
-  s.cookie = s.stationType == StationType::deepseek ? input::normalize_token_input(s.cookie)
-                                                    : input::normalize_cookie_input(s.cookie);
+  s.cookie = imported_credential(*s.stationType.known(), s.cookie);
   s.newApiUser = text::trim_copy(s.newApiUser);
   s.name = text::trim_copy(s.name);
   s.authMode = trimmed_mode(s.authMode) == AuthMode::manual ? AuthMode::manual : AuthMode::login;

@@ -35,7 +35,7 @@ struct Point {
 template <> struct Record<Point> {
   using T = Point;
   static constexpr std::string_view name = "Point";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("id", &T::id), field("currency", &T::currency, "USD"), field("balance", &T::balance),
                  field("at", &T::at), field("extra", &T::extra)};
 };

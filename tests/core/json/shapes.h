@@ -35,16 +35,16 @@ template <> struct Names<test::Colour> {
 template <> struct Record<test::DefMid> {
   using T = test::DefMid;
   static constexpr std::string_view name = "DefMid";
-  static inline const auto fields =
+  static constexpr auto fields =
       std::tuple{field("a", &T::a), field("b", &T::b, 0), field("c", &T::c), field("d", &T::d, 0)};
 };
 template <> struct Record<test::One> {
   static constexpr std::string_view name = "One";
-  static inline const auto fields = std::tuple{field("a", &test::One::a)};
+  static constexpr auto fields = std::tuple{field("a", &test::One::a)};
 };
 template <class K> struct Record<test::V<K>> {
   static constexpr std::string_view name = "V";
-  static inline const auto fields = std::tuple{field("v", &test::V<K>::v)};
+  static constexpr auto fields = std::tuple{field("v", &test::V<K>::v)};
 };
 
 } // namespace quorvella::json

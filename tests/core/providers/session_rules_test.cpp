@@ -1,4 +1,5 @@
 #include "core/providers/session_rules.h"
+#include "core/providers/station_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,17 @@ TEST(SessionRules, NeedsLoginWhenTheKindsSessionIsMissing) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(station_needs_login(c.s), c.needs) << c.name;
+}
+
+// The user id belongs to a session exactly where the station form asks for it with manual credentials.
+TEST(SessionRules, EveryKindLacksASessionWithoutTheUserIdExactlyWhenItsFormAsksForOne) {
+  for (const auto& kind : input::station_type_names) {
+    const bool asked = rules(kind.value).needs_user_id;
+    EXPECT_EQ(station_needs_login(station(std::string(kind.text), "login", "u", "p", "session=abc", " ")), asked)
+        << kind.text;
+    EXPECT_FALSE(station_needs_login(station(std::string(kind.text), "login", "u", "p", "session=abc", "42")))
+        << kind.text;
+  }
 }
 
 } // namespace

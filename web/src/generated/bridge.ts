@@ -179,6 +179,11 @@ export interface LowBalanceAlertPayload {
   totalCount: number;
 }
 
+export interface WindowPosition {
+  x: number;
+  y: number;
+}
+
 /** Every command of the program: its argument object and its answer. */
 export interface Commands {
   add_station: { args: { station: Station }; answer: AppData };
@@ -228,6 +233,7 @@ export interface Events {
   'update-popup-data': UpdateWindowPayload;
   'force-reminder-data': ForceReminderPayload;
   'low-balance-alert-data': LowBalanceAlertPayload;
+  'window-moved': WindowPosition;
 }
 
 /** The settings of a new store. */
@@ -247,9 +253,9 @@ export const currencySymbols: ReadonlyMap<string, string> = new Map([['CNY', '¥
 /** The label each station kind is shown by. */
 export const stationTypeLabels: ReadonlyMap<string, string> = new Map([['newapi', 'NewAPI'], ['sub2api', 'Sub2API'], ['deepseek', 'DeepSeek']]);
 
-/** What the station form asks of each kind's manual credentials. */
+/** Whether each kind is found by detection, and what the station form asks of its manual credentials. */
 export const stationKindRules = {
-  newapi: { needsUserId: true, blankCredentialIsNone: false },
-  sub2api: { needsUserId: false, blankCredentialIsNone: false },
-  deepseek: { needsUserId: false, blankCredentialIsNone: true },
-} as const satisfies Record<StationType, { needsUserId: boolean; blankCredentialIsNone: boolean }>;
+  newapi: { family: 'relay', needsUserId: true, blankCredentialIsNone: false },
+  sub2api: { family: 'relay', needsUserId: false, blankCredentialIsNone: false },
+  deepseek: { family: 'provider', needsUserId: false, blankCredentialIsNone: true },
+} as const satisfies Record<StationType, { family: 'relay' | 'provider'; needsUserId: boolean; blankCredentialIsNone: boolean }>;

@@ -1,6 +1,6 @@
 // The pages' only way to the program and the window shell. The shell defines window.__QUORVELLA_IPC__ before any
 // page script runs; nothing else in the pages may touch it.
-import type { Commands, Events } from '../generated/bridge';
+import type { Commands, Events, WindowPosition } from '../generated/bridge';
 
 export interface QuorvellaIpc {
   label: string;
@@ -31,11 +31,6 @@ export interface BridgeEvent<T> {
 export interface LogicalSize {
   width: number;
   height: number;
-}
-
-export interface WindowPosition {
-  x: number;
-  y: number;
 }
 
 export interface DialogFilter {
@@ -124,16 +119,11 @@ export function listen<K extends EventName>(
   event: K,
   handler: (event: BridgeEvent<EventPayload<K>>) => void,
 ): Promise<UnlistenFn> {
-  return listenTo(event, handler);
-}
-
-/** Subscribes to a program or shell event; resolves with the function that ends the subscription. */
-function listenTo<T>(event: string, handler: (event: BridgeEvent<T>) => void): Promise<UnlistenFn> {
   try {
     let stopped = false;
     // An event the transport had already queued when the page stopped listening is not delivered.
     const stop = transport().listen(event, (payload) => {
-      if (!stopped) handler({ event, payload: payload as T });
+      if (!stopped) handler({ event, payload: payload as EventPayload<K> });
     });
     return Promise.resolve(() => {
       if (stopped) return;
@@ -154,7 +144,7 @@ export const currentWindow = {
   setMinSize: (size: LogicalSize | null): Promise<void> => call('plugin:window|set_min_size', { size: sizeArg(size) }),
   setMaxSize: (size: LogicalSize | null): Promise<void> => call('plugin:window|set_max_size', { size: sizeArg(size) }),
   onMoved: (handler: (event: BridgeEvent<WindowPosition>) => void): Promise<UnlistenFn> =>
-    listenTo<WindowPosition>('window-moved', handler),
+    listen('window-moved', handler),
 };
 
 function sizeArg(size: LogicalSize | null): LogicalSize | null {

@@ -216,7 +216,7 @@ describe('WidgetApp data and settings', () => {
     const view = await start(appData(1));
     view.unmount();
     await flush();
-    for (const event of ['snapshot-updated', 'stations-changed', 'settings-updated', 'window-moved']) {
+    for (const event of ['snapshot-updated', 'stations-changed', 'settings-updated', 'window-moved'] as const) {
       expect(ipc.listenerCount(event)).toBe(0);
     }
   });

@@ -1,8 +1,9 @@
 import { stationKindRules } from '../../../generated/bridge';
 import type { StationType } from './types';
 
-// What the pages show and ask for by station kind; the kind's label and what its manual credentials need come
-// from the program's own table.
+// What the pages show and ask for by station kind; whether the kind is found by detection, its label and what its
+// manual credentials need come from the program's own tables. The program's rules are spread last, so a page entry
+// that states one of them again fails the type check instead of replacing it.
 
 /** Relays are found by detecting an address; a provider has a fixed address and its own tab. */
 export type StationFamily = 'relay' | 'provider';
@@ -26,8 +27,6 @@ interface StationKind {
 
 export const stationKinds = {
   newapi: {
-    ...stationKindRules.newapi,
-    family: 'relay',
     detectionClearsCredentials: false,
     usernameLabel: '登录账号',
     manualTabLabel: '手动凭证',
@@ -35,10 +34,9 @@ export const stationKinds = {
     loginHint: '保存时会自动登录获取 `cookie` 和 `new_api_user`，后续 cookie 失效也会自动重登。',
     showsPerformance: true,
     showsToday: false,
+    ...stationKindRules.newapi,
   },
   sub2api: {
-    ...stationKindRules.sub2api,
-    family: 'relay',
     detectionClearsCredentials: true,
     usernameLabel: '登录邮箱',
     manualTabLabel: '手动凭证',
@@ -46,10 +44,9 @@ export const stationKinds = {
     loginHint: '保存时会自动登录获取 Bearer Token，后续令牌失效时会自动重登。',
     showsPerformance: true,
     showsToday: true,
+    ...stationKindRules.sub2api,
   },
   deepseek: {
-    ...stationKindRules.deepseek,
-    family: 'provider',
     detectionClearsCredentials: false,
     usernameLabel: '手机号/邮箱',
     manualTabLabel: 'API Key / Token',
@@ -57,6 +54,7 @@ export const stationKinds = {
     loginHint: '保存时会自动登录获取 Token，用于查询余额，令牌失效会自动重登。',
     showsPerformance: false,
     showsToday: false,
+    ...stationKindRules.deepseek,
   },
 } as const satisfies Record<StationType, StationKind>;
 

@@ -1,4 +1,4 @@
-#include "core/json/record.h"
+#include "core/json/record_reading.h"
 
 #include "core/text/fill.h"
 
