@@ -29,7 +29,8 @@ protected:
   void set_concurrency(std::uint64_t n) { state->app_data->lock()->settings.refreshConcurrency = n; }
   // Each station's balance by id; fetches of other stations give 100.
   void balances(std::map<std::string, double> by_id) {
-    provider.on_fetch = [by_id](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+    provider.on_fetch = [by_id](const Station& s,
+                                const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
       auto it = by_id.find(s.id);
       return ScriptedProvider::success_snapshot(s.id, it == by_id.end() ? 100 : it->second, kNow);
     };
@@ -68,7 +69,7 @@ TEST_F(RefreshStations, MergesInStartOrderAndStartsAChunkOnlyAfterThePreviousMer
   std::condition_variable cv;
   bool third_done = false;
   std::map<std::string, std::size_t> merged_at_start;
-  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
     const std::size_t merged = state->app_data->lock()->snapshots.size();
     std::unique_lock lock(m);
     merged_at_start[s.id] = merged;
@@ -116,7 +117,8 @@ TEST_F(RefreshStations, ResultsThatComeInTogetherAreOnDiskBeforeTheirEvents) {
     std::mutex m;
     std::condition_variable cv;
     int others_done = 0;
-    provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+    provider.on_fetch = [&](const Station& s,
+                            const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
       std::unique_lock lock(m);
       if (s.id == "s1") {
         EXPECT_TRUE(cv.wait_for(lock, 10s, [&] { return others_done == 3; }));
@@ -193,7 +195,7 @@ TEST_F(RefreshStations, AFailedSaveDoesNotStopThePassNorLoseTheOtherAlerts) {
 TEST_F(RefreshStations, ATaskEndingByAnExceptionStopsTheCallWithItsText) {
   use_stations({make_station("s1", 10), make_station("s2"), make_station("s3"), make_station("s4")});
   set_concurrency(3);
-  provider.on_fetch = [](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+  provider.on_fetch = [](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
     if (s.id == "s2")
       throw std::runtime_error("provider broke");
     return ScriptedProvider::success_snapshot(s.id, 1, kNow);
@@ -291,7 +293,7 @@ TEST_F(RefreshStations, TheLoopReadsTheIntervalAfterThePassAndSkipsDisabledStati
   runtime::Runtime& loop_runtime = loop->runtime;
   use_stations({make_station("s1"), make_station("s2")});
   state->app_data->lock()->stations[1].enabled = false;
-  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
     state->app_data->lock()->settings.globalRefreshIntervalSec = 3600;
     return ScriptedProvider::success_snapshot(s.id, 1, kNow);
   };
