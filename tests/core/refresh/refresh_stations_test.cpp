@@ -305,3 +305,48 @@ TEST_F(RefreshStations, TheLoopReadsTheIntervalAfterThePassAndSkipsDisabledStati
 
 } // namespace
 } // namespace quorvella::refresh
+
+namespace quorvella::refresh {
+namespace {
+
+// A station that answers 429 with a Retry-After is left alone by the loop until then, keeping its card; the user's
+// refresh still asks it, and a station that answers again is let go.
+TEST_F(RefreshStations, AStationThatAskedForAPauseIsSkippedByTheLoopUntilThen) {
+  use_stations({make_station("s1"), make_station("s2")});
+  bool limited = true;
+  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
+    if (s.id == "s1" && limited) {
+      net::StationFailure f = net::failure_of(net::FailureKind::rate_limited);
+      f.status = 429;
+      f.retry_after = "120";
+      return std::unexpected(f);
+    }
+    return testing::ScriptedProvider::success_snapshot(s.id, 10, kNow);
+  };
+  const auto fetches_of = [&](std::string_view id) {
+    const auto calls = provider.calls();
+    return std::ranges::count(calls, "fetch " + std::string(id));
+  };
+  refresh_pass(env(), *state);
+  EXPECT_EQ(fetches_of("s1"), 1);
+  const auto card = state->app_data->lock()->snapshots;
+
+  clock.advance(std::chrono::seconds(119));
+  refresh_pass(env(), *state);
+  EXPECT_EQ(fetches_of("s1"), 1) << "held for the two minutes it asked for";
+  EXPECT_EQ(fetches_of("s2"), 2);
+  EXPECT_EQ(state->app_data->lock()->snapshots[0], card[0]) << "the held station keeps its card";
+
+  ASSERT_TRUE(refresh_station(env(), *state, "s1"));
+  EXPECT_EQ(fetches_of("s1"), 2) << "the user's refresh still asks";
+  ASSERT_TRUE(refresh_all(env(), *state));
+  EXPECT_EQ(fetches_of("s1"), 3) << "and so does the user's refresh of all";
+
+  limited = false;
+  ASSERT_TRUE(refresh_station(env(), *state, "s1"));
+  refresh_pass(env(), *state);
+  EXPECT_EQ(fetches_of("s1"), 5) << "a station that answered is let go";
+}
+
+} // namespace
+} // namespace quorvella::refresh
