@@ -22,7 +22,7 @@ template <class Fetch> void run(benchmark::State& state, const Station& station,
   for (auto _ : state) {
     auto snapshot = fetch(context, station, settings);
     if (!snapshot) {
-      state.SkipWithError(snapshot.error().c_str());
+      state.SkipWithError(snapshot.error().detail.c_str());
       break;
     }
     benchmark::DoNotOptimize(snapshot->models.data());

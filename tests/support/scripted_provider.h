@@ -12,8 +12,8 @@ namespace quorvella::testing {
 
 class ScriptedProvider final : public refresh::StationProvider {
 public:
-  using Login = std::function<std::expected<Station, std::string>(const Station&)>;
-  using Fetch = std::function<std::expected<BalanceSnapshot, std::string>(const Station&, const AppSettings&)>;
+  using Login = std::function<std::expected<Station, net::StationFailure>(const Station&)>;
+  using Fetch = std::function<std::expected<BalanceSnapshot, net::StationFailure>(const Station&, const AppSettings&)>;
 
   // By default a sign-in returns the station with cookie "fresh" and user "1", and a fetch succeeds with a
   // balance of 100.
@@ -21,10 +21,10 @@ public:
     Station out = s;
     out.cookie = "fresh";
     out.newApiUser = "1";
-    return std::expected<Station, std::string>(out);
+    return std::expected<Station, net::StationFailure>(out);
   };
   Fetch on_fetch = [](const Station& s, const AppSettings&) {
-    return std::expected<BalanceSnapshot, std::string>(success_snapshot(s.id, 100));
+    return std::expected<BalanceSnapshot, net::StationFailure>(success_snapshot(s.id, 100));
   };
 
   static BalanceSnapshot success_snapshot(std::string station_id, double balance, std::int64_t fetched_at = 0) {
@@ -48,12 +48,12 @@ public:
     calls_.push_back(std::move(entry));
   }
 
-  std::expected<Station, std::string> login_station(const Station& station) const override {
+  std::expected<Station, net::StationFailure> login_station(const Station& station) const override {
     mark("login " + station.id);
     return on_login(station);
   }
-  std::expected<BalanceSnapshot, std::string> fetch_station_info(const Station& station,
-                                                                 const AppSettings& settings) const override {
+  std::expected<BalanceSnapshot, net::StationFailure> fetch_station_info(const Station& station,
+                                                                         const AppSettings& settings) const override {
     mark("fetch " + station.id);
     return on_fetch(station, settings);
   }

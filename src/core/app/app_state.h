@@ -9,6 +9,7 @@
 //   holding one.
 // - Saves of the store go through the guard, so they never overlap and the exit routine can wait for one.
 #include "core/app/pending_confirmations.h"
+#include "core/app/refresh_holds.h"
 #include "core/model/app_data.h"
 #include "core/model/command_inputs.h"
 #include "core/model/force_reminder_payload.h"
@@ -129,6 +130,7 @@ struct AppState {
   ValueSlot<std::optional<LowBalanceAlertPayload>> low_balance_alert;
   ValueSlot<std::optional<ForceReminderPayload>> force_reminder_payload;
   ConsoleNames console_names;
+  RefreshHolds refresh_holds;
   // The quiet time after a decline is a deadline, which a change of the system time must not stretch.
   PendingConfirmations link_questions{time::monotonic_clock()};
 };

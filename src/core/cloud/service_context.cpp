@@ -15,7 +15,12 @@ std::expected<net::HttpClient, std::string> ServiceContext::client(std::chrono::
   net::HttpClientOptions options;
   options.total_timeout = timeout;
   options.extra_ca_file = extra_ca_file;
-  return net::build_http_client(options);
+  // The maker's service is no station: a move of its address is followed like any redirect.
+  options.stops_where_moved = false;
+  auto client = net::build_http_client(options);
+  if (!client)
+    return std::unexpected(std::move(client.error().detail));
+  return std::move(*client);
 }
 
 } // namespace quorvella::cloud

@@ -118,7 +118,7 @@ VersionCheck check_required_update(const ServiceContext& ctx) {
       net::Method::get, *address, {{"accept", "application/json"}, {"cache-control", "no-store"}}, std::nullopt};
   auto reply = client->send(request);
   if (!reply)
-    return std::unexpected(std::move(reply.error()));
+    return std::unexpected(std::move(reply.error().detail));
   if (reply->status < 200 || reply->status > 299)
     return std::unexpected("更新服务返回 HTTP " + net::status_text(reply->status));
   auto envelope = deserialize_api_success(reply->body);

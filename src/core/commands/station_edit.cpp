@@ -2,6 +2,7 @@
 
 #include "core/commands/answers.h"
 #include "core/crypto/random.h"
+#include "core/net/failure_message.h"
 #include "core/providers/dispatch.h"
 #include "core/providers/station_rules.h"
 #include "core/store/normalize.h"
@@ -21,7 +22,7 @@ std::expected<void, std::string> settle_credentials(CommandContext& env, Station
       return std::unexpected(std::string(login_fields_missing_text));
     auto signed_in = providers::login_station(env.providers, s);
     if (!signed_in)
-      return std::unexpected(signed_in.error());
+      return std::unexpected(net::failure_message(signed_in.error()));
     s = std::move(*signed_in);
     return {};
   }

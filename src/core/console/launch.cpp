@@ -4,6 +4,7 @@
 #include "core/context/window_labels.h"
 #include "core/input/cleaners.h"
 #include "core/json/value.h"
+#include "core/net/failure_message.h"
 #include "core/net/http_client.h"
 #include "core/providers/dispatch.h"
 #include "core/providers/newapi_request.h"
@@ -64,13 +65,13 @@ std::expected<ConsolePlan, std::string> newapi_plan(const ConsoleContext& env, a
   const std::string origin = url::station_origin(refreshed.baseUrl);
   auto client = net::build_http_client(env.providers.http);
   if (!client)
-    return std::unexpected(client.error());
+    return std::unexpected(net::failure_message(client.error()));
   auto user = providers::request_json(*client, origin + "/api/user/self", refreshed);
   if (!user)
-    return std::unexpected(user.error());
+    return std::unexpected(net::failure_message(user.error()));
   auto status = providers::request_json(*client, origin + "/api/status", refreshed);
   if (!status)
-    return std::unexpected(status.error());
+    return std::unexpected(net::failure_message(status.error()));
 
   ConsolePlan plan;
   plan.session = build_newapi_console_script(
@@ -99,7 +100,7 @@ std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleContext& env, 
     auto login =
         providers::login_sub2api(env.providers, refreshed.baseUrl, refreshed.loginUsername, refreshed.loginPassword);
     if (!login)
-      return std::unexpected(login.error());
+      return std::unexpected(net::failure_message(login.error()));
     if (auto saved =
             write_back(env, state, refreshed.id,
                        [&](Station& stored) { stored.cookie = input::normalize_token_input(login->access_token); });
@@ -115,11 +116,11 @@ std::expected<ConsolePlan, std::string> sub2api_plan(const ConsoleContext& env, 
       return std::unexpected(std::string("缺少 Sub2API access token"));
     auto client = net::build_http_client(env.providers.http);
     if (!client)
-      return std::unexpected(client.error());
+      return std::unexpected(net::failure_message(client.error()));
     const std::string url = url::station_origin(refreshed.baseUrl) + "/api/v1/auth/me?timezone=Asia%2FShanghai";
     auto me = providers::sub2api_get(*client, url, token, deserialize_sub2api_value_reply);
     if (!me)
-      return std::unexpected(me.error());
+      return std::unexpected(net::failure_message(me.error()));
     user_json = json::to_json(*me);
     expires_at_ms = providers::token_expiry(token).value_or(providers::millis_after_seconds(env.providers.clock, 0));
   }
@@ -200,7 +201,7 @@ Status launch_station_console(const ConsoleContext& env, app::AppState& state, s
   const ConsoleKind& console = console_kind(*kind);
   auto refreshed = providers::ensure_station_session(env.providers, *stored);
   if (!refreshed)
-    return std::unexpected(refreshed.error());
+    return std::unexpected(net::failure_message(refreshed.error()));
 
   auto plan = console.plan(env, state, *refreshed);
   if (!plan)

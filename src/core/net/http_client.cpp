@@ -4,6 +4,7 @@
 #include "core/net/curl_api.h"
 #include "core/net/redirect.h"
 #include "core/net/transfer_failure.h"
+#include "core/text/outside_words.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -179,16 +180,16 @@ struct HttpClient::Impl {
   }
 
   // One request and its reply, no redirect followed.
-  std::expected<HttpReply, std::string> transfer(const Hop& hop, TimePoint deadline,
-                                                 std::optional<std::string>& location);
+  std::expected<HttpReply, StationFailure> transfer(const Hop& hop, TimePoint deadline,
+                                                    std::optional<std::string>& location);
 };
 
-std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop, TimePoint deadline,
-                                                                 std::optional<std::string>& location) {
+std::expected<HttpReply, StationFailure> HttpClient::Impl::transfer(const Hop& hop, TimePoint deadline,
+                                                                    std::optional<std::string>& location) {
   const std::string url = hop.url.href();
   const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - options.clock->now());
   if (remaining.count() <= 0)
-    return std::unexpected(failure_text(sending_error, url, timed_out));
+    return std::unexpected(failure_of(FailureKind::timed_out, failure_text(sending_error, url, timed_out)));
 
   CURL* h = handle.get();
   state = TransferState{};
@@ -207,11 +208,11 @@ std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop,
   for (const Header& header : hop.headers) {
     // "name;" is libcurl's way to send a header with an empty value.
     if (!add_line(header.value.empty() ? header.name + ";" : header.name + ": " + header.value)) {
-      return std::unexpected(failure_text(builder_error, url, out_of_memory));
+      return std::unexpected(failure_of(FailureKind::network, failure_text(builder_error, url, out_of_memory)));
     }
   }
   if (!add_line("Expect:"))
-    return std::unexpected(failure_text(builder_error, url, out_of_memory));
+    return std::unexpected(failure_of(FailureKind::network, failure_text(builder_error, url, out_of_memory)));
   curl().easy_setopt(h, CURLOPT_HTTPHEADER, lines.get());
   headers = std::move(lines);
 
@@ -230,13 +231,13 @@ std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop,
   const CURLcode code = curl().easy_perform(h);
   if (code != CURLE_OK) {
     if (state.body_too_large)
-      return std::unexpected(failure_text(body_error, url, body_too_large));
+      return std::unexpected(failure_of(FailureKind::network, failure_text(body_error, url, body_too_large)));
     TransferFailure failure;
     failure.curl_code = code == CURLE_ABORTED_BY_CALLBACK && state.deadline_passed ? CURLE_OPERATION_TIMEDOUT : code;
     failure.final_headers_seen = state.final_headers_seen;
     curl().easy_getinfo(h, CURLINFO_OS_ERRNO, &failure.os_errno);
     failure.curl_message = error_buffer;
-    return std::unexpected(describe_transfer_failure(failure, url));
+    return std::unexpected(failure_of(transfer_failure_kind(failure), describe_transfer_failure(failure, url)));
   }
 
   HttpReply reply;
@@ -245,6 +246,7 @@ std::expected<HttpReply, std::string> HttpClient::Impl::transfer(const Hop& hop,
   reply.status = static_cast<int>(status);
   reply.set_cookies = header_values(h, "Set-Cookie");
   reply.content_type = first_header(h, "Content-Type").value_or("");
+  reply.retry_after = first_header(h, "Retry-After").value_or("").substr(0, max_retry_after_bytes);
   reply.body = std::move(state.body);
   location = first_header(h, "Location");
   return reply;
@@ -255,8 +257,8 @@ HttpClient::HttpClient(HttpClient&&) noexcept = default;
 HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 HttpClient::~HttpClient() = default;
 
-std::expected<HttpClient, std::string> HttpClient::build(const HttpClientOptions& options) {
-  const std::string failed = failure_text(builder_error, {}, client_init_failed);
+std::expected<HttpClient, StationFailure> HttpClient::build(const HttpClientOptions& options) {
+  const StationFailure failed = failure_of(FailureKind::network, failure_text(builder_error, {}, client_init_failed));
   if (!curl_api())
     return std::unexpected(failed);
   auto impl = std::make_unique<Impl>();
@@ -268,17 +270,20 @@ std::expected<HttpClient, std::string> HttpClient::build(const HttpClientOptions
   return HttpClient(std::move(impl));
 }
 
-std::expected<HttpReply, std::string> HttpClient::send(const HttpRequest& request) {
+std::expected<HttpReply, StationFailure> HttpClient::send(const HttpRequest& request) {
+  const auto refused = [](std::string text) {
+    return std::unexpected(failure_of(FailureKind::network, std::move(text)));
+  };
   auto parsed = url::parse(request.url);
   if (!parsed)
-    return std::unexpected(std::string(builder_error));
+    return refused(std::string(builder_error));
   Hop hop{request.method, *std::move(parsed), request.headers, request.body};
   const std::string first_url = hop.url.href();
   if (!is_http_scheme(hop.url))
-    return std::unexpected(failure_text(builder_error, first_url));
+    return refused(failure_text(builder_error, first_url));
   for (const Header& header : hop.headers) {
     if (!is_valid_header_name(header.name) || !is_valid_header_value(header.value)) {
-      return std::unexpected(failure_text(builder_error, first_url));
+      return refused(failure_text(builder_error, first_url));
     }
   }
 
@@ -288,12 +293,19 @@ std::expected<HttpReply, std::string> HttpClient::send(const HttpRequest& reques
     auto reply = impl_->transfer(hop, deadline, location);
     if (!reply || !is_followed_redirect(reply->status) || !location)
       return reply;
+    if (auto moved =
+            impl_->options.stops_where_moved ? moved_origin(hop.url, reply->status, *location) : std::nullopt) {
+      StationFailure failure = failure_of(FailureKind::moved, failure_text(redirect_error, hop.url.href(), *moved));
+      failure.origin = text::outside_words(*moved);
+      failure.status = static_cast<unsigned>(reply->status);
+      return std::unexpected(std::move(failure));
+    }
     if (followed == max_redirects) {
-      return std::unexpected(failure_text(redirect_error, hop.url.href(), too_many_redirects));
+      return refused(failure_text(redirect_error, hop.url.href(), too_many_redirects));
     }
     auto next = next_hop(hop, reply->status, *location);
     if (!next)
-      return std::unexpected(failure_text(redirect_error, hop.url.href(), next.error()));
+      return refused(failure_text(redirect_error, hop.url.href(), next.error()));
     hop = *std::move(next);
   }
 }
@@ -302,7 +314,7 @@ std::string HttpReply::text() const {
   return decode_body_text(body, content_type);
 }
 
-std::expected<HttpClient, std::string> build_http_client(const HttpClientOptions& options) {
+std::expected<HttpClient, StationFailure> build_http_client(const HttpClientOptions& options) {
   return HttpClient::build(options);
 }
 

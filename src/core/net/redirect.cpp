@@ -29,6 +29,15 @@ bool is_followed_redirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+std::optional<std::string> moved_origin(const url::Url& current, int status, std::string_view location) {
+  if ((status != 301 && status != 308) || !text::is_valid_utf8(location))
+    return std::nullopt;
+  auto target = url::parse(location, &current);
+  if (!target || !is_http_scheme(*target) || url::same_origin(current, *target))
+    return std::nullopt;
+  return target->origin();
+}
+
 bool is_http_scheme(const url::Url& u) {
   return u.scheme == "http" || u.scheme == "https";
 }

@@ -26,6 +26,10 @@ bool is_followed_redirect(int status);
 // origin, and a hop that would carry a body there is refused.
 std::expected<Hop, std::string> next_hop(const Hop& current, int status, std::string_view location);
 
+// The origin a permanent redirect (301, 308) moves the request to, when that is another origin: the station
+// moved, and neither its credentials nor its password would go along.
+std::optional<std::string> moved_origin(const url::Url& current, int status, std::string_view location);
+
 // Only these schemes ever reach libcurl.
 bool is_http_scheme(const url::Url& u);
 

@@ -97,4 +97,18 @@ std::string describe_transfer_failure(const TransferFailure& f, std::string_view
   return failure_text(sending_error, url, cause);
 }
 
+FailureKind transfer_failure_kind(const TransferFailure& f) {
+  const int code = f.curl_code;
+  if (code == CURLE_OPERATION_TIMEDOUT || (code == CURLE_COULDNT_CONNECT && f.os_errno == ETIMEDOUT))
+    return FailureKind::timed_out;
+  if (code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST)
+    return FailureKind::name_lookup;
+  if (is_tls_failure(code))
+    return FailureKind::certificate;
+  if (code == CURLE_COULDNT_CONNECT || code == CURLE_PARTIAL_FILE || code == CURLE_GOT_NOTHING ||
+      code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR)
+    return FailureKind::connection;
+  return FailureKind::network;
+}
+
 } // namespace quorvella::net

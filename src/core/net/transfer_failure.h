@@ -1,7 +1,8 @@
 #pragma once
-// The client's failure texts. Each starts with a fixed prefix, names the address when one belongs to
-// the failure, and ends with a cause worded so the refresh engine's user-message rules recognise it
-// (time-out, name lookup, connection, TLS).
+// The client's failure texts and kinds. Each text starts with a fixed prefix, names the address when one belongs to
+// the failure and ends with its cause; the kind, not the text, says what happened.
+#include "core/net/station_failure.h"
+
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,7 @@ struct TransferFailure {
 };
 
 std::string describe_transfer_failure(const TransferFailure& failure, std::string_view url);
+// time-out, name lookup, connection, certificate, or any other network failure.
+FailureKind transfer_failure_kind(const TransferFailure& failure);
 
 } // namespace quorvella::net

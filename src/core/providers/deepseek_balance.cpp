@@ -7,7 +7,6 @@
 #include "core/providers/deepseek_number.h"
 #include "core/providers/deepseek_summary.h"
 #include "core/providers/deepseek_usage.h"
-#include "core/providers/lasting_refusals.h"
 #include "core/providers/model_rows.h"
 #include "core/providers/sub2api.h"
 #include "core/text/fill.h"
@@ -44,12 +43,12 @@ BalanceSnapshot finish(BalanceSnapshot s, const time::Clock& clock) {
   return s;
 }
 
-std::expected<BalanceSnapshot, std::string> fetch_by_api_key(const ProviderContext& ctx, const Station& station,
-                                                             std::string_view cleaned) {
+std::expected<BalanceSnapshot, net::StationFailure> fetch_by_api_key(const ProviderContext& ctx, const Station& station,
+                                                                     std::string_view cleaned) {
   // A second cleaning can still change the text (a second "Bearer ", quotes inside quotes).
   const std::string key = input::normalize_token_input(cleaned);
   if (key.empty())
-    return std::unexpected(std::string(kMissingApiKey));
+    return std::unexpected(net::stated_failure(std::string(kMissingApiKey)));
   auto client = net::build_http_client(ctx.http);
   if (!client)
     return std::unexpected(client.error());
@@ -64,22 +63,24 @@ std::expected<BalanceSnapshot, std::string> fetch_by_api_key(const ProviderConte
   const std::string& body = reply->text;
   // The service's own words ("Authentication Fails, …") add nothing for the user, who must make a new key.
   if (reply->status == 401 && deserialize_deepseek_api_error_envelope(body))
-    return std::unexpected(std::string(deepseek_api_key_refused));
-  if (reply->status < 200 || reply->status > 299) {
-    return std::unexpected(net::http_status_message(reply->status, url, body));
-  }
+    return std::unexpected(net::failure_of(net::FailureKind::deepseek_api_key_refused));
+  if (reply->status < 200 || reply->status > 299)
+    return std::unexpected(net::status_failure(*reply, url));
   auto balance = deserialize_deepseek_balance_response(body);
   if (!balance)
     return std::unexpected(
-        text::fill("解析 DeepSeek 余额失败: {}\n响应前200字符: {}", {balance.error(), net::body_preview(body)}));
+        net::failure_of(net::FailureKind::unreadable_reply, text::fill("解析 DeepSeek 余额失败: {}\n响应前200字符: {}",
+                                                                       {balance.error(), net::body_preview(body)})));
   const auto info = pick_cny_balance_info(balance->balance_infos);
   if (!info)
-    return std::unexpected("DeepSeek 余额响应缺少 balance_infos");
+    return std::unexpected(net::stated_failure("DeepSeek 余额响应缺少 balance_infos"));
   const auto amount = deepseek_number(info->total_balance.text);
   if (!amount) {
     const bool blank = text::is_blank(info->total_balance.text);
-    return std::unexpected(text::fill("解析 DeepSeek total_balance 失败: {}",
-                                      {blank ? "cannot parse float from empty string" : "invalid float literal"}));
+    return std::unexpected(
+        net::failure_of(net::FailureKind::unreadable_reply,
+                        text::fill("解析 DeepSeek total_balance 失败: {}",
+                                   {blank ? "cannot parse float from empty string" : "invalid float literal"})));
   }
   auto s = base_snapshot(station);
   s.currentBalance = *amount;
@@ -144,8 +145,8 @@ std::string platform_currency(const DeepSeekUserSummary& summary) {
   return "CNY";
 }
 
-std::expected<BalanceSnapshot, std::string> fetch_by_platform(const ProviderContext& ctx, const Station& station,
-                                                              std::string_view token) {
+std::expected<BalanceSnapshot, net::StationFailure> fetch_by_platform(const ProviderContext& ctx,
+                                                                      const Station& station, std::string_view token) {
   auto summary = fetch_deepseek_platform_summary(ctx, token);
   if (!summary)
     return std::unexpected(summary.error());
@@ -196,11 +197,13 @@ double deepseek_wallet_total(const DeepSeekUserSummary& summary) {
   return sum(summary.normal_wallets) + sum(summary.bonus_wallets);
 }
 
-std::expected<BalanceSnapshot, std::string> fetch_deepseek_info(const ProviderContext& ctx, const Station& station) {
+std::expected<BalanceSnapshot, net::StationFailure> fetch_deepseek_info(const ProviderContext& ctx,
+                                                                        const Station& station) {
   const std::string cleaned = input::normalize_token_input(station.cookie);
   const bool platform = station.authMode == AuthMode::login;
   if (cleaned.empty()) {
-    return std::unexpected(platform ? std::string("缺少 DeepSeek 登录信息，请重新登录") : std::string(kMissingApiKey));
+    return std::unexpected(net::stated_failure(platform ? std::string("缺少 DeepSeek 登录信息，请重新登录")
+                                                        : std::string(kMissingApiKey)));
   }
   return platform ? fetch_by_platform(ctx, station, cleaned) : fetch_by_api_key(ctx, station, cleaned);
 }

@@ -3,6 +3,7 @@
 // summary and the month's usage.
 #include "core/model/snapshot.h"
 #include "core/model/station.h"
+#include "core/net/station_failure.h"
 #include "core/providers/context.h"
 #include "core/replies/deepseek.h"
 
@@ -15,7 +16,8 @@ namespace quorvella::providers {
 
 // Platform mode when `authMode` is exactly "login", API-key mode otherwise. DeepSeek stations are never reached at
 // their `baseUrl`, only at the fixed DeepSeek origins of the context.
-std::expected<BalanceSnapshot, std::string> fetch_deepseek_info(const ProviderContext& ctx, const Station& station);
+std::expected<BalanceSnapshot, net::StationFailure> fetch_deepseek_info(const ProviderContext& ctx,
+                                                                        const Station& station);
 
 // The first entry in exactly "CNY", else the first entry.
 std::optional<DeepSeekBalanceInfo> pick_cny_balance_info(const std::vector<DeepSeekBalanceInfo>& infos);

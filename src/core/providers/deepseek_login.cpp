@@ -23,14 +23,14 @@ constexpr std::string_view kLoginFailed = "DeepSeek 登录失败";
 
 // Each stage has a client of its own, so its cookie store starts empty and dies with the stage: the platform's cookies
 // never reach the chat site.
-std::expected<net::HttpClient, std::string> stage_client(const ProviderContext& ctx) {
+std::expected<net::HttpClient, net::StationFailure> stage_client(const ProviderContext& ctx) {
   net::HttpClientOptions options = ctx.http;
   options.cookie_store = true;
   return net::build_http_client(options);
 }
 
 // Only the cookies the sign-in page sets matter, so a reply of any status will do.
-std::expected<void, std::string> visit_sign_in_page(net::HttpClient& client, const std::string& origin) {
+std::expected<void, net::StationFailure> visit_sign_in_page(net::HttpClient& client, const std::string& origin) {
   std::vector<net::Header> headers = {
       {"accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
       {"accept-language", "zh-CN,zh;q=0.9"},
@@ -121,9 +121,11 @@ PlatformOutcome judge_platform_reply(const net::HttpReply& reply) {
   return {Kind::signed_in, DeepSeekSignIn{biz.user->token, deepseek_display_name(*biz.user)}};
 }
 
-// The site's own words when there are any, else the fixed failure text.
-std::string or_login_failed(const std::string& message) {
-  return text::is_blank(message) ? std::string(kLoginFailed) : message;
+// The site's refusal in its own words when there are any, else the fixed failure text.
+net::StationFailure login_refusal(const std::string& message) {
+  if (text::is_blank(message))
+    return net::stated_failure(std::string(kLoginFailed));
+  return net::refusal_of(net::FailureKind::sign_in_refused, message);
 }
 
 } // namespace
@@ -155,8 +157,8 @@ std::optional<DeepSeekSignIn> login_deepseek_platform(const ProviderContext& ctx
   return std::nullopt;
 }
 
-std::expected<DeepSeekSignIn, std::string> login_deepseek_chat(const ProviderContext& ctx, std::string_view account,
-                                                               std::string_view password) {
+std::expected<DeepSeekSignIn, net::StationFailure>
+login_deepseek_chat(const ProviderContext& ctx, std::string_view account, std::string_view password) {
   const std::string& origin = ctx.deepseek.chat;
   auto client = stage_client(ctx);
   if (!client)
@@ -166,7 +168,7 @@ std::expected<DeepSeekSignIn, std::string> login_deepseek_chat(const ProviderCon
   const DeepSeekAccount parts = parse_deepseek_account(account);
   const auto device_id = deepseek_device_id();
   if (!device_id)
-    return std::unexpected(device_id.error());
+    return std::unexpected(net::stated_failure(device_id.error()));
 
   const std::string url = origin + "/api/v0/users/login";
   auto reply = net::read_checked_reply(
@@ -176,29 +178,31 @@ std::expected<DeepSeekSignIn, std::string> login_deepseek_chat(const ProviderCon
     return std::unexpected(reply.error());
   auto envelope = deserialize_deepseek_login_envelope(reply->text);
   if (!envelope)
-    return std::unexpected(text::fill("解析 DeepSeek 登录响应失败: {}\n响应前200字符: {}",
-                                      {envelope.error(), net::body_preview(net::mask_token_values(reply->text))}));
+    return std::unexpected(
+        net::failure_of(net::FailureKind::unreadable_reply,
+                        text::fill("解析 DeepSeek 登录响应失败: {}\n响应前200字符: {}",
+                                   {envelope.error(), net::body_preview(net::mask_token_values(reply->text))})));
   if (envelope->code != 0)
-    return std::unexpected(or_login_failed(envelope->msg));
+    return std::unexpected(login_refusal(envelope->msg));
   if (!envelope->data)
-    return std::unexpected("DeepSeek 登录失败：响应缺少 data");
+    return std::unexpected(net::stated_failure("DeepSeek 登录失败：响应缺少 data"));
   const auto& data = *envelope->data;
   if (data.biz_code != 0)
-    return std::unexpected(or_login_failed(data.biz_msg));
+    return std::unexpected(login_refusal(data.biz_msg));
   if (!data.biz_data)
-    return std::unexpected("DeepSeek 登录失败：响应缺少 biz_data");
+    return std::unexpected(net::stated_failure("DeepSeek 登录失败：响应缺少 biz_data"));
   const auto& biz = *data.biz_data;
   if (biz.code != 0)
-    return std::unexpected(or_login_failed(biz.msg));
+    return std::unexpected(login_refusal(biz.msg));
   if (!biz.user)
-    return std::unexpected("DeepSeek 登录失败：响应缺少 user");
+    return std::unexpected(net::stated_failure("DeepSeek 登录失败：响应缺少 user"));
   if (text::is_blank(biz.user->token))
-    return std::unexpected("DeepSeek 登录失败：未返回 token");
+    return std::unexpected(net::stated_failure("DeepSeek 登录失败：未返回 token"));
   return DeepSeekSignIn{biz.user->token, deepseek_display_name(*biz.user)};
 }
 
-std::expected<DeepSeekSignIn, std::string> login_deepseek(const ProviderContext& ctx, std::string_view account,
-                                                          std::string_view password) {
+std::expected<DeepSeekSignIn, net::StationFailure> login_deepseek(const ProviderContext& ctx, std::string_view account,
+                                                                  std::string_view password) {
   if (auto platform = login_deepseek_platform(ctx, account, password))
     return std::move(*platform);
   auto chat = login_deepseek_chat(ctx, account, password);
@@ -208,11 +212,12 @@ std::expected<DeepSeekSignIn, std::string> login_deepseek(const ProviderContext&
   auto checked = fetch_deepseek_platform_summary(ctx, chat->token);
   if (checked)
     return std::move(*chat);
-  if (!deepseek_token_refused(checked.error()))
+  if (checked.error().kind != net::FailureKind::request_refused)
     return std::unexpected(checked.error());
-  return std::unexpected(text::fill("DeepSeek 登录成功但平台鉴权失败：{} 的 token 不能直接用于 {}。\n"
-                                    "请使用 DeepSeek 平台账号登录（或改用 API Key 模式）。",
-                                    {origin_host(ctx.deepseek.chat), origin_host(ctx.deepseek.platform)}));
+  net::StationFailure refused = net::failure_of(net::FailureKind::deepseek_chat_token_refused, checked.error().detail);
+  refused.words = origin_host(ctx.deepseek.chat);
+  refused.origin = origin_host(ctx.deepseek.platform);
+  return std::unexpected(std::move(refused));
 }
 
 } // namespace quorvella::providers

@@ -4,7 +4,6 @@
 #include "core/net/reply_reading.h"
 #include "core/providers/deepseek_headers.h"
 #include "core/text/fill.h"
-#include "core/text/lower.h"
 #include "core/text/unicode.h"
 
 namespace quorvella::providers {
@@ -12,8 +11,11 @@ namespace {
 
 constexpr std::string_view kRequestFailed = "DeepSeek 平台请求失败";
 
-std::string or_request_failed(const std::string& message) {
-  return text::is_blank(message) ? std::string(kRequestFailed) : message;
+// The platform's refusal in its words; with none, the fixed failure text.
+net::StationFailure platform_refusal(const std::string& message) {
+  if (text::is_blank(message))
+    return net::stated_failure(std::string(kRequestFailed));
+  return net::refusal_of(net::FailureKind::request_refused, message);
 }
 
 } // namespace
@@ -29,16 +31,11 @@ std::vector<net::Header> deepseek_platform_headers(const std::string& platform_o
   };
 }
 
-bool deepseek_token_refused(std::string_view message) {
-  const std::string lower = text::to_lower(message);
-  return lower.find("invalid token") != std::string::npos || lower.find("authorization failed") != std::string::npos;
-}
-
-std::expected<DeepSeekUserSummary, std::string> fetch_deepseek_platform_summary(const ProviderContext& ctx,
-                                                                                std::string_view token) {
+std::expected<DeepSeekUserSummary, net::StationFailure> fetch_deepseek_platform_summary(const ProviderContext& ctx,
+                                                                                        std::string_view token) {
   const std::string cleaned = input::normalize_token_input(token);
   if (cleaned.empty())
-    return std::unexpected("缺少 DeepSeek 登录 Token");
+    return std::unexpected(net::stated_failure("缺少 DeepSeek 登录 Token"));
   auto client = net::build_http_client(ctx.http);
   if (!client)
     return std::unexpected(client.error());
@@ -50,23 +47,19 @@ std::expected<DeepSeekUserSummary, std::string> fetch_deepseek_platform_summary(
     return std::unexpected(reply.error());
   auto envelope = deserialize_deepseek_platform_envelope(reply->text);
   if (!envelope) {
-    return std::unexpected(text::fill("解析 DeepSeek 平台用户汇总失败: {}\n响应前200字符: {}",
-                                      {envelope.error(), net::body_preview(reply->text)}));
+    return std::unexpected(net::failure_of(net::FailureKind::unreadable_reply,
+                                           text::fill("解析 DeepSeek 平台用户汇总失败: {}\n响应前200字符: {}",
+                                                      {envelope.error(), net::body_preview(reply->text)})));
   }
   if (envelope->code != 0)
-    return std::unexpected(or_request_failed(envelope->msg));
+    return std::unexpected(platform_refusal(envelope->msg));
   if (!envelope->data)
-    return std::unexpected("DeepSeek 平台响应缺少 data");
+    return std::unexpected(net::stated_failure("DeepSeek 平台响应缺少 data"));
   auto& data = *envelope->data;
-  if (data.biz_code != 0) {
-    std::string message = or_request_failed(data.biz_msg);
-    if (deepseek_token_refused(message)) {
-      message = text::fill("{}\n请在站点里重新登录（平台登录），或切换为 API Key 模式。", {message});
-    }
-    return std::unexpected(std::move(message));
-  }
+  if (data.biz_code != 0)
+    return std::unexpected(platform_refusal(data.biz_msg));
   if (!data.biz_data)
-    return std::unexpected("DeepSeek 平台响应缺少 biz_data");
+    return std::unexpected(net::stated_failure("DeepSeek 平台响应缺少 biz_data"));
   return std::move(*data.biz_data);
 }
 

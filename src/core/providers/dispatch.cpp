@@ -9,20 +9,20 @@ namespace quorvella::providers {
 
 using url::station_origin;
 
-std::expected<BalanceSnapshot, std::string> fetch_station_info(const ProviderContext& ctx, const Station& station,
-                                                               const AppSettings& settings) {
+std::expected<BalanceSnapshot, net::StationFailure>
+fetch_station_info(const ProviderContext& ctx, const Station& station, const AppSettings& settings) {
   const auto kind = station_kind(station.stationType);
   if (!kind)
-    return std::unexpected(unsupported_kind_text(station.stationType));
+    return std::unexpected(net::stated_failure(unsupported_kind_text(station.stationType)));
   return rules(*kind).fetch(ctx, station, settings);
 }
 
-std::expected<Station, std::string> login_station(const ProviderContext& ctx, const Station& station) {
+std::expected<Station, net::StationFailure> login_station(const ProviderContext& ctx, const Station& station) {
   Station copy = station_clone(station);
   copy.baseUrl = station_origin(copy.baseUrl);
   const auto kind = station_kind(copy.stationType);
   if (!kind)
-    return std::unexpected(unsupported_kind_text(copy.stationType));
+    return std::unexpected(net::stated_failure(unsupported_kind_text(copy.stationType)));
   auto session = rules(*kind).sign_in(ctx, copy);
   if (!session)
     return std::unexpected(session.error());
@@ -33,7 +33,7 @@ std::expected<Station, std::string> login_station(const ProviderContext& ctx, co
   return copy;
 }
 
-std::expected<Station, std::string> ensure_station_session(const ProviderContext& ctx, const Station& station) {
+std::expected<Station, net::StationFailure> ensure_station_session(const ProviderContext& ctx, const Station& station) {
   if (!station_needs_login(station))
     return station_clone(station);
   return login_station(ctx, station);

@@ -3,7 +3,6 @@
 #include "core/json/value.h"
 #include "core/model/currency.h"
 #include "core/net/session_cookie.h"
-#include "core/providers/lasting_refusals.h"
 #include "core/providers/model_rows.h"
 #include "core/providers/newapi_request.h"
 #include "core/providers/range.h"
@@ -46,9 +45,10 @@ std::string newapi_user_name(const UserData& user) {
 
 } // namespace
 
-std::expected<NewApiLoginResult, std::string> login_newapi_station(const ProviderContext& context,
-                                                                   std::string_view base_url, std::string_view username,
-                                                                   std::string_view password) {
+std::expected<NewApiLoginResult, net::StationFailure> login_newapi_station(const ProviderContext& context,
+                                                                           std::string_view base_url,
+                                                                           std::string_view username,
+                                                                           std::string_view password) {
   const std::string origin = station_origin(base_url);
   auto client = net::build_http_client(context.http);
   if (!client)
@@ -77,17 +77,17 @@ std::expected<NewApiLoginResult, std::string> login_newapi_station(const Provide
   if (!envelope) {
     // The code it asks for can't be given here, so the account can't sign in with its password.
     if (auto two_step = deserialize_newapi_two_step_reply(reply->text); two_step && two_step->data.require_2fa)
-      return std::unexpected(std::string(two_step_sign_in_refused));
-    return std::unexpected(net::login_parse_failure_message(envelope.error(), reply->text));
+      return std::unexpected(net::failure_of(net::FailureKind::two_step_sign_in));
+    return std::unexpected(net::login_parse_failure(envelope.error(), reply->text));
   }
   // The station's answer to these credentials: asking again only counts against the address's sign-in limit.
   if (!envelope->success)
-    return std::unexpected(sign_in_refused(envelope->message));
+    return std::unexpected(net::refusal_of(net::FailureKind::sign_in_refused, envelope->message));
   if (!envelope->data)
-    return std::unexpected(std::string("登录成功但响应缺少用户信息"));
+    return std::unexpected(net::stated_failure("登录成功但响应缺少用户信息"));
   auto cookie = net::extract_session_cookie(reply->set_cookies);
   if (!cookie)
-    return std::unexpected(std::move(cookie.error()));
+    return std::unexpected(net::stated_failure(std::move(cookie.error())));
 
   const NewApiLoginData& data = *envelope->data;
   NewApiLoginResult result;
@@ -103,8 +103,8 @@ std::expected<NewApiLoginResult, std::string> login_newapi_station(const Provide
   return result;
 }
 
-std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderContext& context, const Station& station,
-                                                              const AppSettings& settings) {
+std::expected<BalanceSnapshot, net::StationFailure>
+fetch_newapi_info(const ProviderContext& context, const Station& station, const AppSettings& settings) {
   auto client = net::build_http_client(context.http);
   if (!client)
     return std::unexpected(std::move(client.error()));

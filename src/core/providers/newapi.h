@@ -4,6 +4,7 @@
 #include "core/model/app_data.h"
 #include "core/model/snapshot.h"
 #include "core/model/station.h"
+#include "core/net/station_failure.h"
 #include "core/providers/context.h"
 #include "core/replies/newapi.h"
 
@@ -20,12 +21,13 @@ struct NewApiLoginResult {
   std::string display_name;
 };
 
-std::expected<NewApiLoginResult, std::string> login_newapi_station(const ProviderContext& context,
-                                                                   std::string_view base_url, std::string_view username,
-                                                                   std::string_view password);
+std::expected<NewApiLoginResult, net::StationFailure> login_newapi_station(const ProviderContext& context,
+                                                                           std::string_view base_url,
+                                                                           std::string_view username,
+                                                                           std::string_view password);
 
-std::expected<BalanceSnapshot, std::string> fetch_newapi_info(const ProviderContext& context, const Station& station,
-                                                              const AppSettings& settings);
+std::expected<BalanceSnapshot, net::StationFailure>
+fetch_newapi_info(const ProviderContext& context, const Station& station, const AppSettings& settings);
 
 // The currency a station's console shows its money in, and what one US dollar of quota is worth in it.
 struct NewApiCurrency {

@@ -32,8 +32,16 @@ net::HttpRequest newapi_request_headers(net::HttpRequest request, const Station&
   return request;
 }
 
-std::expected<json::Value, std::string> request_json(net::HttpClient& client, std::string_view url,
-                                                     const Station& station) {
+std::optional<net::StationFailure> newapi_refusal(std::string_view body, std::string_view url) {
+  const auto verdict = deserialize_newapi_verdict(body);
+  if (!verdict || verdict->success || text::is_blank(verdict->message))
+    return std::nullopt;
+  return net::refusal_of(net::FailureKind::request_refused, verdict->message,
+                         net::http_status_message(200, url, net::body_preview(body)));
+}
+
+std::expected<json::Value, net::StationFailure> request_json(net::HttpClient& client, std::string_view url,
+                                                             const Station& station) {
   return request_newapi_data(client, url, station, deserialize_newapi_value_reply);
 }
 

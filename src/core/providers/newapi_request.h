@@ -10,6 +10,7 @@
 #include "core/replies/newapi.h"
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,14 @@ inline constexpr std::string_view browser_user_agent =
 // the request is sent.
 net::HttpRequest newapi_request_headers(net::HttpRequest request, const Station& station);
 
-// GET with the NewAPI header set, the reply read and judged, its body read by `reader` (one of the
-// NewAPI envelope readers); the envelope's "data", or the parse message labelled with the address.
+// A reply whose "success" is false with a message: the station refused the call in those words.
+std::optional<net::StationFailure> newapi_refusal(std::string_view body, std::string_view url);
+
+// GET with the NewAPI header set, the reply read and judged (the station's refusal in its words first), its body
+// read by `reader` (one of the NewAPI envelope readers); the envelope's "data", or the parse failure labelled with
+// the address.
 template <class Data>
-std::expected<Data, std::string>
+std::expected<Data, net::StationFailure>
 request_newapi_data(net::HttpClient& client, std::string_view url, const Station& station,
                     std::expected<NewApiEnvelope<Data>, std::string> (*reader)(std::string_view)) {
   const net::HttpRequest request =
@@ -38,14 +43,16 @@ request_newapi_data(net::HttpClient& client, std::string_view url, const Station
   auto reply = net::read_checked_reply(client, request);
   if (!reply)
     return std::unexpected(std::move(reply.error()));
+  if (auto refused = newapi_refusal(reply->text, url))
+    return std::unexpected(*std::move(refused));
   auto envelope = reader(reply->text);
   if (!envelope)
-    return std::unexpected(net::parse_failure_message(url, envelope.error(), reply->text));
+    return std::unexpected(net::parse_failure(url, envelope.error(), reply->text));
   return std::move(envelope->data);
 }
 
 // The "data" member of the reply as any JSON value (null included).
-std::expected<json::Value, std::string> request_json(net::HttpClient& client, std::string_view url,
-                                                     const Station& station);
+std::expected<json::Value, net::StationFailure> request_json(net::HttpClient& client, std::string_view url,
+                                                             const Station& station);
 
 } // namespace quorvella::providers

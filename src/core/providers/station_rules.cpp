@@ -22,29 +22,29 @@ void clean_token(Station& s) {
   s.newApiUser.clear();
 }
 
-std::expected<Session, std::string> newapi_sign_in(const ProviderContext& ctx, const Station& s) {
+std::expected<Session, net::StationFailure> newapi_sign_in(const ProviderContext& ctx, const Station& s) {
   auto r = login_newapi_station(ctx, s.baseUrl, s.loginUsername, s.loginPassword);
   if (!r)
     return std::unexpected(r.error());
   return Session{input::normalize_cookie_input(r->session_cookie), text::trim_copy(r->user_id), r->display_name};
 }
 
-std::expected<Session, std::string> sub2api_sign_in(const ProviderContext& ctx, const Station& s) {
+std::expected<Session, net::StationFailure> sub2api_sign_in(const ProviderContext& ctx, const Station& s) {
   auto r = login_sub2api(ctx, s.baseUrl, s.loginUsername, s.loginPassword);
   if (!r)
     return std::unexpected(r.error());
   return Session{input::normalize_token_input(r->access_token), "", r->display_name};
 }
 
-std::expected<Session, std::string> deepseek_sign_in(const ProviderContext& ctx, const Station& s) {
+std::expected<Session, net::StationFailure> deepseek_sign_in(const ProviderContext& ctx, const Station& s) {
   auto r = login_deepseek(ctx, s.loginUsername, s.loginPassword);
   if (!r)
     return std::unexpected(r.error());
   return Session{input::normalize_token_input(r->token), text::trim_copy(r->display_name), r->display_name};
 }
 
-std::expected<BalanceSnapshot, std::string> deepseek_fetch(const ProviderContext& ctx, const Station& s,
-                                                           const AppSettings&) {
+std::expected<BalanceSnapshot, net::StationFailure> deepseek_fetch(const ProviderContext& ctx, const Station& s,
+                                                                   const AppSettings&) {
   return fetch_deepseek_info(ctx, s);
 }
 

@@ -7,6 +7,7 @@
 #include "core/model/app_data.h"
 #include "core/model/snapshot.h"
 #include "core/model/station.h"
+#include "core/net/station_failure.h"
 #include "core/providers/context.h"
 
 #include <expected>
@@ -32,9 +33,9 @@ struct StationRules {
   bool (*lacks_session)(const Station& station);
   // A fetch refused for its session is answered by one fresh sign-in.
   bool signs_in_again;
-  std::expected<Session, std::string> (*sign_in)(const ProviderContext& ctx, const Station& station);
-  std::expected<BalanceSnapshot, std::string> (*fetch)(const ProviderContext& ctx, const Station& station,
-                                                       const AppSettings& settings);
+  std::expected<Session, net::StationFailure> (*sign_in)(const ProviderContext& ctx, const Station& station);
+  std::expected<BalanceSnapshot, net::StationFailure> (*fetch)(const ProviderContext& ctx, const Station& station,
+                                                               const AppSettings& settings);
 };
 
 const StationRules& rules(StationType kind);

@@ -4,10 +4,10 @@
 #include "core/input/cleaners.h"
 #include "core/json/record.h"
 #include "core/net/reply_reading.h"
-#include "core/providers/lasting_refusals.h"
 #include "core/providers/model_rows.h"
 #include "core/providers/range.h"
 #include "core/text/fill.h"
+#include "core/text/outside_words.h"
 #include "core/text/unicode.h"
 #include "core/time/utc8.h"
 #include "core/url/station_address.h"
@@ -39,12 +39,30 @@ std::optional<std::string> trimmed_text_member(const json::Value& user, std::str
   return std::string(trimmed);
 }
 
-// The non-blank "message" of a JSON object.
-std::optional<std::string> refusal_words(std::string_view body) {
+// What the station's own error replies carry beside the words: a machine code ("reason" of the auth handler,
+// "code" of the token check), never a WAF's.
+struct ErrorReply {
+  std::string words;
+  std::optional<std::string> reason;
+  std::optional<std::string> code;
+};
+
+std::optional<ErrorReply> error_reply(std::string_view body) {
   const auto reply = json::parse_value(body);
   if (!reply)
     return std::nullopt;
-  return trimmed_text_member(*reply, "message");
+  const json::Value* message = reply->find("message");
+  const std::string* words = message != nullptr ? message->if_string() : nullptr;
+  if (words == nullptr || text::is_blank(*words))
+    return std::nullopt;
+  return ErrorReply{text::outside_words(*words), trimmed_text_member(*reply, "reason"),
+                    trimmed_text_member(*reply, "code")};
+}
+
+// The codes the token check gives a token that no longer holds a session; any other code (an inactive user, say)
+// is a refusal no new sign-in mends.
+bool names_token_expiry(const std::optional<std::string>& code) {
+  return !code || *code == "TOKEN_EXPIRED" || *code == "INVALID_TOKEN";
 }
 
 std::string sub2api_user_name(const Sub2ApiUser& user) {
@@ -57,8 +75,24 @@ std::string sub2api_user_name(const Sub2ApiUser& user) {
 
 } // namespace
 
-std::expected<Sub2ApiLoginResult, std::string> login_sub2api(const ProviderContext& context, std::string_view base_url,
-                                                             std::string_view username, std::string_view password) {
+net::StationFailure sub2api_status_failure(const net::ReplyText& reply, std::string_view url) {
+  net::StationFailure failure = net::status_failure(reply, url);
+  if (reply.status != 401 && reply.status != 403)
+    return failure;
+  const auto said = error_reply(reply.text);
+  if (reply.status == 401 && (!said || names_token_expiry(said->code)))
+    return failure; // an expired session
+  if (said) {
+    failure.kind = net::FailureKind::request_refused;
+    failure.words = said->words;
+  }
+  return failure;
+}
+
+std::expected<Sub2ApiLoginResult, net::StationFailure> login_sub2api(const ProviderContext& context,
+                                                                     std::string_view base_url,
+                                                                     std::string_view username,
+                                                                     std::string_view password) {
   const std::string url = station_origin(base_url) + "/api/v1/auth/login";
   auto client = net::build_http_client(context.http);
   if (!client)
@@ -77,10 +111,15 @@ std::expected<Sub2ApiLoginResult, std::string> login_sub2api(const ProviderConte
   auto read = net::read_reply(*client, request);
   if (!read)
     return std::unexpected(std::move(read.error()));
-  // The station refuses these credentials (wrong, disabled, a human check asked for) in its own words.
+  // The station's auth handler refuses these credentials (wrong, disabled, a human check asked for) in its own
+  // words, a 403 with its reason code; a 403 without one is what stands in front of the station.
   if (read->status == 400 || read->status == 401 || read->status == 403) {
-    if (auto said = refusal_words(read->text))
-      return std::unexpected(sign_in_refused(*said));
+    if (auto said = error_reply(read->text); said && (read->status != 403 || said->reason)) {
+      net::StationFailure refused = net::failure_of(net::FailureKind::sign_in_refused);
+      refused.words = said->words;
+      refused.status = static_cast<unsigned>(read->status);
+      return std::unexpected(std::move(refused));
+    }
   }
   auto reply = net::check_status(*std::move(read), url, net::ReplyRole::login);
   if (!reply)
@@ -90,16 +129,16 @@ std::expected<Sub2ApiLoginResult, std::string> login_sub2api(const ProviderConte
     // The code it asks for can't be given here, so the account can't sign in with its password.
     if (auto two_step = deserialize_sub2api_two_step_reply(reply->text);
         two_step && two_step->code == 0 && two_step->data.requires_2fa)
-      return std::unexpected(std::string(two_step_sign_in_refused));
-    return std::unexpected(net::login_parse_failure_message(envelope.error(), reply->text));
+      return std::unexpected(net::failure_of(net::FailureKind::two_step_sign_in));
+    return std::unexpected(net::login_parse_failure(envelope.error(), reply->text));
   }
   if (envelope->code != 0)
-    return std::unexpected(net::refusal_message(std::move(envelope->message), "登录失败"));
+    return std::unexpected(net::refusal_of(net::FailureKind::sign_in_refused, envelope->message));
   Sub2ApiLoginData& data = envelope->data;
   Sub2ApiLoginResult result;
   result.access_token = input::normalize_token_input(data.access_token);
   if (result.access_token.empty())
-    return std::unexpected(std::string("登录成功但未返回 access token"));
+    return std::unexpected(net::stated_failure("登录成功但未返回 access token"));
   result.display_name = sub2api_display_name(data.user);
   result.user_json = json::to_json(data.user);
   if (data.expires_in > 0) {
@@ -184,11 +223,11 @@ void sort_models_by_quota_usd(std::vector<ModelUsageSummary>& rows) {
   sort_rows_largest_first(rows, &ModelUsageSummary::quotaUsd);
 }
 
-std::expected<BalanceSnapshot, std::string> fetch_sub2api_info(const ProviderContext& context, const Station& station,
-                                                               const AppSettings& settings) {
+std::expected<BalanceSnapshot, net::StationFailure>
+fetch_sub2api_info(const ProviderContext& context, const Station& station, const AppSettings& settings) {
   const std::string token = input::normalize_token_input(station.cookie);
   if (token.empty())
-    return std::unexpected(std::string("缺少 Sub2API Bearer Token，请重新登录或手动填写"));
+    return std::unexpected(net::stated_failure("缺少 Sub2API Bearer Token，请重新登录或手动填写"));
   auto client = net::build_http_client(context.http);
   if (!client)
     return std::unexpected(std::move(client.error()));

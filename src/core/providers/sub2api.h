@@ -10,6 +10,7 @@
 #include "core/providers/context.h"
 #include "core/replies/sub2api.h"
 #include "core/text/fill.h"
+#include "core/text/unicode.h"
 
 #include <cstdint>
 #include <expected>
@@ -29,8 +30,10 @@ struct Sub2ApiLoginResult {
   std::string display_name;
 };
 
-std::expected<Sub2ApiLoginResult, std::string> login_sub2api(const ProviderContext& context, std::string_view base_url,
-                                                             std::string_view username, std::string_view password);
+std::expected<Sub2ApiLoginResult, net::StationFailure> login_sub2api(const ProviderContext& context,
+                                                                     std::string_view base_url,
+                                                                     std::string_view username,
+                                                                     std::string_view password);
 
 // The trimmed "username", else the trimmed "email" of a user object, else "Sub2API 用户".
 std::string sub2api_display_name(const json::Value& user);
@@ -42,13 +45,17 @@ std::optional<std::int64_t> token_expiry(std::string_view token);
 // Now plus max(seconds, 0) seconds, in Unix milliseconds (held at the largest value on overflow).
 std::int64_t millis_after_seconds(const time::Clock& clock, std::int64_t seconds);
 
-std::expected<BalanceSnapshot, std::string> fetch_sub2api_info(const ProviderContext& context, const Station& station,
-                                                               const AppSettings& settings);
+std::expected<BalanceSnapshot, net::StationFailure>
+fetch_sub2api_info(const ProviderContext& context, const Station& station, const AppSettings& settings);
+
+// What a data call's status outside 200..299 means: a 401 whose JSON code names a token's expiry (or that names
+// none) is an expired session; a 401 or 403 with another code, or a 403 with words, is the refusal in its words.
+net::StationFailure sub2api_status_failure(const net::ReplyText& reply, std::string_view url);
 
 // GET with the Sub2API headers, the reply read and judged, the envelope checked; its "data".
 // `reader` is one of the Sub2API envelope readers.
 template <class Data>
-std::expected<Data, std::string>
+std::expected<Data, net::StationFailure>
 sub2api_get(net::HttpClient& client, std::string_view url, std::string_view token,
             std::expected<Sub2ApiEnvelope<Data>, std::string> (*reader)(std::string_view)) {
   net::HttpRequest request;
@@ -56,14 +63,19 @@ sub2api_get(net::HttpClient& client, std::string_view url, std::string_view toke
   request.headers = {{"accept", "application/json, text/plain, */*"},
                      {"accept-language", "zh"},
                      {"authorization", "Bearer " + std::string(token), true}};
-  auto reply = net::read_checked_reply(client, request);
+  auto reply = net::read_reply(client, request);
   if (!reply)
     return std::unexpected(std::move(reply.error()));
+  if (reply->status < 200 || reply->status > 299)
+    return std::unexpected(sub2api_status_failure(*reply, url));
   auto envelope = reader(reply->text);
   if (!envelope)
-    return std::unexpected(net::parse_failure_message(url, envelope.error(), reply->text));
-  if (envelope->code != 0)
-    return std::unexpected(net::refusal_message(std::move(envelope->message), text::fill("请求失败: {}", {url})));
+    return std::unexpected(net::parse_failure(url, envelope.error(), reply->text));
+  if (envelope->code != 0) {
+    if (text::is_blank(envelope->message))
+      return std::unexpected(net::stated_failure(text::fill("请求失败: {}", {url})));
+    return std::unexpected(net::refusal_of(net::FailureKind::request_refused, envelope->message));
+  }
   return std::move(envelope->data);
 }
 

@@ -28,6 +28,7 @@ bridge::Answer refresh_station(const RefreshContext& env, app::AppState& state, 
     settings = data->settings;
   }
   const RefreshResult result = refresh_station_with_retry(env.provider, env.runtime, station, settings);
+  state.refresh_holds.set(station.id, result.hold_until);
   std::vector<LowBalanceAlert> alerts;
   {
     auto data = state.app_data->lock();
@@ -43,7 +44,7 @@ bridge::Answer refresh_station(const RefreshContext& env, app::AppState& state, 
 }
 
 bridge::Answer refresh_all(const RefreshContext& env, app::AppState& state) {
-  if (auto done = refresh_enabled_stations(env, state); !done)
+  if (auto done = refresh_enabled_stations(env, state, Asked::by_user); !done)
     return std::unexpected(done.error());
   return answer_data(state);
 }

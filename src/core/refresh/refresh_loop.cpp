@@ -19,7 +19,8 @@ std::chrono::milliseconds refresh_pause(std::uint64_t interval_secs) {
   return std::chrono::seconds(static_cast<std::chrono::seconds::rep>(secs));
 }
 
-std::expected<void, std::string> refresh_enabled_stations(const RefreshContext& env, app::AppState& state) {
+std::expected<void, std::string> refresh_enabled_stations(const RefreshContext& env, app::AppState& state,
+                                                          Asked asked) {
   std::vector<Station> stations;
   AppSettings settings;
   {
@@ -27,11 +28,15 @@ std::expected<void, std::string> refresh_enabled_stations(const RefreshContext& 
     stations = enabled_stations(data->stations);
     settings = data->settings;
   }
+  if (asked == Asked::automatically) {
+    const auto now = env.runtime.clock().now();
+    std::erase_if(stations, [&](const Station& s) { return state.refresh_holds.held(s.id, now); });
+  }
   return refresh_stations(env, state, stations, settings, false);
 }
 
 void refresh_pass(const RefreshContext& env, app::AppState& state) {
-  (void)refresh_enabled_stations(env, state); // the next pass comes after the usual pause
+  (void)refresh_enabled_stations(env, state, Asked::automatically); // the next pass comes after the usual pause
 }
 
 void refresh_loop(const RefreshContext& env, app::AppState& state) {

@@ -17,10 +17,14 @@ std::vector<Station> enabled_stations(const std::vector<Station>& stations);
 
 std::chrono::milliseconds refresh_pause(std::uint64_t interval_secs);
 
-// The enabled stations and the settings copied under the data lock, then refreshed: `refresh_stations`'s result.
-std::expected<void, std::string> refresh_enabled_stations(const RefreshContext& env, app::AppState& state);
+// Who asked for a refresh: the loop skips the stations that asked for a pause, the user's refresh still asks them.
+enum class Asked { automatically, by_user };
 
-// One pass of the loop: its error is dropped.
+// The enabled stations (less the held ones when asked automatically) and the settings copied under the data lock,
+// then refreshed: `refresh_stations`'s result. A skipped station keeps its last snapshot.
+std::expected<void, std::string> refresh_enabled_stations(const RefreshContext& env, app::AppState& state, Asked asked);
+
+// One automatic pass of the loop: its error is dropped.
 void refresh_pass(const RefreshContext& env, app::AppState& state);
 
 // Never returns.

@@ -53,6 +53,11 @@ std::expected<void, std::string> refresh_stations(const RefreshContext& env, app
       while (arrived.back() && next < end && tasks[next - begin].finished())
         arrived.push_back(tasks[next++ - begin].join());
 
+      // A station that asked for a pause is held from now on; one that answered is let go.
+      for (std::size_t k = 0; k < arrived.size(); ++k)
+        if (arrived[k])
+          state.refresh_holds.set(stations[first + k].id, arrived[k]->hold_until);
+
       std::optional<std::string> task_failure;
       auto data = state.app_data->lock();
       std::vector<MergedResult> merged;

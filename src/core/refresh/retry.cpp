@@ -1,7 +1,6 @@
 #include "core/refresh/retry.h"
 
-#include "core/net/reply_reading.h"
-#include "core/providers/lasting_refusals.h"
+#include "core/net/retry_after.h"
 #include "core/providers/session_rules.h"
 #include "core/refresh/user_message.h"
 #include "core/text/fill.h"
@@ -9,51 +8,81 @@
 namespace quorvella::refresh {
 namespace {
 
-// One attempt from the input station: its result, or the attempt's error text.
-std::expected<RefreshResult, std::string> attempt(const StationProvider& provider, const Station& input,
-                                                  const AppSettings& settings) {
-  Station working = input;
-  if (providers::station_needs_login(input)) {
-    auto signed_in = provider.login_station(input);
-    if (!signed_in)
-      return std::unexpected(signed_in.error());
-    working = std::move(*signed_in);
+// The station a refresh works with: the input, or once signed in the station the sign-in returned, which the later
+// attempts keep, since a station limits sign-ins per address and each counts.
+struct Session {
+  Station station;
+  bool signed_in = false;
+};
+
+std::expected<void, net::StationFailure> sign_in(const StationProvider& provider, Session& session) {
+  auto signed_in = provider.login_station(session.station);
+  if (!signed_in)
+    return std::unexpected(std::move(signed_in.error()));
+  session.station = std::move(*signed_in);
+  session.signed_in = true;
+  return {};
+}
+
+// A session the station refuses right after this refresh's sign-in gave it: another sign-in would fare no better.
+net::StationFailure after_sign_in(net::StationFailure failure) {
+  if (net::asks_fresh_sign_in(failure.kind))
+    failure.kind = net::FailureKind::session_refused_after_sign_in;
+  return failure;
+}
+
+std::expected<BalanceSnapshot, net::StationFailure> attempt(const StationProvider& provider, Session& session,
+                                                            const AppSettings& settings) {
+  if (!session.signed_in && providers::station_needs_login(session.station)) {
+    if (auto done = sign_in(provider, session); !done)
+      return std::unexpected(std::move(done.error()));
   }
-  auto fetched = provider.fetch_station_info(working, settings);
+  auto fetched = provider.fetch_station_info(session.station, settings);
   if (fetched)
-    return RefreshResult{std::move(working), std::move(*fetched)};
-  if (!providers::lasting_refusal_in(fetched.error()).empty() || !providers::is_auth_failure(working, fetched.error()))
-    return std::unexpected(fetched.error());
-  auto again = provider.login_station(working);
-  if (!again)
-    return std::unexpected(again.error());
-  auto refetched = provider.fetch_station_info(*again, settings);
+    return fetched;
+  if (!providers::is_auth_failure(session.station, fetched.error()))
+    return fetched;
+  if (session.signed_in)
+    return std::unexpected(after_sign_in(std::move(fetched.error())));
+  if (auto done = sign_in(provider, session); !done)
+    return std::unexpected(std::move(done.error()));
+  auto refetched = provider.fetch_station_info(session.station, settings);
   if (!refetched)
-    return std::unexpected(refetched.error());
-  return RefreshResult{std::move(*again), std::move(*refetched)};
+    return std::unexpected(after_sign_in(std::move(refetched.error())));
+  return refetched;
+}
+
+// The Retry-After of a 429 or 503 read at `now`.
+std::optional<std::chrono::system_clock::time_point> hold_of(const net::StationFailure& failure,
+                                                             std::chrono::system_clock::time_point now) {
+  const bool asks_pause = failure.kind == net::FailureKind::rate_limited ||
+                          (failure.kind == net::FailureKind::service_error && failure.status == 503);
+  if (!asks_pause)
+    return std::nullopt;
+  return net::retry_after_until(failure.retry_after, now);
 }
 
 } // namespace
 
 RefreshResult refresh_station_with_retry(const StationProvider& provider, const runtime::Runtime& runtime,
                                          const Station& station, const AppSettings& settings) {
-  std::string last_error = "未知错误";
+  Session session{station};
+  net::StationFailure last = net::stated_failure("未知错误");
   for (int n = 0; n < kRefreshAttempts; ++n) {
-    auto result = attempt(provider, station, settings);
+    auto result = attempt(provider, session, settings);
     if (result)
-      return std::move(*result);
-    last_error = std::move(result.error());
-    // Neither another attempt nor another sign-in mends these, and each would ask the station again.
-    if (const std::string_view refusal = providers::lasting_refusal_in(last_error); !refusal.empty())
-      return {station, build_failure_snapshot(station, std::string(refusal), runtime.clock())};
-    // A station that limits sign-ins counts every one against the address, this refresh's too.
-    if (net::is_login_status_message(last_error, 429))
-      return {station, build_failure_snapshot(station, status_sentence(429), runtime.clock())};
+      return {std::move(session.station), std::move(*result)};
+    last = std::move(result.error());
+    if (net::ends_attempts(last.kind))
+      break;
     if (n + 1 < kRefreshAttempts)
       runtime.sleep_for(kRetryPause);
   }
-  const std::string message = text::fill("获取站点信息失败，已自动重试{}次：{}", {"2", last_error});
-  return {station, build_failure_snapshot(station, message, runtime.clock())};
+  // Only the program's own sentences are told after the attempts they took; the others say what happened.
+  if (last.kind == net::FailureKind::stated)
+    last.words = text::fill("获取站点信息失败，已自动重试{}次：{}", {"2", last.words});
+  last.held_until = hold_of(last, runtime.clock().now());
+  return {station, build_failure_snapshot(station, last, runtime.clock()), last.held_until};
 }
 
 } // namespace quorvella::refresh

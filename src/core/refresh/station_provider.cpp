@@ -4,12 +4,12 @@
 
 namespace quorvella::refresh {
 
-std::expected<Station, std::string> NetworkProvider::login_station(const Station& station) const {
+std::expected<Station, net::StationFailure> NetworkProvider::login_station(const Station& station) const {
   return providers::login_station(context_, station);
 }
 
-std::expected<BalanceSnapshot, std::string> NetworkProvider::fetch_station_info(const Station& station,
-                                                                                const AppSettings& settings) const {
+std::expected<BalanceSnapshot, net::StationFailure>
+NetworkProvider::fetch_station_info(const Station& station, const AppSettings& settings) const {
   return providers::fetch_station_info(context_, station, settings);
 }
 

@@ -4,6 +4,7 @@
 #include "core/model/app_data.h"
 #include "core/model/snapshot.h"
 #include "core/model/station.h"
+#include "core/net/station_failure.h"
 #include "core/providers/context.h"
 
 #include <expected>
@@ -14,18 +15,18 @@ namespace quorvella::refresh {
 class StationProvider {
 public:
   virtual ~StationProvider() = default;
-  virtual std::expected<Station, std::string> login_station(const Station& station) const = 0;
-  virtual std::expected<BalanceSnapshot, std::string> fetch_station_info(const Station& station,
-                                                                         const AppSettings& settings) const = 0;
+  virtual std::expected<Station, net::StationFailure> login_station(const Station& station) const = 0;
+  virtual std::expected<BalanceSnapshot, net::StationFailure> fetch_station_info(const Station& station,
+                                                                                 const AppSettings& settings) const = 0;
 };
 
 // The station providers over the network, with the given clock, HTTP options and DeepSeek origins.
 class NetworkProvider final : public StationProvider {
 public:
   explicit NetworkProvider(providers::ProviderContext context) : context_(context) {}
-  std::expected<Station, std::string> login_station(const Station& station) const override;
-  std::expected<BalanceSnapshot, std::string> fetch_station_info(const Station& station,
-                                                                 const AppSettings& settings) const override;
+  std::expected<Station, net::StationFailure> login_station(const Station& station) const override;
+  std::expected<BalanceSnapshot, net::StationFailure> fetch_station_info(const Station& station,
+                                                                         const AppSettings& settings) const override;
 
 private:
   providers::ProviderContext context_;

@@ -6,6 +6,10 @@ std::expected<NewApiLoginEnvelope, std::string> deserialize_newapi_login_envelop
   return json::read<NewApiLoginEnvelope>(body);
 }
 
+std::expected<NewApiVerdict, std::string> deserialize_newapi_verdict(std::string_view body) {
+  return json::read<NewApiVerdict>(body);
+}
+
 std::expected<NewApiEnvelope<NewApiTwoStepData>, std::string> deserialize_newapi_two_step_reply(std::string_view body) {
   return json::read<NewApiEnvelope<NewApiTwoStepData>>(body);
 }

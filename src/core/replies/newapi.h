@@ -26,6 +26,13 @@ struct NewApiLoginEnvelope {
 // The envelope of every other reply; the station's own flag and message beside `data` are skipped.
 template <class Data> struct NewApiEnvelope { Data data{}; };
 
+// The station's flag and message of any reply, read apart from its data: `success` false with words is the
+// station refusing the call (a banned user, a token it does not take), whatever the data holds.
+struct NewApiVerdict {
+  bool success = true;
+  std::string message;
+};
+
 // The sign-in answer of an account with two-step sign-in turned on: it asks for the code instead of naming the
 // account.
 struct NewApiTwoStepData {
@@ -59,6 +66,7 @@ struct NewApiModelUsage {
 };
 
 std::expected<NewApiLoginEnvelope, std::string> deserialize_newapi_login_envelope(std::string_view body);
+std::expected<NewApiVerdict, std::string> deserialize_newapi_verdict(std::string_view body);
 // Read only when the sign-in answer names no account: whether it asks for the second step.
 std::expected<NewApiEnvelope<NewApiTwoStepData>, std::string> deserialize_newapi_two_step_reply(std::string_view body);
 std::expected<NewApiEnvelope<UserData>, std::string> deserialize_newapi_user_reply(std::string_view body);
@@ -82,6 +90,13 @@ template <> struct quorvella::json::Record<quorvella::NewApiLoginEnvelope> {
   static constexpr std::string_view name = "LoginEnvelope";
   static constexpr auto fields =
       std::tuple{field("success", &T::success), field("message", &T::message), field("data", &T::data)};
+};
+
+template <> struct quorvella::json::Record<quorvella::NewApiVerdict> {
+  using T = NewApiVerdict;
+  static constexpr std::string_view name = "ApiVerdict";
+  static inline const auto fields =
+      std::tuple{field("success", &T::success, true), field("message", &T::message, std::string())};
 };
 
 template <class Data> struct quorvella::json::Record<quorvella::NewApiEnvelope<Data>> {

@@ -218,7 +218,20 @@ TEST_F(StationEdit, ARefusedSignInIsRefusedWhereverASignInAnswers) {
              testing::FakeReply::json(
                  R"({"code":401,"message":"invalid email or password","reason":"INVALID_CREDENTIALS"})", 401));
        },
-       "登录被站点拒绝：invalid email or password。请检查账号密码，或改用手动凭证"},
+       "登录被站点拒绝：\u2068invalid email or password\u2069。请检查账号密码，或改用手动凭证"},
+      {"a WAF in front, in JSON words",
+       [&] {
+         const auto waf = testing::FakeReply::json(R"({"code":403,"message":"Request blocked by WAF"})", 403);
+         newapi.server().route("*", "*", waf);
+         sub2api.server().route("*", "*", waf);
+       },
+       "站点拒绝了请求：\u2068Request blocked by WAF\u2069"},
+      {"a service error, said as the card says it",
+       [&] {
+         newapi.server().route("*", "*", testing::FakeReply::text(502, "bad gateway"));
+         sub2api.server().route("*", "*", testing::FakeReply::text(502, "bad gateway"));
+       },
+       "站点服务异常，请稍后重试"},
       {"a browser check in front",
        [&] {
          newapi.server().route("*", "*", page);

@@ -191,8 +191,7 @@ TEST_F(Console, NothingIsWrittenWhenAFetchFailsEvenAfterAFreshSignIn) {
 
   auto answer = open("n1");
   ASSERT_FALSE(answer);
-  EXPECT_TRUE(answer.error().starts_with("HTTP 500 Internal Server Error " + fake.origin() + "/api/user/self"))
-      << answer.error();
+  EXPECT_EQ(answer.error(), "站点服务异常，请稍后重试");
   EXPECT_TRUE(fake.server().requests_to("/api/status").empty());
   EXPECT_FALSE(saved());
   EXPECT_TRUE(live("n1").cookie.empty()) << "the fresh sign-in is dropped";
@@ -434,15 +433,15 @@ TEST_F(Console, Sub2ApiWithAHandTypedTokenReadsTheUserAndWritesNothing) {
 
 TEST_F(Console, Sub2ApiHandTypedTokenFailures) {
   testing::FakeSub2ApiStation fake;
-  const std::string url = fake.origin() + "/api/v1/auth/me?timezone=Asia%2FShanghai";
   const struct {
     FakeReply reply;
     std::string answer;
   } cases[] = {
-      {FakeReply::json(R"({"code":7,"message":" 令牌过期 ","data":null})"), " 令牌过期 "},
-      {FakeReply::json(R"({"code":7,"message":"  ","data":null})"), "请求失败: " + url},
-      {FakeReply::json("{\"code\":0,\"data\":null}"), "解析 " + url + " 失败: "},
-      {FakeReply::text(403, "no"), "HTTP 403 Forbidden " + url + "\nno"},
+      {FakeReply::json(R"({"code":7,"message":" 令牌过期 ","data":null})"), "站点拒绝了请求：\u2068令牌过期\u2069"},
+      // The program's own sentence naming the address is longer than a card's line.
+      {FakeReply::json(R"({"code":7,"message":"  ","data":null})"), "获取站点信息失败，请稍后重试"},
+      {FakeReply::json("{\"code\":0,\"data\":null}"), "站点返回异常，请稍后重试"},
+      {FakeReply::text(403, "no"), "登录状态已失效，请重新登录"},
   };
   Station s = station("s", "sub2api", fake.origin());
   s.authMode = AuthMode::manual;
@@ -452,13 +451,7 @@ TEST_F(Console, Sub2ApiHandTypedTokenFailures) {
     fake.server().route("GET", "/api/v1/auth/me", c.reply);
     auto answer = open("s");
     ASSERT_FALSE(answer);
-    // The reader's own error text sits between the prefix and the body's preview.
-    if (c.answer.ends_with("失败: ")) {
-      EXPECT_TRUE(answer.error().starts_with(c.answer)) << answer.error();
-      EXPECT_TRUE(answer.error().ends_with("\n响应前200字符: {\"code\":0,\"data\":null}")) << answer.error();
-    } else {
-      EXPECT_EQ(answer.error(), c.answer);
-    }
+    EXPECT_EQ(answer.error(), c.answer);
   }
   EXPECT_TRUE(shell.journal.empty());
 }

@@ -1,5 +1,6 @@
 #include "core/net/http_client.h"
-#include "support/fake_station.h"
+#include "support//fake_station.h"
+#include "support/failure_text.h"
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 #include "support/test_certificates.h"
@@ -18,9 +19,10 @@ using testing::FakeStation;
 using testing::zlib_compressed;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
-HttpClient client(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+HttpClient client(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000), bool stops_where_moved = true) {
   HttpClientOptions options;
   options.total_timeout = timeout;
+  options.stops_where_moved = stops_where_moved;
   auto built = build_http_client(options);
   EXPECT_TRUE(built.has_value());
   return *std::move(built);
@@ -32,7 +34,7 @@ HttpRequest get(std::string url, std::vector<Header> headers = {}) {
 
 std::string failure_of(HttpClient& c, const HttpRequest& r) {
   auto reply = c.send(r);
-  return reply ? "reply " + std::to_string(reply->status) : reply.error();
+  return reply ? "reply " + std::to_string(reply->status) : failure_text(reply.error());
 }
 
 TEST(HttpClient, SendsExactlyTheGivenHeadersInOrderAfterHost) {
@@ -113,6 +115,48 @@ TEST(HttpClient, RepliesCarryStatusBodyAndTheFinalSetCookiesInOrder) {
   EXPECT_EQ(reply->text(), "teapot \uFFFD body");
 }
 
+// A station's client: a permanent redirect to another origin is a station that moved. Nothing goes there, and the
+// failure names the new origin; a temporary one, or one within the origin, is followed as ever.
+TEST(HttpClient, APermanentRedirectToAnotherOriginIsAStationThatMoved) {
+  FakeStation home;
+  FakeStation other;
+  other.route("*", "*", FakeReply::json("{\"at\":\"other\"}"));
+  home.route("*", "/landing", FakeReply::json("{\"at\":\"home\"}"));
+  struct Case {
+    const char* name;
+    int status;
+    bool to_other;
+    Method method;
+    std::string outcome; // "moved", or where the reply came from
+  };
+  const Case cases[] = {
+      {"301 get to another origin", 301, true, Method::get, "moved"},
+      {"308 post to another origin", 308, true, Method::post, "moved"},
+      {"301 post to another origin", 301, true, Method::post, "moved"},
+      {"302 to another origin is followed", 302, true, Method::get, "other"},
+      {"307 get to another origin is followed", 307, true, Method::get, "other"},
+      {"301 within the origin is followed", 301, false, Method::get, "home"},
+      {"308 post within the origin is followed", 308, false, Method::post, "home"},
+  };
+  auto c = client();
+  for (const auto& k : cases) {
+    other.clear_requests();
+    home.route("*", "/go", FakeReply::redirect(k.status, k.to_other ? other.url("/landing") : "/landing"));
+    const auto body = k.method == Method::post ? std::optional<std::string>("{}") : std::nullopt;
+    auto reply = c.send({k.method, home.url("/go"), {{"cookie", "session=s"}}, body});
+    if (k.outcome == "moved") {
+      ASSERT_FALSE(reply) << k.name;
+      EXPECT_EQ(reply.error().kind, FailureKind::moved) << k.name;
+      EXPECT_EQ(reply.error().origin, other.origin()) << k.name;
+      EXPECT_TRUE(other.requests().empty()) << k.name;
+      continue;
+    }
+    ASSERT_TRUE(reply) << k.name << ": " << reply.error();
+    EXPECT_EQ(reply->body, "{\"at\":\"" + k.outcome + "\"}") << k.name;
+  }
+}
+
+// As the maker's service's client follows them, where a permanent move is one more redirect.
 TEST(HttpClient, RedirectsKeepCredentialsAndBodiesAtTheirOrigin) {
   FakeStation home;
   FakeStation other;
@@ -194,7 +238,7 @@ TEST(HttpClient, RedirectsKeepCredentialsAndBodiesAtTheirOrigin) {
        "GET",
        {"accept", "content-type"}},
   };
-  auto c = client();
+  auto c = client(std::chrono::milliseconds(5000), false);
   for (const auto& k : cases) {
     home.clear_requests();
     other.clear_requests();
@@ -204,7 +248,8 @@ TEST(HttpClient, RedirectsKeepCredentialsAndBodiesAtTheirOrigin) {
     auto reply = c.send({k.method, home.url("/go"), credentials, k.body});
     if (k.outcome != "home" && k.outcome != "other") {
       ASSERT_FALSE(reply) << k.name;
-      EXPECT_EQ(reply.error(), "error following redirect for url (" + home.url("/go") + "): " + k.outcome) << k.name;
+      EXPECT_EQ(failure_text(reply.error()), "error following redirect for url (" + home.url("/go") + "): " + k.outcome)
+          << k.name;
       EXPECT_TRUE(other.requests().empty()) << k.name;
       continue;
     }
@@ -324,7 +369,7 @@ TEST(HttpClient, DecodesCompressedRepliesWithinTheSizeLimit) {
     auto reply = c.send(get(station.url(k.path)));
     if (k.body.size() > max_body_bytes) {
       ASSERT_FALSE(reply) << k.path;
-      EXPECT_EQ(reply.error(),
+      EXPECT_EQ(failure_text(reply.error()),
                 "request or response body error for url (" + station.url(k.path) + "): response body too large");
       continue;
     }

@@ -1,6 +1,7 @@
 #include "core/providers/deepseek_balance.h"
 #include "core/text/fill.h"
-#include "support/fake_deepseek.h"
+#include "support//fake_deepseek.h"
+#include "support/failure_text.h"
 #include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST_F(DeepSeekBalanceTest, MissingCredentialsFailWithoutARequest) {
   for (const auto& c : cases) {
     const auto result = fetch_deepseek_info(ctx, deepseek_station(c.mode, c.cookie));
     ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(result.error(), c.message) << c.name;
+    EXPECT_EQ(net::failure_text(result.error()), c.message) << c.name;
   }
   EXPECT_TRUE(fake.api.requests().empty());
   EXPECT_TRUE(fake.platform.requests().empty());
@@ -172,7 +173,7 @@ TEST_F(DeepSeekBalanceTest, ApiKeyFailuresHaveTheirMessages) {
     site.api.route("GET", "/user/balance", c.reply);
     const auto result = fetch_deepseek_info(site.context(clock), deepseek_station("manual", "sk-1"));
     ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(result.error(), text::fill(c.message, {site.api.url("/user/balance")})) << c.name;
+    EXPECT_EQ(net::failure_text(result.error()), text::fill(c.message, {site.api.url("/user/balance")})) << c.name;
   }
 }
 
@@ -180,8 +181,9 @@ TEST_F(DeepSeekBalanceTest, ApiKeyBodyThatIsNoJsonShowsAPreview) {
   fake.api.route("GET", "/user/balance", FakeReply::text(200, std::string(250, 'y')));
   const auto result = fetch_deepseek_info(ctx, deepseek_station("manual", "sk-1"));
   ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().starts_with("解析 DeepSeek 余额失败: ")) << result.error();
-  EXPECT_TRUE(result.error().ends_with("\n响应前200字符: " + std::string(200, 'y'))) << result.error();
+  EXPECT_TRUE(net::failure_text(result.error()).starts_with("解析 DeepSeek 余额失败: ")) << result.error();
+  EXPECT_TRUE(net::failure_text(result.error()).ends_with("\n响应前200字符: " + std::string(200, 'y')))
+      << result.error();
 }
 
 // The month's usage as the platform reports it for 2024-03.
@@ -334,7 +336,7 @@ TEST_F(DeepSeekBalanceTest, PlatformSummaryFailureEndsTheFetch) {
                       FakeReply::json(R"({"code":0,"data":{"biz_code":40003,"biz_msg":"Authorization Failed"}})"));
   const auto result = fetch_deepseek_info(ctx, deepseek_station("login", "plat-token"));
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Authorization Failed\n请在站点里重新登录（平台登录），或切换为 API Key 模式。");
+  EXPECT_EQ(net::failure_text(result.error()), "站点拒绝了请求：\u2068Authorization Failed\u2069");
   EXPECT_EQ(fake.platform.requests().size(), 1u) << "no usage request after a failed summary";
 }
 

@@ -1,6 +1,7 @@
 #include "core/providers/deepseek_login.h"
 #include "core/text/fill.h"
-#include "support/fake_deepseek.h"
+#include "support//fake_deepseek.h"
+#include "support/failure_text.h"
 #include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,8 @@ TEST_F(DeepSeekLoginTest, TransportFailureEndsThePlatformStage) {
   for (const auto& path : posted_paths(fake.platform))
     EXPECT_EQ(path, kPlatformEndpoints[0]);
   // Only the chat outcome reaches the caller.
-  EXPECT_EQ(result.error(), "登录失败 HTTP 500 Internal Server Error " + fake.chat.url(kChatLogin) + "\n{}");
+  EXPECT_EQ(net::failure_text(result.error()),
+            "登录失败 HTTP 500 Internal Server Error " + fake.chat.url(kChatLogin) + "\n{}");
 }
 
 TEST_F(DeepSeekLoginTest, ASignInPageThatFailsDoesNotStopItsStage) {
@@ -243,14 +245,17 @@ TEST_F(DeepSeekLoginTest, ChatRepliesFailWithTheirMessages) {
   const Case cases[] = {
       {"status", FakeReply::text(500, "oops"), "登录失败 HTTP 500 Internal Server Error {}\noops"},
       {"not JSON, preview cut at 200", FakeReply::text(200, long_text), ""},
-      {"code with message", FakeReply::json(R"({"code":1,"msg":" 密码错误 "})"), " 密码错误 "},
+      {"code with message", FakeReply::json(R"({"code":1,"msg":" 密码错误 "})"),
+       "登录被站点拒绝：\u2068密码错误\u2069。请检查账号密码，或改用手动凭证"},
       {"code with blank message", FakeReply::json(R"({"code":1,"msg":" "})"), "DeepSeek 登录失败"},
       {"no data", FakeReply::json(R"({"code":0})"), "DeepSeek 登录失败：响应缺少 data"},
       {"biz_code with blank message", FakeReply::json(R"({"data":{"biz_code":3,"biz_msg":"\t"}})"),
        "DeepSeek 登录失败"},
-      {"biz_code with message", FakeReply::json(R"({"data":{"biz_code":3,"biz_msg":" 账号不存在 "}})"), " 账号不存在 "},
+      {"biz_code with message", FakeReply::json(R"({"data":{"biz_code":3,"biz_msg":" 账号不存在 "}})"),
+       "登录被站点拒绝：\u2068账号不存在\u2069。请检查账号密码，或改用手动凭证"},
       {"no biz_data", FakeReply::json(R"({"data":{"biz_code":0}})"), "DeepSeek 登录失败：响应缺少 biz_data"},
-      {"inner code", FakeReply::json(R"({"data":{"biz_data":{"code":5,"msg":"锁定"}}})"), "锁定"},
+      {"inner code", FakeReply::json(R"({"data":{"biz_data":{"code":5,"msg":"锁定"}}})"),
+       "登录被站点拒绝：\u2068锁定\u2069。请检查账号密码，或改用手动凭证"},
       {"inner code blank", FakeReply::json(R"({"data":{"biz_data":{"code":5}}})"), "DeepSeek 登录失败"},
       {"no user", FakeReply::json(R"({"data":{"biz_data":{"code":0}}})"), "DeepSeek 登录失败：响应缺少 user"},
       {"blank token", FakeReply::json(testing::deepseek_login_reply("   ")), "DeepSeek 登录失败：未返回 token"},
@@ -262,10 +267,11 @@ TEST_F(DeepSeekLoginTest, ChatRepliesFailWithTheirMessages) {
     const auto result = login_deepseek(context, "a@b.c", "pw");
     ASSERT_FALSE(result) << c.name;
     if (c.message.empty()) {
-      EXPECT_TRUE(result.error().starts_with("解析 DeepSeek 登录响应失败: ")) << result.error();
-      EXPECT_TRUE(result.error().ends_with("\n响应前200字符: " + std::string(200, 'x'))) << result.error();
+      EXPECT_TRUE(net::failure_text(result.error()).starts_with("解析 DeepSeek 登录响应失败: ")) << result.error();
+      EXPECT_TRUE(net::failure_text(result.error()).ends_with("\n响应前200字符: " + std::string(200, 'x')))
+          << result.error();
     } else {
-      EXPECT_EQ(result.error(), text::fill(c.message, {site.chat.url(kChatLogin)})) << c.name;
+      EXPECT_EQ(net::failure_text(result.error()), text::fill(c.message, {site.chat.url(kChatLogin)})) << c.name;
     }
     EXPECT_TRUE(site.platform.requests_to(kSummaryPath).empty()) << c.name;
   }
@@ -277,8 +283,8 @@ TEST_F(DeepSeekLoginTest, ChatParseFailureHidesTheToken) {
                   FakeReply::json(R"({"code":0,"data":{"biz_data":{"user":{"token":"chat-secret-token-1")"));
   const auto result = login_deepseek(ctx, "a@b.c", "pw");
   ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().starts_with("解析 DeepSeek 登录响应失败: ")) << result.error();
-  EXPECT_EQ(result.error().find("chat-secret-token-1"), std::string::npos) << result.error();
+  EXPECT_TRUE(net::failure_text(result.error()).starts_with("解析 DeepSeek 登录响应失败: ")) << result.error();
+  EXPECT_EQ(net::failure_text(result.error()).find("chat-secret-token-1"), std::string::npos) << result.error();
 }
 
 TEST_F(DeepSeekLoginTest, ChatTokenMustPassThePlatformSummary) {
@@ -293,7 +299,9 @@ TEST_F(DeepSeekLoginTest, ChatTokenMustPassThePlatformSummary) {
       {"invalid token in the business message",
        FakeReply::json(R"({"code":0,"data":{"biz_code":40003,"biz_msg":"Invalid Token"}})"), ""},
       {"authorization failed in capitals", FakeReply::json(R"({"code":1,"msg":"AUTHORIZATION FAILED"})"), ""},
-      {"other refusal passes unchanged", FakeReply::json(R"({"code":0,"data":{"biz_code":9,"biz_msg":"忙"}})"), "忙"},
+      // The platform refusing the chat token in any words: a platform sign-in is what it takes.
+      {"another refusal of the token", FakeReply::json(R"({"code":0,"data":{"biz_code":9,"biz_msg":"忙"}})"), ""},
+      {"a reply it can't read passes on", FakeReply::json(R"({"code":0})"), "DeepSeek 平台响应缺少 data"},
       {"status passes unchanged", FakeReply::text(503, "busy"), "503"},
   };
   for (const auto& c : cases) {
@@ -312,13 +320,14 @@ TEST_F(DeepSeekLoginTest, ChatTokenMustPassThePlatformSummary) {
     ASSERT_FALSE(result) << c.name;
     if (c.message->empty()) {
       const std::string chat_host = site.chat.origin().substr(7), platform_host = site.platform.origin().substr(7);
-      EXPECT_EQ(result.error(), "DeepSeek 登录成功但平台鉴权失败：" + chat_host + " 的 token 不能直接用于 " +
-                                    platform_host + notice_tail)
+      EXPECT_EQ(net::failure_text(result.error()), "DeepSeek 登录成功但平台鉴权失败：" + chat_host +
+                                                       " 的 token 不能直接用于 " + platform_host + notice_tail)
           << c.name;
     } else if (*c.message == "503") {
-      EXPECT_EQ(result.error(), "HTTP 503 Service Unavailable " + site.platform.url(kSummaryPath) + "\nbusy");
+      EXPECT_EQ(net::failure_text(result.error()),
+                "HTTP 503 Service Unavailable " + site.platform.url(kSummaryPath) + "\nbusy");
     } else {
-      EXPECT_EQ(result.error(), *c.message) << c.name;
+      EXPECT_EQ(net::failure_text(result.error()), *c.message) << c.name;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "core/providers/deepseek_summary.h"
 #include "core/text/fill.h"
-#include "support/fake_deepseek.h"
+#include "support//fake_deepseek.h"
+#include "support/failure_text.h"
 #include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@ namespace {
 using testing::FakeReply;
 
 constexpr std::string_view kSummaryPath = "/api/v0/users/get_user_summary";
-constexpr std::string_view kHint = "\n请在站点里重新登录（平台登录），或切换为 API Key 模式。";
 
 TEST(DeepSeekPlatformSummary, ChecksTheReplyInOrder) {
   struct Case {
@@ -29,15 +29,16 @@ TEST(DeepSeekPlatformSummary, ChecksTheReplyInOrder) {
        R"({"code":0,"data":{"biz_code":1,"biz_msg":"invalid token"}})"},
       {"empty object", FakeReply::json("{}"), "DeepSeek 平台响应缺少 data"},
       {"code with blank msg", FakeReply::json(R"({"code":1,"msg":" \t"})"), "DeepSeek 平台请求失败"},
-      {"code with invalid token gets no hint", FakeReply::json(R"({"code":1,"msg":" Invalid Token "})"),
-       " Invalid Token "},
+      {"code with a message: the platform's refusal in its words",
+       FakeReply::json(R"({"code":1,"msg":" Invalid Token "})"), "站点拒绝了请求：\u2068Invalid Token\u2069"},
       {"code 0 with a message passes", FakeReply::json(R"({"code":0,"msg":"ok"})"), "DeepSeek 平台响应缺少 data"},
       {"biz_code with authorization failed in capitals",
        FakeReply::json(R"({"data":{"biz_code":1,"biz_msg":"AUTHORIZATION FAILED"}})"),
-       "AUTHORIZATION FAILED" + std::string(kHint)},
+       "站点拒绝了请求：\u2068AUTHORIZATION FAILED\u2069"},
       {"biz_code with empty message", FakeReply::json(R"({"data":{"biz_code":1,"biz_msg":""}})"),
        "DeepSeek 平台请求失败"},
-      {"biz_code with another message", FakeReply::json(R"({"data":{"biz_code":1,"biz_msg":"余额不足"}})"), "余额不足"},
+      {"biz_code with another message", FakeReply::json(R"({"data":{"biz_code":1,"biz_msg":"余额不足"}})"),
+       "站点拒绝了请求：\u2068余额不足\u2069"},
       {"biz_data null", FakeReply::json(R"({"code":0,"data":{"biz_code":0,"biz_data":null}})"),
        "DeepSeek 平台响应缺少 biz_data"},
   };
@@ -52,7 +53,7 @@ TEST(DeepSeekPlatformSummary, ChecksTheReplyInOrder) {
       continue;
     }
     ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(result.error(), text::fill(c.message, {site.platform.url(kSummaryPath)})) << c.name;
+    EXPECT_EQ(net::failure_text(result.error()), text::fill(c.message, {site.platform.url(kSummaryPath)})) << c.name;
   }
 }
 
@@ -63,8 +64,9 @@ TEST(DeepSeekPlatformSummary, PlainTextShowsTheFirst200Characters) {
   const auto clock = testing::FixedClock::at_unix_secs(0);
   const auto result = fetch_deepseek_platform_summary(site.context(clock), "tok");
   ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().starts_with("解析 DeepSeek 平台用户汇总失败: ")) << result.error();
-  EXPECT_TRUE(result.error().ends_with("\n响应前200字符: " + std::string(150, 'a') + std::string(50, 'b')))
+  EXPECT_TRUE(net::failure_text(result.error()).starts_with("解析 DeepSeek 平台用户汇总失败: ")) << result.error();
+  EXPECT_TRUE(
+      net::failure_text(result.error()).ends_with("\n响应前200字符: " + std::string(150, 'a') + std::string(50, 'b')))
       << result.error();
 }
 
@@ -87,7 +89,7 @@ TEST(DeepSeekPlatformSummary, CleansTheTokenBeforeSendingIt) {
     const auto sent = site.platform.requests_to(kSummaryPath);
     if (c.sent.empty()) {
       ASSERT_FALSE(result) << c.name;
-      EXPECT_EQ(result.error(), "缺少 DeepSeek 登录 Token");
+      EXPECT_EQ(net::failure_text(result.error()), "缺少 DeepSeek 登录 Token");
       EXPECT_TRUE(sent.empty()) << c.name;
       continue;
     }

@@ -1,5 +1,6 @@
 #include "core/providers/deepseek_usage.h"
-#include "support/fixed_clock.h"
+#include "support//fixed_clock.h"
+#include "support/failure_text.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "core/providers/dispatch.h"
-#include "support/fake_deepseek.h"
+#include "support//fake_deepseek.h"
+#include "support/failure_text.h"
 #include "support/fake_newapi.h"
 #include "support/fake_station.h"
 #include "support/fake_sub2api.h"
@@ -68,7 +69,7 @@ TEST_F(DispatchTest, FetchGoesToTheProviderOfTheStoredKind) {
     deepseek.api.clear_requests();
     const auto result = fetch_station_info(ctx, station(c.kind, "manual"), settings);
     ASSERT_FALSE(result) << c.kind; // nothing is routed: every fake answers 404
-    EXPECT_TRUE(result.error().starts_with("HTTP 404 Not Found ")) << result.error();
+    EXPECT_TRUE(net::failure_text(result.error()).starts_with("HTTP 404 Not Found ")) << result.error();
     const auto at_site = site.requests();
     if (c.first_path_prefix.empty()) {
       EXPECT_TRUE(at_site.empty()) << "DeepSeek is never reached at its baseUrl";
@@ -87,10 +88,10 @@ TEST_F(DispatchTest, UnknownKindsFailWithoutARequest) {
     const std::string want = std::string("不支持的站点类型: ") + kind;
     const auto fetched = fetch_station_info(ctx, station(kind), settings);
     ASSERT_FALSE(fetched) << kind;
-    EXPECT_EQ(fetched.error(), want);
+    EXPECT_EQ(net::failure_text(fetched.error()), want);
     const auto signed_in = login_station(ctx, station(kind));
     ASSERT_FALSE(signed_in) << kind;
-    EXPECT_EQ(signed_in.error(), want);
+    EXPECT_EQ(net::failure_text(signed_in.error()), want);
     const auto ensured = ensure_station_session(ctx, station(kind));
     ASSERT_TRUE(ensured) << "an unknown kind needs no sign-in";
   }
@@ -153,7 +154,7 @@ TEST_F(DispatchTest, FailedSignInReturnsNoStation) {
   const auto before = given;
   const auto result = login_station(ctx, given);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "登录被站点拒绝：密码错误。请检查账号密码，或改用手动凭证");
+  EXPECT_EQ(net::failure_text(result.error()), "登录被站点拒绝：\u2068密码错误\u2069。请检查账号密码，或改用手动凭证");
   EXPECT_EQ(given.baseUrl, before.baseUrl);
   EXPECT_EQ(given.cookie, "old-cookie");
 }

@@ -1,6 +1,8 @@
+#include "core/net/reply_reading.h"
 #include "core/providers/newapi.h"
 #include "core/text/unicode.h"
-#include "support/fake_newapi.h"
+#include "support//fake_newapi.h"
+#include "support/failure_text.h"
 #include "support/fake_services.h"
 #include "support/fixed_clock.h"
 
@@ -30,12 +32,12 @@ protected:
 
   std::string login_error(std::string_view user = "alice", std::string_view pass = "secret") {
     auto r = login_newapi_station(context, fake.origin(), user, pass);
-    return r ? "ok" : r.error();
+    return r ? "ok" : net::failure_text(r.error());
   }
 
   std::string fetch_error() {
     auto r = fetch_newapi_info(context, signed_in(), settings);
-    return r ? "ok" : r.error();
+    return r ? "ok" : net::failure_text(r.error());
   }
 
   void login_reply(FakeReply reply) { fake.server().route("POST", "/api/user/login", std::move(reply)); }
@@ -90,14 +92,14 @@ TEST_F(NewApi, SignInFailuresInTheirOrder) {
   };
   Case cases[] = {
       {"wrong password", FakeReply::json(R"({"success":false,"message":"用户名或密码错误"})"),
-       "登录被站点拒绝：用户名或密码错误。请检查账号密码，或改用手动凭证"},
+       "登录被站点拒绝：\u2068用户名或密码错误\u2069。请检查账号密码，或改用手动凭证"},
       {"refusal trimmed", FakeReply::json(R"({"success":false,"message":" 锁定 "})"),
-       "登录被站点拒绝：锁定。请检查账号密码，或改用手动凭证"},
+       "登录被站点拒绝：\u2068锁定\u2069。请检查账号密码，或改用手动凭证"},
       {"blank refusal", FakeReply::json(R"({"success":false,"message":" \u3000"})"),
-       "登录被站点拒绝：登录失败。请检查账号密码，或改用手动凭证"},
+       "登录被站点拒绝：\u2068登录失败\u2069。请检查账号密码，或改用手动凭证"},
       {"refusal does not look at cookies",
        FakeReply::json(R"({"success":false,"message":"","data":null})").set_cookie("session=x"),
-       "登录被站点拒绝：登录失败。请检查账号密码，或改用手动凭证"},
+       "登录被站点拒绝：\u2068登录失败\u2069。请检查账号密码，或改用手动凭证"},
       {"no user data", FakeReply::json(R"({"success":true,"message":""})").set_cookie("session=x"),
        "登录成功但响应缺少用户信息"},
       {"no session cookie", FakeReply::json(R"({"success":true,"message":"","data":{"id":1}})").set_cookie("a=b"),
@@ -108,7 +110,7 @@ TEST_F(NewApi, SignInFailuresInTheirOrder) {
        "站点返回了网页而非数据（可能开启了人机验证或登录代理），请在浏览器中打开站点确认"},
       {"forbidden text", FakeReply::text(403, "forbidden"), "登录失败 HTTP 403 Forbidden " + login_url + "\nforbidden"},
       {"error page", FakeReply::text(502, html, "text/html"),
-       "登录失败 HTTP 502 Bad Gateway " + login_url + "\n" + html},
+       "登录失败 HTTP 502 Bad Gateway " + login_url + "\n" + net::body_preview(html)},
       {"missing message", FakeReply::json(R"({"success":true,"data":{"id":1}})").set_cookie("session=x"),
        "解析登录响应失败: missing field `message` at line 1 column 32\n响应前200字符: "
        R"({"success":true,"data":{"id":1}})"},
@@ -349,8 +351,9 @@ TEST_F(NewApi, FetchStopsAtTheFirstFailure) {
   fake.expire_session();
   auto r = fetch_newapi_info(context, expired, settings);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), "HTTP 401 Unauthorized " + user_url +
-                           "\n{\"success\":false,\"message\":\"无权进行此操作，未登录且未提供 access token\"}");
+  EXPECT_EQ(net::failure_text(r.error()),
+            "HTTP 401 Unauthorized " + user_url +
+                "\n{\"success\":false,\"message\":\"无权进行此操作，未登录且未提供 access token\"}");
   EXPECT_EQ(fake.server().requests().size(), 1u);
 
   struct Case {
@@ -366,8 +369,10 @@ TEST_F(NewApi, FetchStopsAtTheFirstFailure) {
       {"server error with json is not parsed", "/api/user/self", FakeReply::json(R"({"data":1})", 500),
        "HTTP 500 Internal Server Error " + user_url + "\n{\"data\":1}", 1},
       {"refusal without data", "/api/user/self", FakeReply::json(R"({"success":false,"message":"x"})"),
+       "站点拒绝了请求：\u2068x\u2069", 1},
+      {"no data", "/api/user/self", FakeReply::json(R"({"success":true,"message":"x"})"),
        "解析 " + user_url +
-           " 失败: missing field `data` at line 1 column 31\n响应前200字符: " + R"({"success":false,"message":"x"})",
+           " 失败: missing field `data` at line 1 column 30\n响应前200字符: " + R"({"success":true,"message":"x"})",
        1},
       {"no such status phrase", "/api/status", FakeReply::text(599, "odd"),
        "HTTP 599 <unknown status code> " + status_url + "\nodd", 2},
@@ -382,8 +387,9 @@ TEST_F(NewApi, FetchStopsAtTheFirstFailure) {
     auto result = fetch_newapi_info(context, s, settings);
     ASSERT_FALSE(result) << c.name;
     std::string want = c.error;
-    want.replace(want.find(fake.origin()), fake.origin().size(), origin);
-    EXPECT_EQ(result.error(), want) << c.name;
+    if (const auto at = want.find(fake.origin()); at != std::string::npos)
+      want.replace(at, fake.origin().size(), origin);
+    EXPECT_EQ(net::failure_text(result.error()), want) << c.name;
     EXPECT_EQ(station.server().requests().size(), c.sent) << c.name;
   }
 }

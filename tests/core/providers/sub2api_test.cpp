@@ -1,6 +1,7 @@
 #include "core/crypto/base64.h"
 #include "core/providers/sub2api.h"
-#include "support/fake_services.h"
+#include "support//fake_services.h"
+#include "support/failure_text.h"
 #include "support/fake_sub2api.h"
 #include "support/fixed_clock.h"
 
@@ -44,7 +45,7 @@ protected:
 
   std::string fetch_error() {
     auto r = fetch_sub2api_info(context, station(), settings);
-    return r ? "ok" : r.error();
+    return r ? "ok" : net::failure_text(r.error());
   }
 
   void login_reply(FakeReply reply) { fake.server().route("POST", "/api/v1/auth/login", std::move(reply)); }
@@ -105,15 +106,17 @@ TEST_F(Sub2Api, SignInFailures) {
        "站点返回了网页而非数据（可能开启了人机验证或登录代理），请在浏览器中打开站点确认"},
       {"refused in the station's words, trimmed",
        FakeReply::json(R"({"code":401,"message":" invalid email or password ","reason":"INVALID_CREDENTIALS"})", 401),
-       "登录被站点拒绝：invalid email or password。请检查账号密码，或改用手动凭证"},
+       "登录被站点拒绝：\u2068invalid email or password\u2069。请检查账号密码，或改用手动凭证"},
       {"refused without words", FakeReply::json(R"({"code":403,"message":" ","reason":"USER_NOT_ACTIVE"})", 403),
        "登录失败 HTTP 403 Forbidden " + url + "\n" + R"({"code":403,"message":" ","reason":"USER_NOT_ACTIVE"})"},
       {"not found is no refusal", FakeReply::json(R"({"code":404,"message":"not found"})", 404),
        "登录失败 HTTP 404 Not Found " + url + "\n" + R"({"code":404,"message":"not found"})"},
       {"refusal with blanks only",
-       FakeReply::json(R"({"code":1,"message":"  ","data":{"access_token":"t","user":null}})"), "登录失败"},
+       FakeReply::json(R"({"code":1,"message":"  ","data":{"access_token":"t","user":null}})"),
+       "登录被站点拒绝：\u2068登录失败\u2069。请检查账号密码，或改用手动凭证"},
       {"refusal keeps its blanks",
-       FakeReply::json(R"({"code":1,"message":" 密码错误 ","data":{"access_token":"t","user":null}})"), " 密码错误 "},
+       FakeReply::json(R"({"code":1,"message":" 密码错误 ","data":{"access_token":"t","user":null}})"),
+       "登录被站点拒绝：\u2068密码错误\u2069。请检查账号密码，或改用手动凭证"},
       {"blank token", FakeReply::json(R"({"code":0,"message":"ok","data":{"access_token":" \"\" ","user":{}}})"),
        "登录成功但未返回 access token"},
       {"refusal without data must still parse", FakeReply::json(R"({"code":1,"message":"bad","data":null})"),
@@ -137,7 +140,7 @@ TEST_F(Sub2Api, SignInFailures) {
     login_reply(std::move(c.reply));
     auto r = login_sub2api(context, fake.origin(), "alice@example.com", "secret");
     ASSERT_FALSE(r) << c.name;
-    EXPECT_EQ(r.error(), c.error) << c.name;
+    EXPECT_EQ(net::failure_text(r.error()), c.error) << c.name;
   }
 }
 
@@ -338,7 +341,7 @@ TEST_F(Sub2Api, FetchFailuresStopTheFetch) {
     s.cookie = cookie;
     auto r = fetch_sub2api_info(context, s, settings);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "缺少 Sub2API Bearer Token，请重新登录或手动填写") << cookie;
+    EXPECT_EQ(net::failure_text(r.error()), "缺少 Sub2API Bearer Token，请重新登录或手动填写") << cookie;
   }
   EXPECT_TRUE(fake.server().requests().empty());
 
@@ -355,7 +358,8 @@ TEST_F(Sub2Api, FetchFailuresStopTheFetch) {
       {"settings missing", "/api/v1/settings/public", FakeReply::text(404, "404 page not found"),
        "HTTP 404 Not Found " + settings_url + "\n404 page not found", 3},
       {"refusal with a message", "/api/v1/auth/me",
-       FakeReply::json(R"({"code":7,"message":" 账号已禁用 ","data":{"balance":1}})"), " 账号已禁用 ", 1},
+       FakeReply::json(R"({"code":7,"message":" 账号已禁用 ","data":{"balance":1}})"),
+       "站点拒绝了请求：\u2068账号已禁用\u2069", 1},
       {"refusal with blanks", "/api/v1/usage/dashboard/stats",
        FakeReply::json(std::string(R"({"code":500,"message":"  ","data":)") + FakeSub2ApiStation::default_stats_data +
                        "}"),
@@ -385,7 +389,7 @@ TEST_F(Sub2Api, FetchFailuresStopTheFetch) {
     std::string want = c.error;
     if (auto at = want.find(fake.origin()); at != std::string::npos)
       want.replace(at, fake.origin().size(), station_fake.origin());
-    EXPECT_EQ(r.error(), want) << c.name;
+    EXPECT_EQ(net::failure_text(r.error()), want) << c.name;
     EXPECT_EQ(station_fake.server().requests().size(), c.sent) << c.name;
   }
 }

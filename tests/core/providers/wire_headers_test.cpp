@@ -2,7 +2,8 @@
 #include "core/providers/newapi.h"
 #include "core/providers/newapi_request.h"
 #include "core/providers/sub2api.h"
-#include "support/fake_newapi.h"
+#include "support//fake_newapi.h"
+#include "support/failure_text.h"
 #include "support/fake_services.h"
 #include "support/fake_sub2api.h"
 
@@ -130,7 +131,7 @@ TEST(WireHeaders, AnInjectedLineBreakSendsNothing) {
   auto client = net::build_http_client();
   const auto result = providers::request_json(*client, newapi.origin() + "/api/user/self", station);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "builder error for url (" + newapi.origin() + "/api/user/self)");
+  EXPECT_EQ(net::failure_text(result.error()), "builder error for url (" + newapi.origin() + "/api/user/self)");
   EXPECT_TRUE(newapi.server().requests().empty());
 }
 

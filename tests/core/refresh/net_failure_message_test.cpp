@@ -1,12 +1,15 @@
-// The HTTP client words its failures and the refresh finds the cause again in those words: the card's sentence and
-// the fresh sign-in both read them. Every text here is made by the code that makes it in a real refresh, so a
-// rewording on either side shows up as a wrong sentence.
+// A failure on the way to a station is a kind and the station's words: the kind gives the card's sentence, ends the
+// attempts or asks for a fresh sign-in, and the words sit isolated inside the sentence. Every failure here is made
+// by the code that makes it in a real refresh, so a change of kind on either side shows up as a wrong sentence.
 #include "core/json/value.h"
 #include "core/net/curl_api.h"
+#include "core/net/failure_message.h"
 #include "core/net/redirect.h"
 #include "core/net/reply_reading.h"
 #include "core/net/transfer_failure.h"
 #include "core/refresh/retry.h"
+#include "core/text/outside_words.h"
+#include "core/text/unicode.h"
 #include "support/fake_deepseek.h"
 #include "support/fake_newapi.h"
 #include "support/fake_sub2api.h"
@@ -16,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -31,6 +36,7 @@ const std::string kCertificate = "站点证书异常，请检查 HTTPS 配置";
 const std::string kReply = "站点返回异常，请稍后重试";
 const std::string kGeneral = "获取站点信息失败，请稍后重试";
 const std::string kSignIn = "登录状态已失效，请重新登录";
+const std::string kRefusedAfterSignIn = "登录成功，但站点随即拒绝了会话，请稍后重试或改用手动凭证";
 
 // A station that signs in by itself; an empty cookie means it holds no session yet.
 Station signing_station(std::string cookie) {
@@ -45,16 +51,26 @@ Station signing_station(std::string cookie) {
   return s;
 }
 
-std::string transfer(int curl_code, bool final_headers_seen, long os_errno, std::string curl_message) {
-  return net::describe_transfer_failure({curl_code, final_headers_seen, os_errno, std::move(curl_message)}, kUrl);
+net::StationFailure transfer(int curl_code, bool final_headers_seen, long os_errno, std::string curl_message) {
+  const net::TransferFailure failure{curl_code, final_headers_seen, os_errno, std::move(curl_message)};
+  return net::failure_of(net::transfer_failure_kind(failure), net::describe_transfer_failure(failure, kUrl));
 }
 
-std::string refused_redirect(std::string_view location) {
+// The client's own refusals, which it makes as network failures.
+net::StationFailure client_refusal(std::string text) {
+  return net::failure_of(net::FailureKind::network, std::move(text));
+}
+
+net::StationFailure refused_redirect(std::string_view location) {
   auto from = url::parse(kUrl);
   if (!from)
-    return "no address";
+    return client_refusal("no address");
   auto next = net::next_hop({net::Method::get, *std::move(from), {}, std::nullopt}, 302, location);
-  return net::failure_text(net::redirect_error, kUrl, next ? "followed" : next.error());
+  return client_refusal(net::failure_text(net::redirect_error, kUrl, next ? "followed" : next.error()));
+}
+
+net::StationFailure status(int status, std::string body, net::ReplyRole role = net::ReplyRole::request) {
+  return net::status_failure({status, {}, std::move(body), ""}, kUrl, role);
 }
 
 std::string reader_error(std::string_view body) {
@@ -68,9 +84,9 @@ struct Shown {
 };
 
 // A whole refresh of a station with a stored session whose fetches all fail with `error`.
-Shown after_failed_fetches(const std::string& error) {
+Shown after_failed_fetches(const net::StationFailure& error) {
   testing::ScriptedProvider provider;
-  provider.on_fetch = [&](const Station&, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+  provider.on_fetch = [&](const Station&, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
     return std::unexpected(error);
   };
   testing::RecordingSleeper sleeper;
@@ -84,7 +100,7 @@ TEST(NetFailureOnTheCard, EachFailedRequestBecomesItsSentence) {
   ASSERT_TRUE(net::curl_api()) << net::curl_api().error();
   struct Case {
     const char* name;
-    std::string error;
+    net::StationFailure error;
     std::string sentence;
     bool signs_in_again;
   };
@@ -92,7 +108,9 @@ TEST(NetFailureOnTheCard, EachFailedRequestBecomesItsSentence) {
   const Case cases[] = {
       {"time-out before the reply", transfer(CURLE_OPERATION_TIMEDOUT, false, 0, ""), kTimeOut, false},
       {"time-out in the body", transfer(CURLE_OPERATION_TIMEDOUT, true, 0, ""), kTimeOut, false},
-      {"deadline gone before a hop", net::failure_text(net::sending_error, kUrl, net::timed_out), kTimeOut, false},
+      {"deadline gone before a hop",
+       net::failure_of(net::FailureKind::timed_out, net::failure_text(net::sending_error, kUrl, net::timed_out)),
+       kTimeOut, false},
       {"connect timed out", transfer(CURLE_COULDNT_CONNECT, false, ETIMEDOUT, ""), kTimeOut, false},
       {"host not found", transfer(CURLE_COULDNT_RESOLVE_HOST, false, 0, "Could not resolve host: relay.example"),
        kLookup, false},
@@ -116,52 +134,62 @@ TEST(NetFailureOnTheCard, EachFailedRequestBecomesItsSentence) {
       {"HTTP/2 framing", transfer(CURLE_HTTP2, false, 0, ""), kGeneral, false},
       {"proxy refused", transfer(CURLE_PROXY, false, 0, ""), kGeneral, false},
       {"another libcurl result", transfer(CURLE_UNSUPPORTED_PROTOCOL, false, 0, ""), kGeneral, false},
-      {"body too large", net::failure_text(net::body_error, kUrl, net::body_too_large), kGeneral, false},
-      {"out of memory", net::failure_text(net::builder_error, kUrl, net::out_of_memory), kGeneral, false},
-      {"client not built", net::failure_text(net::builder_error, {}, net::client_init_failed), kGeneral, false},
-      {"address refused", net::failure_text(net::builder_error, "ftp://relay.example/x"), kGeneral, false},
-      {"too many redirects", net::failure_text(net::redirect_error, kUrl, net::too_many_redirects), kGeneral, false},
+      {"body too large", client_refusal(net::failure_text(net::body_error, kUrl, net::body_too_large)), kGeneral,
+       false},
+      {"out of memory", client_refusal(net::failure_text(net::builder_error, kUrl, net::out_of_memory)), kGeneral,
+       false},
+      {"client not built", client_refusal(net::failure_text(net::builder_error, {}, net::client_init_failed)), kGeneral,
+       false},
+      {"address refused", client_refusal(net::failure_text(net::builder_error, "ftp://relay.example/x")), kGeneral,
+       false},
+      {"too many redirects", client_refusal(net::failure_text(net::redirect_error, kUrl, net::too_many_redirects)),
+       kGeneral, false},
       {"redirect refused", refused_redirect("ftp://relay.example/x"), kGeneral, false},
-      {"HTTP 400", net::http_status_message(400, kUrl, "{}"), "站点配置有误，请检查后重试", false},
-      {"HTTP 401", net::http_status_message(401, kUrl, "{}"), kSignIn, true},
-      {"HTTP 403", net::http_status_message(403, kUrl, "{}"), kSignIn, true},
-      {"HTTP 404", net::http_status_message(404, kUrl, "{}"), "站点接口不存在，请检查地址", false},
-      {"HTTP 408", net::http_status_message(408, kUrl, ""), kTimeOut, false},
-      {"HTTP 429", net::http_status_message(429, kUrl, "{}"), "请求过于频繁，请稍后重试", false},
-      {"HTTP 502", net::http_status_message(502, kUrl, "<html>"), "站点服务异常，请稍后重试", false},
-      {"HTTP 304, not followed", net::http_status_message(304, kUrl, ""), kGeneral, false},
-      {"reply not JSON", net::parse_failure_message(kUrl, reader_error("<html>"), "<html>"), kReply, false},
-      {"reply empty", net::parse_failure_message(kUrl, reader_error(""), ""), kReply, false},
+      {"HTTP 400", status(400, "{}"), "站点配置有误，请检查后重试", false},
+      // The one sign-in of the refresh, then the same refusal of the session it gave.
+      {"HTTP 401", status(401, "{}"), kRefusedAfterSignIn, true},
+      {"HTTP 401 in the station's words", status(401, R"({"message":"invalid session"})"), kRefusedAfterSignIn, true},
+      {"HTTP 403 without words: its status, never an expired session", status(403, "{}"), kSignIn, false},
+      {"HTTP 403 in words: the refusal of the station or what stands in front of it",
+       status(403, R"({"code":403,"message":"Request blocked by WAF"})"),
+       "站点拒绝了请求：\u2068Request blocked by WAF\u2069", false},
+      {"HTTP 404", status(404, "{}"), "站点接口不存在，请检查地址", false},
+      {"HTTP 408", status(408, ""), kTimeOut, false},
+      {"HTTP 429", status(429, "{}"), "请求过于频繁，请稍后重试", false},
+      {"HTTP 502", status(502, "<html>"), "站点服务异常，请稍后重试", false},
+      {"HTTP 304, not followed", status(304, ""), kGeneral, false},
+      {"reply not JSON", net::parse_failure(kUrl, reader_error("<html>"), "<html>"), kReply, false},
+      {"reply empty", net::parse_failure(kUrl, reader_error(""), ""), kReply, false},
   };
   for (const auto& c : cases) {
     const Shown shown = after_failed_fetches(c.error);
-    EXPECT_EQ(shown.sentence, c.sentence) << c.name << ": " << c.error;
-    EXPECT_EQ(shown.signed_in_again, c.signs_in_again) << c.name << ": " << c.error;
+    EXPECT_EQ(shown.sentence, c.sentence) << c.name << ": " << c.error.detail;
+    EXPECT_EQ(shown.signed_in_again, c.signs_in_again) << c.name << ": " << c.error.detail;
   }
 }
 
-// A sign-in reply is worded apart from a request's; the card reads it with the same rules.
+// A sign-in reply is read apart from a request's: a 401 there is no expired session.
 TEST(NetFailureOnTheCard, EachFailedSignInReplyBecomesItsSentence) {
   struct Case {
     const char* name;
-    std::string error;
+    net::StationFailure error;
     std::string sentence;
   };
-  const std::string login_url = "https://relay.example/api/user/login";
   const Case cases[] = {
-      {"HTTP 401", net::login_status_message(401, login_url, "{}"), kSignIn},
-      {"HTTP 500", net::login_status_message(500, login_url, "{}"), "站点服务异常，请稍后重试"},
-      {"reply not JSON", net::login_parse_failure_message(reader_error("<html>"), "<html>"), kReply},
-      // The reader's words for an empty body name no expected token, and the sign-in wording has no "解析 ".
-      {"reply empty", net::login_parse_failure_message(reader_error(""), ""), kGeneral},
+      {"HTTP 401", status(401, "{}", net::ReplyRole::login), kSignIn},
+      {"HTTP 500", status(500, "{}", net::ReplyRole::login), "站点服务异常，请稍后重试"},
+      {"reply not JSON", net::login_parse_failure(reader_error("<html>"), "<html>"), kReply},
+      {"reply empty", net::login_parse_failure(reader_error(""), ""), kReply},
   };
   for (const auto& c : cases) {
     testing::ScriptedProvider provider;
-    provider.on_login = [&](const Station&) -> std::expected<Station, std::string> { return std::unexpected(c.error); };
+    provider.on_login = [&](const Station&) -> std::expected<Station, net::StationFailure> {
+      return std::unexpected(c.error);
+    };
     testing::RecordingSleeper sleeper;
     runtime::Runtime runtime({.sleeper = &sleeper});
     const auto result = refresh_station_with_retry(provider, runtime, signing_station(""), {});
-    EXPECT_EQ(result.snapshot.errorMessage.value_or(""), c.sentence) << c.name << ": " << c.error;
+    EXPECT_EQ(result.snapshot.errorMessage.value_or(""), c.sentence) << c.name << ": " << c.error.detail;
     EXPECT_EQ(provider.calls(), (std::vector<std::string>{"login s1", "login s1", "login s1"})) << c.name;
   }
 }
@@ -170,12 +198,12 @@ TEST(NetFailureOnTheCard, EachFailedSignInReplyBecomesItsSentence) {
 class CountingProvider final : public StationProvider {
 public:
   explicit CountingProvider(providers::ProviderContext context) : network_(context) {}
-  std::expected<Station, std::string> login_station(const Station& station) const override {
+  std::expected<Station, net::StationFailure> login_station(const Station& station) const override {
     ++sign_ins;
     return network_.login_station(station);
   }
-  std::expected<BalanceSnapshot, std::string> fetch_station_info(const Station& station,
-                                                                 const AppSettings& settings) const override {
+  std::expected<BalanceSnapshot, net::StationFailure> fetch_station_info(const Station& station,
+                                                                         const AppSettings& settings) const override {
     return network_.fetch_station_info(station, settings);
   }
   mutable int sign_ins = 0;
@@ -196,12 +224,24 @@ struct Stations {
     sub2api.reset();
     deepseek.reset();
     proxy.drop_routes_from(0);
+    proxy.clear_requests();
   }
   // What stands in front answers every request of the station.
   void in_front(testing::FakeStation& site, const testing::FakeReply& reply) { site.route("*", "*", reply); }
   void in_front_of_deepseek(const testing::FakeReply& reply) {
     for (testing::FakeStation* site : {&deepseek.platform, &deepseek.chat, &deepseek.api})
       in_front(*site, reply);
+  }
+  // Every request a station of the kind, and where it moved to, received.
+  std::size_t requests(StationType kind) {
+    std::size_t n = proxy.requests().size();
+    if (kind == StationType::newapi)
+      return n + newapi.server().requests().size();
+    if (kind == StationType::sub2api)
+      return n + sub2api.server().requests().size();
+    for (testing::FakeStation* site : {&deepseek.platform, &deepseek.chat, &deepseek.api})
+      n += site->requests().size();
+    return n;
   }
   // A sign-in proxy: every request of the station goes to its login page.
   void behind_proxy(testing::FakeStation& site, const testing::FakeReply& page) {
@@ -241,8 +281,33 @@ Station station_of(Stations& at, StationType kind, Mode mode) {
 }
 
 std::string refused(std::string_view words) {
-  return "登录被站点拒绝：" + std::string(words) + "。请检查账号密码，或改用手动凭证";
+  return "登录被站点拒绝：\u2068" + std::string(words) + "\u2069。请检查账号密码，或改用手动凭证";
 }
+
+std::string refused_request(std::string_view words) {
+  return "站点拒绝了请求：\u2068" + std::string(words) + "\u2069";
+}
+
+// The machine's clock reads UTC while a test runs, so that "HH:MM" is the same on every machine.
+class UtcClockOnTheScreen {
+public:
+  UtcClockOnTheScreen() {
+    if (const char* tz = std::getenv("TZ"))
+      saved_ = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  ~UtcClockOnTheScreen() {
+    if (saved_)
+      setenv("TZ", saved_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+private:
+  std::optional<std::string> saved_;
+};
 
 // What the stations send, and what the card then says and how often the refresh signed in: a refusal in the
 // station's own words and a web page in front of the station end the refresh at once; a passing failure is retried.
@@ -280,6 +345,28 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
     return [reply](Stations& at) { at.sub2api.server().route("POST", "/api/v1/auth/login", reply); };
   };
 
+  // Every data call of the station answers `reply`; its sign-in still works.
+  const auto data_calls = [](FakeReply reply) {
+    return [reply](Stations& at) {
+      for (testing::FakeStation* site : {&at.newapi.server(), &at.sub2api.server(), &at.deepseek.api})
+        site->route("GET", "*", reply);
+    };
+  };
+  const FakeReply waf = FakeReply::json(R"({"code":403,"message":"Request blocked by WAF"})", 403);
+  const std::string long_words(1u << 20, 'x');
+  const std::string reversing = "账户已冻结 12.34\u202e，请检查账号";
+  const FakeReply sub2api_inactive =
+      FakeReply::json(R"({"code":"USER_INACTIVE","message":"User account is not active"})", 401);
+  const FakeReply sub2api_expired = FakeReply::json(R"({"code":"INVALID_TOKEN","message":"Invalid token"})", 401);
+  const FakeReply too_many = FakeReply::json(R"({"message":"too many requests"})", 429);
+  const FakeReply too_many_held =
+      FakeReply::json(R"({"message":"too many requests"})", 429).header("Retry-After", "120");
+  const FakeReply unavailable_held =
+      FakeReply::text(503, "busy").header("Retry-After", "Fri, 15 Jan 2027 08:30:00 GMT");
+  const std::string busy = "请求过于频繁，请稍后重试";
+  // The fake clock reads 2027-01-15 08:00:00 UTC.
+  const std::string held_two_minutes = "请求过于频繁，自动刷新暂停至 08:02";
+
   struct Row {
     const char* sent;
     StationType kind;
@@ -287,7 +374,17 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
     std::function<void(Stations&)> script;
     std::string card;
     int sign_ins;
+    int requests = -1; // how many requests the station received, where the row is about them
   };
+  Stations at;
+  // What a station that moved answers every request with: its new origin, the proxy's fake here.
+  const auto moved_to = [&at](int status) {
+    return [&at, status](Stations& s) {
+      for (testing::FakeStation* site : {&s.newapi.server(), &s.sub2api.server()})
+        s.in_front(*site, FakeReply::redirect(status, at.proxy.url("/api/user/self")));
+    };
+  };
+  const std::string moved_card = "站点地址已跳转到 \u2068" + at.proxy.origin() + "\u2069，请确认后更新站点地址";
   const Row rows[] = {
       // The station refuses the credentials.
       {"Sub2API password changed: login 401 invalid email or password", StationType::sub2api, Mode::signs_in,
@@ -368,12 +465,76 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
       {"NewAPI sign-in dropped before the reply", StationType::newapi, Mode::signs_in,
        newapi_login(FakeReply::text(200, "").dropped(FakeReply::Drop::before_reply)), "连接站点失败，请检查地址或网络",
        3},
+      // A refusal of a megabyte is kept as one bounded line.
+      {"NewAPI sign-in refused in a megabyte of words", StationType::newapi, Mode::signs_in,
+       newapi_login(newapi_refusal(long_words)), refused(text::outside_words(long_words)), 1, 1},
+      // Words that would turn the sentence around them: the control is dropped and the words isolated.
+      {"NewAPI sign-in refused in words holding U+202E", StationType::newapi, Mode::signs_in,
+       newapi_login(newapi_refusal(reversing)), refused("账户已冻结 12.34，请检查账号"), 1, 1},
+      // A reply that quotes the program's own sentence is read for its status, not its words.
+      {"NewAPI 500 whose body holds the sign-in refusal sentence", StationType::newapi, Mode::holds_session,
+       data_calls(FakeReply::text(500, refused("x"))), "站点服务异常，请稍后重试", 0, 3},
+      // A data call the station refuses in its own words ends the refresh with them.
+      {"NewAPI data call 200 success false: a banned user", StationType::newapi, Mode::holds_session,
+       data_calls(newapi_refusal("用户已被封禁")), refused_request("用户已被封禁"), 0, 1},
+      {"NewAPI data call 200 success false: access token refused", StationType::newapi, Mode::manual,
+       data_calls(newapi_refusal("无权进行此操作，access token 无效")),
+       refused_request("无权进行此操作，access token 无效"), 0, 1},
+      {"Sub2API data call 401 USER_INACTIVE, manual", StationType::sub2api, Mode::manual, data_calls(sub2api_inactive),
+       refused_request("User account is not active"), 0, 1},
+      {"Sub2API data call 401 USER_INACTIVE, with a token", StationType::sub2api, Mode::holds_session,
+       data_calls(sub2api_inactive), refused_request("User account is not active"), 0, 1},
+      {"Sub2API data call 401 INVALID_TOKEN, manual", StationType::sub2api, Mode::manual, data_calls(sub2api_expired),
+       kSignIn, 0, 3},
+      // One sign-in per refresh: a session refused right after it is not signed in again.
+      {"NewAPI signs in, then every data call 401", StationType::newapi, Mode::signs_in,
+       data_calls(FakeReply::json(R"({"success":false,"message":"无权进行此操作，未登录且未提供 access token"})", 401)),
+       kRefusedAfterSignIn, 1, 2},
+      {"NewAPI session expired, signs in, then every data call 401", StationType::newapi, Mode::holds_session,
+       data_calls(FakeReply::json(R"({"success":false,"message":"无权进行此操作，未登录且未提供 access token"})", 401)),
+       kRefusedAfterSignIn, 1, 3},
+      {"Sub2API signs in, then every data call 401 INVALID_TOKEN", StationType::sub2api, Mode::signs_in,
+       data_calls(sub2api_expired), kRefusedAfterSignIn, 1, 2},
+      // A 429 on any request ends the refresh; a Retry-After says until when the station is left alone.
+      {"NewAPI data call 429", StationType::newapi, Mode::holds_session, data_calls(too_many), busy, 0, 1},
+      {"NewAPI data call 429 with Retry-After 120", StationType::newapi, Mode::holds_session, data_calls(too_many_held),
+       held_two_minutes, 0, 1},
+      {"Sub2API data call 429", StationType::sub2api, Mode::manual, data_calls(too_many), busy, 0, 1},
+      {"Sub2API data call 429 with Retry-After 120", StationType::sub2api, Mode::holds_session,
+       data_calls(too_many_held), held_two_minutes, 0, 1},
+      {"DeepSeek balance 429", StationType::deepseek, Mode::manual, data_calls(too_many), busy, 0, 1},
+      {"DeepSeek balance 429 with Retry-After 120", StationType::deepseek, Mode::manual, data_calls(too_many_held),
+       held_two_minutes, 0, 1},
+      {"NewAPI 503 with a Retry-After date", StationType::newapi, Mode::holds_session, data_calls(unavailable_held),
+       "站点服务异常，自动刷新暂停至 08:30", 0, 3},
+      // A WAF in front answers 403 in JSON: its words, no sign-in after it.
+      {"WAF 403 at the NewAPI sign-in", StationType::newapi, Mode::signs_in,
+       [&](Stations& at) { at.in_front(at.newapi.server(), waf); }, refused_request("Request blocked by WAF"), 1, 1},
+      {"WAF 403 in front of NewAPI, with a session", StationType::newapi, Mode::holds_session,
+       [&](Stations& at) { at.in_front(at.newapi.server(), waf); }, refused_request("Request blocked by WAF"), 0, 1},
+      {"WAF 403 in front of NewAPI, manual", StationType::newapi, Mode::manual,
+       [&](Stations& at) { at.in_front(at.newapi.server(), waf); }, refused_request("Request blocked by WAF"), 0, 1},
+      {"WAF 403 at the Sub2API sign-in", StationType::sub2api, Mode::signs_in,
+       [&](Stations& at) { at.in_front(at.sub2api.server(), waf); }, refused_request("Request blocked by WAF"), 1, 1},
+      // The station moved: the password goes nowhere else, and nothing is asked again.
+      {"NewAPI moved, 301 on every request, signing in", StationType::newapi, Mode::signs_in, moved_to(301), moved_card,
+       1, 1},
+      {"NewAPI moved, 308 on every request, with a session", StationType::newapi, Mode::holds_session, moved_to(308),
+       moved_card, 0, 1},
+      {"Sub2API moved, 308 on every request, signing in", StationType::sub2api, Mode::signs_in, moved_to(308),
+       moved_card, 1, 1},
+      {"Sub2API moved, 301 on every request, manual", StationType::sub2api, Mode::manual, moved_to(301), moved_card, 0,
+       1},
+      // JSON labelled as a page by a proxy is read as JSON.
+      {"NewAPI sign-in refusal labelled text/html", StationType::newapi, Mode::signs_in,
+       newapi_login(FakeReply::text(200, R"({"message":"密码错误","success":false})", "text/html")),
+       refused("密码错误"), 1, 1},
   };
 
-  Stations at;
+  const UtcClockOnTheScreen utc;
   const testing::FixedClock clock = testing::FixedClock::at_unix_secs(1'800'000'000);
   testing::RecordingSleeper sleeper;
-  runtime::Runtime runtime({.sleeper = &sleeper});
+  runtime::Runtime runtime({.clock = &clock, .sleeper = &sleeper});
   for (const Row& row : rows) {
     at.reset();
     const Station station = station_of(at, row.kind, row.mode); // with the session of before the script
@@ -383,6 +544,11 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
     EXPECT_EQ(result.snapshot.status, SnapshotStatus::failed) << row.sent;
     EXPECT_EQ(result.snapshot.errorMessage.value_or(""), row.card) << row.sent;
     EXPECT_EQ(provider.sign_ins, row.sign_ins) << row.sent;
+    if (row.requests >= 0) {
+      EXPECT_EQ(at.requests(row.kind), static_cast<std::size_t>(row.requests)) << row.sent;
+    }
+    EXPECT_LE(text::code_point_count(result.snapshot.errorMessage.value_or("")), text::outside_message_limit)
+        << row.sent;
     EXPECT_EQ(result.station.cookie, station.cookie) << row.sent << ": a failed refresh writes nothing back";
   }
 }

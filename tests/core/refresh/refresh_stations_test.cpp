@@ -29,7 +29,8 @@ protected:
   void set_concurrency(std::uint64_t n) { state->app_data->lock()->settings.refreshConcurrency = n; }
   // Each station's balance by id; fetches of other stations give 100.
   void balances(std::map<std::string, double> by_id) {
-    provider.on_fetch = [by_id](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+    provider.on_fetch = [by_id](const Station& s,
+                                const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
       auto it = by_id.find(s.id);
       return ScriptedProvider::success_snapshot(s.id, it == by_id.end() ? 100 : it->second, kNow);
     };
@@ -68,7 +69,7 @@ TEST_F(RefreshStations, MergesInStartOrderAndStartsAChunkOnlyAfterThePreviousMer
   std::condition_variable cv;
   bool third_done = false;
   std::map<std::string, std::size_t> merged_at_start;
-  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
     const std::size_t merged = state->app_data->lock()->snapshots.size();
     std::unique_lock lock(m);
     merged_at_start[s.id] = merged;
@@ -116,7 +117,8 @@ TEST_F(RefreshStations, ResultsThatComeInTogetherAreOnDiskBeforeTheirEvents) {
     std::mutex m;
     std::condition_variable cv;
     int others_done = 0;
-    provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+    provider.on_fetch = [&](const Station& s,
+                            const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
       std::unique_lock lock(m);
       if (s.id == "s1") {
         EXPECT_TRUE(cv.wait_for(lock, 10s, [&] { return others_done == 3; }));
@@ -193,7 +195,7 @@ TEST_F(RefreshStations, AFailedSaveDoesNotStopThePassNorLoseTheOtherAlerts) {
 TEST_F(RefreshStations, ATaskEndingByAnExceptionStopsTheCallWithItsText) {
   use_stations({make_station("s1", 10), make_station("s2"), make_station("s3"), make_station("s4")});
   set_concurrency(3);
-  provider.on_fetch = [](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+  provider.on_fetch = [](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
     if (s.id == "s2")
       throw std::runtime_error("provider broke");
     return ScriptedProvider::success_snapshot(s.id, 1, kNow);
@@ -291,7 +293,7 @@ TEST_F(RefreshStations, TheLoopReadsTheIntervalAfterThePassAndSkipsDisabledStati
   runtime::Runtime& loop_runtime = loop->runtime;
   use_stations({make_station("s1"), make_station("s2")});
   state->app_data->lock()->stations[1].enabled = false;
-  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
     state->app_data->lock()->settings.globalRefreshIntervalSec = 3600;
     return ScriptedProvider::success_snapshot(s.id, 1, kNow);
   };
@@ -299,6 +301,51 @@ TEST_F(RefreshStations, TheLoopReadsTheIntervalAfterThePassAndSkipsDisabledStati
   (void)loop_runtime.spawn("refresh loop", [&] { refresh_loop(loop_env, *state); }).join();
   EXPECT_EQ(stops_first.sleeps(), (std::vector<std::chrono::milliseconds>{3600s}));
   EXPECT_EQ(provider.calls(), (std::vector<std::string>{"fetch s1"}));
+}
+
+} // namespace
+} // namespace quorvella::refresh
+
+namespace quorvella::refresh {
+namespace {
+
+// A station that answers 429 with a Retry-After is left alone by the loop until then, keeping its card; the user's
+// refresh still asks it, and a station that answers again is let go.
+TEST_F(RefreshStations, AStationThatAskedForAPauseIsSkippedByTheLoopUntilThen) {
+  use_stations({make_station("s1"), make_station("s2")});
+  bool limited = true;
+  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
+    if (s.id == "s1" && limited) {
+      net::StationFailure f = net::failure_of(net::FailureKind::rate_limited);
+      f.status = 429;
+      f.retry_after = "120";
+      return std::unexpected(f);
+    }
+    return testing::ScriptedProvider::success_snapshot(s.id, 10, kNow);
+  };
+  const auto fetches_of = [&](std::string_view id) {
+    const auto calls = provider.calls();
+    return std::ranges::count(calls, "fetch " + std::string(id));
+  };
+  refresh_pass(env(), *state);
+  EXPECT_EQ(fetches_of("s1"), 1);
+  const auto card = state->app_data->lock()->snapshots;
+
+  clock.advance(std::chrono::seconds(119));
+  refresh_pass(env(), *state);
+  EXPECT_EQ(fetches_of("s1"), 1) << "held for the two minutes it asked for";
+  EXPECT_EQ(fetches_of("s2"), 2);
+  EXPECT_EQ(state->app_data->lock()->snapshots[0], card[0]) << "the held station keeps its card";
+
+  ASSERT_TRUE(refresh_station(env(), *state, "s1"));
+  EXPECT_EQ(fetches_of("s1"), 2) << "the user's refresh still asks";
+  ASSERT_TRUE(refresh_all(env(), *state));
+  EXPECT_EQ(fetches_of("s1"), 3) << "and so does the user's refresh of all";
+
+  limited = false;
+  ASSERT_TRUE(refresh_station(env(), *state, "s1"));
+  refresh_pass(env(), *state);
+  EXPECT_EQ(fetches_of("s1"), 5) << "a station that answered is let go";
 }
 
 } // namespace

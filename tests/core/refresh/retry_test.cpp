@@ -28,11 +28,16 @@ Station station(std::string kind, std::string mode, std::string cookie, std::str
   return s;
 }
 
-// Fetches fail with the scripted texts in turn (an empty text succeeds); sign-ins fail while `login_error` is set.
+using net::FailureKind;
+
+// Fetches fail with the scripted kinds in turn (nothing succeeds, and so does a fetch past the list); sign-ins fail
+// with `login_error` while it is set.
 struct Script {
-  std::vector<std::string> fetch_errors;
-  std::string login_error = {};
+  std::vector<std::optional<FailureKind>> fetch_errors;
+  std::optional<FailureKind> login_error = {};
 };
+
+const std::optional<FailureKind> ok = std::nullopt;
 
 TEST(RefreshStationWithRetry, CallsSignInAndFetchAsTheStationNeeds) {
   struct Case {
@@ -43,7 +48,8 @@ TEST(RefreshStationWithRetry, CallsSignInAndFetchAsTheStationNeeds) {
     Sleeps sleeps;
     bool success;
   };
-  const std::string unauthorized = "HTTP 401 Unauthorized\nhttps://relay.example/api/user/self\n{}";
+  const FailureKind unauthorized = FailureKind::session_expired;
+  const FailureKind boom = FailureKind::connection;
   const Case cases[] = {
       {"manual mode fetches three times and never signs in",
        station("newapi", "manual", "c", "1"),
@@ -51,26 +57,44 @@ TEST(RefreshStationWithRetry, CallsSignInAndFetchAsTheStationNeeds) {
        {"fetch s1", "fetch s1", "fetch s1"},
        {800ms, 800ms},
        false},
-      {"stored session: one fetch", station("newapi", "login", "c", "1"), {{""}}, {"fetch s1"}, {}, true},
-      {"newapi without a user id signs in first in every attempt",
+      {"stored session: one fetch", station("newapi", "login", "c", "1"), {{ok}}, {"fetch s1"}, {}, true},
+      {"newapi without a user id signs in once, and the later attempts keep that session",
        station("newapi", "login", "c", " "),
-       {{"boom", "boom", "boom"}},
-       {"login s1", "fetch s1", "login s1", "fetch s1", "login s1", "fetch s1"},
+       {{boom, boom, boom}},
+       {"login s1", "fetch s1", "fetch s1", "fetch s1"},
        {800ms, 800ms},
        false},
-      {"empty kind counts as newapi", station("", "login", "", ""), {{""}}, {"login s1", "fetch s1"}, {}, true},
+      {"empty kind counts as newapi", station("", "login", "", ""), {{ok}}, {"login s1", "fetch s1"}, {}, true},
       {"401 leads to one fresh sign-in and one more fetch",
        station("newapi", "login", "c", "1"),
-       {{unauthorized, ""}},
+       {{unauthorized, ok}},
        {"fetch s1", "login s1", "fetch s1"},
        {},
        true},
+      {"the session refused again right after the fresh sign-in ends the refresh",
+       station("newapi", "login", "c", "1"),
+       {{unauthorized, unauthorized}},
+       {"fetch s1", "login s1", "fetch s1"},
+       {},
+       false},
+      {"a passing failure after the fresh sign-in keeps its session for the next attempts",
+       station("newapi", "login", "c", "1"),
+       {{unauthorized, boom, unauthorized}},
+       {"fetch s1", "login s1", "fetch s1", "fetch s1"},
+       {800ms},
+       false},
       {"sub2api with only blanks and quotes as token signs in first",
        station("sub2api", "login", " \"' ", ""),
-       {{""}},
+       {{ok}},
        {"login s1", "fetch s1"},
        {},
        true},
+      {"a 429 ends the attempts at once",
+       station("newapi", "manual", "c", "1"),
+       {{FailureKind::rate_limited}},
+       {"fetch s1"},
+       {},
+       false},
       {"deepseek never signs in again after a sign-in failure text",
        station("deepseek", "login", "expired", ""),
        {{unauthorized, unauthorized, unauthorized}},
@@ -79,26 +103,31 @@ TEST(RefreshStationWithRetry, CallsSignInAndFetchAsTheStationNeeds) {
        false},
       {"success in the third attempt after pauses of 800 ms",
        station("newapi", "login", "c", "1"),
-       {{"boom", "boom", ""}},
+       {{boom, boom, ok}},
        {"fetch s1", "fetch s1", "fetch s1"},
        {800ms, 800ms},
        true},
-      {"at most six sign-ins and six fetches",
+      {"one sign-in per refresh: a session refused right after it is signed in ends the refresh",
        station("newapi", "login", "", ""),
        {{unauthorized, unauthorized, unauthorized, unauthorized, unauthorized, unauthorized}},
-       {"login s1", "fetch s1", "login s1", "fetch s1", "login s1", "fetch s1", "login s1", "fetch s1", "login s1",
-        "fetch s1", "login s1", "fetch s1"},
-       {800ms, 800ms},
+       {"login s1", "fetch s1"},
+       {},
        false},
       {"a failing sign-in ends each attempt before any fetch",
        station("sub2api", "login", "", ""),
-       {{}, "登录失败 HTTP 500 x"},
+       {{}, FailureKind::service_error},
        {"login s1", "login s1", "login s1"},
        {800ms, 800ms},
        false},
+      {"a sign-in the station refuses ends the refresh",
+       station("sub2api", "login", "", ""),
+       {{}, FailureKind::sign_in_refused},
+       {"login s1"},
+       {},
+       false},
       {"unknown kind: no sign-in, the provider's refusal three times",
        station("NewAPI", "login", "", ""),
-       {{"不支持的站点类型: NewAPI", "不支持的站点类型: NewAPI", "不支持的站点类型: NewAPI"}},
+       {{FailureKind::stated, FailureKind::stated, FailureKind::stated}},
        {"fetch s1", "fetch s1", "fetch s1"},
        {800ms, 800ms},
        false},
@@ -106,16 +135,17 @@ TEST(RefreshStationWithRetry, CallsSignInAndFetchAsTheStationNeeds) {
   for (const auto& c : cases) {
     ScriptedProvider provider;
     std::size_t fetches = 0;
-    provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
-      const std::string error = fetches < c.script.fetch_errors.size() ? c.script.fetch_errors[fetches] : "";
+    provider.on_fetch = [&](const Station& s,
+                            const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
+      const auto error = fetches < c.script.fetch_errors.size() ? c.script.fetch_errors[fetches] : ok;
       ++fetches;
-      if (!error.empty())
-        return std::unexpected(error);
+      if (error)
+        return std::unexpected(net::failure_of(*error));
       return ScriptedProvider::success_snapshot(s.id, 10);
     };
-    if (!c.script.login_error.empty())
-      provider.on_login = [&](const Station&) -> std::expected<Station, std::string> {
-        return std::unexpected(c.script.login_error);
+    if (c.script.login_error)
+      provider.on_login = [&](const Station&) -> std::expected<Station, net::StationFailure> {
+        return std::unexpected(net::failure_of(*c.script.login_error));
       };
     testing::RecordingSleeper sleeper;
     auto clock = testing::FixedClock::at_unix_secs(1'800'000'000);
@@ -144,21 +174,25 @@ TEST(RefreshStationWithRetry, ASuccessCarriesTheStationThatProducedIt) {
 TEST(RefreshStationWithRetry, TheFailedMessageEndsWithTheLastError) {
   struct Case {
     const char* name;
-    std::vector<std::string> errors;
+    std::vector<net::StationFailure> errors;
     std::string shown;
   };
+  net::StationFailure bad_gateway = net::failure_of(FailureKind::service_error);
+  bad_gateway.status = 502;
   const Case cases[] = {
-      {"a short last error shows the whole composed text",
-       {"first", "second", "短错"},
+      {"a short sentence of the program's own shows after the attempts it took",
+       {net::stated_failure("first"), net::stated_failure("second"), net::stated_failure("短错")},
        "获取站点信息失败，已自动重试2次：短错"},
-      {"a long last error goes through the rules",
-       {"x", "y", "HTTP 502 Bad Gateway\nbody"},
-       "站点服务异常，请稍后重试"},
+      {"a long one goes through the rules",
+       {net::stated_failure("x"), net::stated_failure("y"),
+        net::stated_failure("缺少 Sub2API Bearer Token，请重新登录或手动填写")},
+       "登录状态已失效，请重新登录"},
+      {"any other kind says what happened", {bad_gateway, bad_gateway, bad_gateway}, "站点服务异常，请稍后重试"},
   };
   for (const auto& c : cases) {
     ScriptedProvider provider;
     std::size_t n = 0;
-    provider.on_fetch = [&](const Station&, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+    provider.on_fetch = [&](const Station&, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
       return std::unexpected(c.errors[n++]);
     };
     testing::RecordingSleeper sleeper;
@@ -168,23 +202,25 @@ TEST(RefreshStationWithRetry, TheFailedMessageEndsWithTheLastError) {
   }
 }
 
-TEST(IsAuthFailure, MatchesSignInWordsForStationsThatCanSignIn) {
+TEST(IsAuthFailure, AnExpiredSessionOfAStationThatSignsInByItself) {
   struct Case {
     const char* name;
     Station station;
-    std::string error;
+    FailureKind kind;
     bool auth;
   };
   const Case cases[] = {
-      {"http 401 in any case", station("newapi", "login", "c", "1"), "HTTP 401 Unauthorized", true},
-      {"forbidden", station("sub2api", "login", "t", ""), "FORBIDDEN", true},
-      {"登录 anywhere", station("newapi", "login", "c", "1"), "登录失败 HTTP 500", true},
-      {"other errors", station("newapi", "login", "c", "1"), "HTTP 500 Internal Server Error", false},
-      {"manual mode", station("newapi", "manual", "c", "1"), "HTTP 401", false},
-      {"deepseek", station("deepseek", "login", "t", ""), "HTTP 401", false},
+      {"newapi session expired", station("newapi", "login", "c", "1"), FailureKind::session_expired, true},
+      {"sub2api session expired", station("sub2api", "login", "t", ""), FailureKind::session_expired, true},
+      {"a refusal in the station's words", station("newapi", "login", "c", "1"), FailureKind::request_refused, false},
+      {"a sign-in refused", station("newapi", "login", "c", "1"), FailureKind::sign_in_refused, false},
+      {"a service error", station("newapi", "login", "c", "1"), FailureKind::service_error, false},
+      {"a 403 without words", station("newapi", "login", "c", "1"), FailureKind::unexpected_status, false},
+      {"manual mode", station("newapi", "manual", "c", "1"), FailureKind::session_expired, false},
+      {"deepseek", station("deepseek", "login", "t", ""), FailureKind::session_expired, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(providers::is_auth_failure(c.station, c.error), c.auth) << c.name;
+    EXPECT_EQ(providers::is_auth_failure(c.station, net::failure_of(c.kind)), c.auth) << c.name;
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(EngineTest, ConcurrentRefreshesOnTwoProcessorsFinishWithoutStarving) {
   std::condition_variable cv;
   int in_flight = 0, most = 0;
   bool overlapped = false;
-  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, std::string> {
+  provider.on_fetch = [&](const Station& s, const AppSettings&) -> std::expected<BalanceSnapshot, net::StationFailure> {
     std::unique_lock lock(m);
     most = std::max(most, ++in_flight);
     if (in_flight >= kOverlap)

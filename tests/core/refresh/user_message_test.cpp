@@ -1,3 +1,4 @@
+#include "core/net/failure_message.h"
 #include "core/refresh/user_message.h"
 #include "support/fixed_clock.h"
 
@@ -65,18 +66,12 @@ TEST(UserErrorMessage, FollowsItsRulesInOrder) {
       {"reply format", "解析 https://s/api 失败: x\n响应前200字符: <html>", "站点返回异常，请稍后重试"},
       {"expected", "reply broken\nexpected value at line 1", "站点返回异常，请稍后重试"},
       {"no rule: the first line", "something odd happened\nmore detail", "something odd happened"},
-      {"two-step refusal after the retry prefix",
-       "获取站点信息失败，已自动重试2次：该账号已开启两步验证，无法用账号密码登录，请改用手动凭证",
-       "该账号已开启两步验证，无法用账号密码登录，请改用手动凭证"},
-      {"refused API key after the retry prefix",
-       "获取站点信息失败，已自动重试2次：DeepSeek API Key 无效或已失效，请在 DeepSeek 平台重新创建 API Key\n",
-       "DeepSeek API Key 无效或已失效，请在 DeepSeek 平台重新创建 API Key"},
       {"a refusal quoted inside a longer text is not the error",
        "HTTP 502 Bad Gateway\nDeepSeek API Key 无效或已失效，请在 DeepSeek 平台重新创建 API Key。",
        "站点服务异常，请稍后重试"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(user_error_message(c.message), c.shown) << c.name;
+    EXPECT_EQ(net::user_error_message(c.message), c.shown) << c.name;
 }
 
 TEST(BuildFailureSnapshot, CarriesTheUserMessageAndNoFigures) {
@@ -93,7 +88,9 @@ TEST(BuildFailureSnapshot, CarriesTheUserMessageAndNoFigures) {
   expected.fetchedAt = 1'800'000'000;
   expected.status = SnapshotStatus::failed;
   expected.errorMessage = "站点服务异常，请稍后重试";
-  EXPECT_EQ(build_failure_snapshot(station, "HTTP 502 Bad Gateway\nbody", clock), expected);
+  net::StationFailure bad_gateway = net::failure_of(net::FailureKind::service_error, "HTTP 502 Bad Gateway\nbody");
+  bad_gateway.status = 502;
+  EXPECT_EQ(build_failure_snapshot(station, bad_gateway, clock), expected);
 }
 
 } // namespace

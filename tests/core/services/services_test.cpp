@@ -46,14 +46,14 @@ TEST(Services, TheStoreTheProvidersAndTheTasksReadTheBundlesOneClock) {
       {"a station's fetch",
        [&] {
          auto snapshot = env.refresh.provider.fetch_station_info(station, {});
-         return snapshot ? std::to_string(snapshot->fetchedAt) : snapshot.error();
+         return snapshot ? std::to_string(snapshot->fetchedAt) : snapshot.error().detail;
        },
        std::to_string(kNow)},
       {"a refresh task that failed every attempt",
        [&] {
          testing::ScriptedProvider failing;
          failing.on_fetch = [](const Station&, const AppSettings&) {
-           return std::expected<BalanceSnapshot, std::string>(std::unexpected("down"));
+           return std::expected<BalanceSnapshot, net::StationFailure>(std::unexpected(net::stated_failure("down")));
          };
          return std::to_string(
              refresh::refresh_station_with_retry(failing, env.refresh.runtime, station, {}).snapshot.fetchedAt);

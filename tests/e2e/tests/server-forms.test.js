@@ -223,7 +223,7 @@ test('a sign-in the station refuses shows its words in the form and saves nothin
         ...newApiSignIn(),
         password: 'changed',
         reply: { json: { message: '用户名或密码错误，或用户已被封禁', success: false } },
-        text: '登录被站点拒绝：用户名或密码错误，或用户已被封禁。请检查账号密码，或改用手动凭证',
+        text: '登录被站点拒绝：\u2068用户名或密码错误，或用户已被封禁\u2069。请检查账号密码，或改用手动凭证',
       },
       {
         ...sub2ApiSignIn(),
@@ -231,7 +231,7 @@ test('a sign-in the station refuses shows its words in the form and saves nothin
           status: 403,
           json: { code: 403, message: 'user is not active', reason: 'USER_NOT_ACTIVE' },
         },
-        text: '登录被站点拒绝：user is not active。请检查账号密码，或改用手动凭证',
+        text: '登录被站点拒绝：\u2068user is not active\u2069。请检查账号密码，或改用手动凭证',
       },
     ],
     undefined,

@@ -1,0 +1,164 @@
+#include "core/net/failure_message.h"
+#include "core/net/retry_after.h"
+#include "core/net/station_failure.h"
+#include "core/text/outside_words.h"
+#include "core/text/unicode.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace quorvella::net {
+namespace {
+
+using namespace std::chrono_literals;
+using TimePoint = std::chrono::system_clock::time_point;
+
+// 2027-01-15 08:00:00 UTC.
+const TimePoint kNow = TimePoint(std::chrono::seconds(1'800'000'000));
+
+StationFailure with(FailureKind kind, std::string words = {}, unsigned status = 0, std::string origin = {},
+                    std::optional<TimePoint> held = std::nullopt) {
+  StationFailure f = failure_of(kind);
+  f.words = std::move(words);
+  f.status = status;
+  f.origin = std::move(origin);
+  f.held_until = held;
+  return f;
+}
+
+TEST(FailureMessage, EachKindGivesItsSentence) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  struct Case {
+    const char* name;
+    StationFailure failure;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {"sign-in refused", with(FailureKind::sign_in_refused, "密码错误"),
+       "登录被站点拒绝：\u2068密码错误\u2069。请检查账号密码，或改用手动凭证"},
+      {"sign-in refused without words", with(FailureKind::sign_in_refused),
+       "登录被站点拒绝：\u2068登录失败\u2069。请检查账号密码，或改用手动凭证"},
+      {"data call refused", with(FailureKind::request_refused, "用户已被封禁"),
+       "站点拒绝了请求：\u2068用户已被封禁\u2069"},
+      {"session expired", with(FailureKind::session_expired), "登录状态已失效，请重新登录"},
+      {"session refused after the sign-in", with(FailureKind::session_refused_after_sign_in),
+       "登录成功，但站点随即拒绝了会话，请稍后重试或改用手动凭证"},
+      {"two-step sign-in", with(FailureKind::two_step_sign_in),
+       "该账号已开启两步验证，无法用账号密码登录，请改用手动凭证"},
+      {"DeepSeek API key", with(FailureKind::deepseek_api_key_refused),
+       "DeepSeek API Key 无效或已失效，请在 DeepSeek 平台重新创建 API Key"},
+      {"DeepSeek chat token", with(FailureKind::deepseek_chat_token_refused, "chat.example", 0, "platform.example"),
+       "DeepSeek 登录成功但平台鉴权失败：chat.example 的 token 不能直接用于 platform.example。\n"
+       "请使用 DeepSeek 平台账号登录（或改用 API Key 模式）。"},
+      {"web page", with(FailureKind::web_page),
+       "站点返回了网页而非数据（可能开启了人机验证或登录代理），请在浏览器中打开站点确认"},
+      {"rate limited", with(FailureKind::rate_limited, {}, 429), "请求过于频繁，请稍后重试"},
+      {"rate limited with a hold", with(FailureKind::rate_limited, {}, 429, {}, kNow + 150s),
+       "请求过于频繁，自动刷新暂停至 08:02"},
+      {"moved", with(FailureKind::moved, {}, 301, "https://new.example"),
+       "站点地址已跳转到 \u2068https://new.example\u2069，请确认后更新站点地址"},
+      {"service error", with(FailureKind::service_error, {}, 502), "站点服务异常，请稍后重试"},
+      {"service error with a hold", with(FailureKind::service_error, {}, 503, {}, kNow + 1h),
+       "站点服务异常，自动刷新暂停至 09:00"},
+      {"another status", with(FailureKind::unexpected_status, {}, 404), "站点接口不存在，请检查地址"},
+      {"a 403 without words", with(FailureKind::unexpected_status, {}, 403), "登录状态已失效，请重新登录"},
+      {"time-out", with(FailureKind::timed_out), "站点响应超时，请稍后重试"},
+      {"name lookup", with(FailureKind::name_lookup), "域名解析失败，请检查站点地址"},
+      {"connection", with(FailureKind::connection), "连接站点失败，请检查地址或网络"},
+      {"certificate", with(FailureKind::certificate), "站点证书异常，请检查 HTTPS 配置"},
+      {"network", with(FailureKind::network), "获取站点信息失败，请稍后重试"},
+      {"unreadable reply", with(FailureKind::unreadable_reply), "站点返回异常，请稍后重试"},
+      {"a short sentence of the program's", stated_failure("登录成功但未返回 session cookie"),
+       "登录成功但未返回 session cookie"},
+      {"a long one goes through its rules", stated_failure("缺少 Sub2API Bearer Token，请重新登录或手动填写"),
+       "登录状态已失效，请重新登录"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(failure_message(c.failure), c.sentence) << c.name;
+  unsetenv("TZ");
+  tzset();
+}
+
+// The words are cut where they are read, so a refusal of any length makes a message within the bound, and
+// nothing in the words turns the sentence around them.
+TEST(FailureMessage, WordsAreOneBoundedLineInsideTheSentence) {
+  const std::string huge(16u << 20, 'w');
+  for (const FailureKind kind : {FailureKind::sign_in_refused, FailureKind::request_refused}) {
+    const std::string message = failure_message(refusal_of(kind, huge));
+    EXPECT_LE(text::code_point_count(message), text::outside_message_limit);
+  }
+  const std::string message = failure_message(refusal_of(FailureKind::request_refused, "冻结\u202e 12.34\n\u2066x"));
+  EXPECT_EQ(message, "站点拒绝了请求：\u2068冻结 12.34 x\u2069");
+}
+
+TEST(FailureKinds, EndTheAttemptsAndAskForASignInByKindAlone) {
+  struct Case {
+    FailureKind kind;
+    bool ends;
+    bool signs_in;
+  };
+  const Case cases[] = {
+      {FailureKind::sign_in_refused, true, false},
+      {FailureKind::request_refused, true, false},
+      {FailureKind::session_expired, false, true},
+      {FailureKind::session_refused_after_sign_in, true, false},
+      {FailureKind::two_step_sign_in, true, false},
+      {FailureKind::deepseek_api_key_refused, true, false},
+      {FailureKind::deepseek_chat_token_refused, true, false},
+      {FailureKind::web_page, true, false},
+      {FailureKind::rate_limited, true, false},
+      {FailureKind::moved, true, false},
+      {FailureKind::service_error, false, false},
+      {FailureKind::unexpected_status, false, false},
+      {FailureKind::timed_out, false, false},
+      {FailureKind::name_lookup, false, false},
+      {FailureKind::connection, false, false},
+      {FailureKind::certificate, false, false},
+      {FailureKind::network, false, false},
+      {FailureKind::unreadable_reply, false, false},
+      {FailureKind::stated, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ends_attempts(c.kind), c.ends) << static_cast<int>(c.kind);
+    EXPECT_EQ(asks_fresh_sign_in(c.kind), c.signs_in) << static_cast<int>(c.kind);
+  }
+}
+
+TEST(RetryAfter, SecondsOrAnHttpDateCappedAtAnHour) {
+  struct Case {
+    const char* value;
+    std::optional<TimePoint> until;
+  };
+  const Case cases[] = {
+      {"120", kNow + 120s},
+      {"  30 ", kNow + 30s},
+      {"0", std::nullopt},
+      {"3600", kNow + 1h},
+      {"3601", kNow + 1h},
+      {"99999999999999999999999", kNow + 1h},
+      {"000000000000000000000000090", kNow + 90s},
+      {"Fri, 15 Jan 2027 08:30:00 GMT", kNow + 30min},
+      {"Friday, 15-Jan-27 08:10:00 GMT", kNow + 10min},
+      {"Fri Jan 15 08:05:00 2027", kNow + 5min},
+      {"Fri Jan  5 08:05:00 2027", std::nullopt}, // passed
+      {"Sat, 16 Jan 2027 08:00:00 GMT", kNow + 1h},
+      {"Fri, 15 Jan 2027 07:59:59 GMT", std::nullopt},
+      {"Fri, 15 Jan 2027 08:30:00 UTC", std::nullopt},
+      {"Fri, 31 Feb 2027 08:30:00 GMT", std::nullopt},
+      {"Fri, 15 Foo 2027 08:30:00 GMT", std::nullopt},
+      {"Fri, 15 Jan 2027 25:30:00 GMT", std::nullopt},
+      {"-5", std::nullopt},
+      {"1.5", std::nullopt},
+      {"soon", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(retry_after_until(c.value, kNow), c.until) << c.value;
+}
+
+} // namespace
+} // namespace quorvella::net
