@@ -95,8 +95,7 @@ template <> struct quorvella::json::Record<quorvella::NewApiLoginEnvelope> {
 template <> struct quorvella::json::Record<quorvella::NewApiVerdict> {
   using T = NewApiVerdict;
   static constexpr std::string_view name = "ApiVerdict";
-  static inline const auto fields =
-      std::tuple{field("success", &T::success, true), field("message", &T::message, std::string())};
+  static constexpr auto fields = std::tuple{field("success", &T::success, true), field("message", &T::message, empty)};
 };
 
 template <class Data> struct quorvella::json::Record<quorvella::NewApiEnvelope<Data>> {
