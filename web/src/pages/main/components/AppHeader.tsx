@@ -65,7 +65,8 @@ export function AppHeader() {
         <h1
           ref={heading}
           tabIndex={-1}
-          className="truncate text-10 font-extrabold leading-tight text-gray-900"
+          // As wide as its text, so the focus ring hugs the name, and set off from it.
+          className="w-fit max-w-full truncate rounded-md text-10 font-extrabold leading-tight text-gray-900 outline-offset-2"
           onPointerEnter={tooltipWhenCut(title)}
         >
           <OutsideText text={title} />
