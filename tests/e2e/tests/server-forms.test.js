@@ -46,14 +46,24 @@ beforeEach(async () => {
 
 const loginLabel = (origin) => (origin === fakes.sub2api.origin ? '登录邮箱' : '登录账号');
 
+// Types `text` over what the field holds: a form closed unsaved comes back with what was typed in it.
+async function typeOver(label, text) {
+  const input = await field(page, label);
+  await input.focus();
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await input.type(text);
+}
+
 // Fills in a relay station's address (its kind detected) and sign-in, then saves.
 async function addRelayStation(origin, user, password) {
   await clickText(page, 'button', '添加中转站');
-  await (await field(page, '地址 URL')).type(origin);
+  await typeOver('地址 URL', origin);
   await page.keyboard.press('Tab'); // leaving the field starts the detection
   await until('the sign-in fields of the detected kind', () => page.$('input[type="password"]'));
-  await (await field(page, loginLabel(origin))).type(user);
-  await (await field(page, '登录密码')).type(password);
+  await typeOver(loginLabel(origin), user);
+  await typeOver('登录密码', password);
   await clickText(page, 'button', '登录并开始监控');
 }
 

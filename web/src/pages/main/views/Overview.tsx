@@ -47,15 +47,26 @@ const cardPitchPx = 100;
 const cardsPerFrame = 48;
 const firstCards = () => 2 * Math.max(4, Math.ceil(window.innerHeight / cardPitchPx));
 
+// Scrolls the list just enough to show the card whole, with the room above it that a lifted card takes. Measured by
+// the card's laid-out place (the list is its offset parent), not its drawn one: an entering card is still shifted by
+// its animation.
+function revealCard(list: HTMLElement, card: HTMLElement) {
+  const room = parseFloat(getComputedStyle(list).paddingTop) || 0;
+  const top = card.offsetTop - room;
+  const bottom = card.offsetTop + card.offsetHeight;
+  if (top < list.scrollTop) list.scrollTop = top;
+  else if (bottom > list.scrollTop + list.clientHeight) list.scrollTop = bottom - list.clientHeight;
+}
+
 // A card's focus stop, brought into the list's view.
 function focusCard(list: HTMLElement | null, stationId: string) {
   const card = [...(list?.querySelectorAll<HTMLElement>('[data-station-id]') ?? [])].find(
     (element) => element.getAttribute('data-station-id') === stationId,
   );
   const stop = card?.querySelector<HTMLElement>(`[${cardFocusStop}]`);
-  if (!card || !stop) return;
+  if (!list || !card || !stop) return;
   if (document.activeElement !== stop) stop.focus({ preventScroll: true });
-  card.scrollIntoView({ block: 'nearest' });
+  revealCard(list, card);
 }
 
 function AmountLines({ amounts }: { amounts: Map<string, number> }) {
@@ -240,14 +251,14 @@ export function Overview(props: OverviewProps) {
         </div>
       )}
 
+      <div aria-live="polite" className="sr-only">
+        {moveNote}
+      </div>
       {/* Two columns up to the window's default width of 390 px; a wider window gets more columns, each at least as
           wide as a card is there (171 px), rather than two wide ones. Each card keeps its own height: a failed card's
           long error does not stretch its neighbour. The list never scrolls sideways: a lifted card's scale reaches
           past its right edge. A few pixels of padding, taken back by the margins, hold a lifted card of the top row
           and of either column whole inside the list's clip. */}
-      <div aria-live="polite" className="sr-only">
-        {moveNote}
-      </div>
       <div
         ref={list}
         // A move's focus is kept only until the focus goes elsewhere in the list.
@@ -256,7 +267,7 @@ export function Overview(props: OverviewProps) {
           if (!event.target.hasAttribute(cardFocusStop) || card?.getAttribute('data-station-id') !== moved.current)
             moved.current = null;
         }}
-        className={`scrollbar-hide -mx-1 -mt-1.5 grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start min-[391px]:grid-cols-[repeat(auto-fill,minmax(171px,1fr))] items-start gap-2 px-1 pt-1.5 ${
+        className={`scrollbar-hide relative -mx-1 -mt-1.5 grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start min-[391px]:grid-cols-[repeat(auto-fill,minmax(171px,1fr))] items-start gap-2 px-1 pt-1.5 ${
           scrolls ? 'overflow-y-auto overflow-x-hidden' : 'overflow-hidden overscroll-none'
         }`}
       >
