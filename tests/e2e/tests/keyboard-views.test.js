@@ -103,8 +103,13 @@ describe('the main window’s views by keyboard', { timeout: 300000 }, () => {
       ['ArrowDown', ['k02', 'k01', 'k03'], '已移到第 2 位'],
       ['ArrowDown', ['k02', 'k03', 'k01'], '已移到第 3 位'],
     ];
-    for (const [key, head, note] of moves) {
-      await keys().chord('Alt', key);
+    // The first move as the window system delivers the keys (Qt passes Alt and an arrow on to the page); the
+    // others through the DevTools protocol.
+    const [window] = await program.windowStack('^Quorvella$');
+    await program.xdotool('windowfocus', '--sync', window.id);
+    for (const [i, [key, head, note]] of moves.entries()) {
+      if (i === 0) await program.xdotool('key', 'alt+Down'); // the first move is Alt+ArrowDown
+      else await keys().chord('Alt', key);
       const order = [...head, ...ids.slice(3)];
       await until(`Alt+${key}: the order saved`, async () => (await storedOrder()).join() === order.join());
       await until(`Alt+${key}: the cards drawn in it`, async () => (await drawnOrder()).join() === order.join());

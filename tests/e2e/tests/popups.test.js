@@ -190,7 +190,10 @@ describe('the pop-ups', { timeout: 180000 }, () => {
       }),
     );
     await saveScreenshot(update, 'keyboard-update-notes-scrolled');
-    await update.keyboard.press('Escape');
+    // Escape as the window system delivers it, to the window in front.
+    const [window] = await program.windowStack(`^${titles.update}$`);
+    await program.xdotool('windowfocus', '--sync', window.id);
+    await program.xdotool('key', 'Escape');
     await until('the update window gone', async () => !(await visible(titles.update)));
     // Postponed, not ignored: the version is not stored as ignored.
     assert.equal(await update.evaluate(() => localStorage.getItem('quorvella.ignoredUpdateVersion')), null);
