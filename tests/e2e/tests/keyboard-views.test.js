@@ -108,7 +108,8 @@ describe('the main window’s views by keyboard', { timeout: 300000 }, () => {
     const [window] = await program.windowStack('^Quorvella$');
     await program.xdotool('windowfocus', '--sync', window.id);
     for (const [i, [key, head, note]] of moves.entries()) {
-      if (i === 0) await program.xdotool('key', 'alt+Down'); // the first move is Alt+ArrowDown
+      if (i === 0)
+        await program.xdotool('key', 'alt+Down'); // the first move is Alt+ArrowDown
       else await keys().chord('Alt', key);
       const order = [...head, ...ids.slice(3)];
       await until(`Alt+${key}: the order saved`, async () => (await storedOrder()).join() === order.join());
