@@ -139,6 +139,13 @@ describe('the main window by keyboard', { timeout: 300000 }, () => {
 
     await main.keyboard.press('Enter');
     await until('the detail of the first card', async () => (await title()) === names[first]);
+    // Opened, the station's name in the header (the detail's heading) has the focus, ring and all.
+    const heading = await until('the focus on the heading', async () => {
+      const now = await focused();
+      return now?.tag === 'H1' && now;
+    });
+    assert.deepEqual([heading.text, heading.ring === 'none'], [names[first], false]);
+    await saveScreenshot(main, 'keyboard-detail-heading-demanding-390x720');
     // Back with the keyboard, and the second card opened with Space.
     await tabTo('"总览"', (f) => f.text === '总览');
     await main.keyboard.press('Space');
@@ -356,5 +363,24 @@ describe('the main window by keyboard', { timeout: 300000 }, () => {
       await until('the detail again', async () => (await title()) === names[first]);
       await press(main, '总览');
     }
+  });
+
+  it('moves a card with a long name one place by Alt and an arrow, its focus ring on it, and back', async () => {
+    await resize(sizes.normal);
+    await overviewShown();
+    const [first, second] = demandingStationIds;
+    await main.evaluate(() => document.activeElement?.blur());
+    await tabTo('the first card', (f) => f.card === first && f.label === names[first]);
+    const order = () =>
+      main.evaluate(() => [...document.querySelectorAll('[data-station-id]')].map((c) => c.dataset.stationId));
+    await keyboardOn(main).chord('Alt', 'ArrowRight');
+    await until('the card moved', async () => (await order()).slice(0, 2).join() === `${second},${first}`);
+    await until('the focus kept on it', async () => {
+      const now = await focused();
+      return now?.card === first && now.label === names[first] && now.ring !== 'none';
+    });
+    await saveScreenshot(main, 'keyboard-card-moved-demanding-390x720');
+    await keyboardOn(main).chord('Alt', 'ArrowLeft');
+    await until('the card back', async () => (await order()).join() === demandingStationIds.join());
   });
 });
