@@ -24,15 +24,25 @@ export async function clickText(page, selector, label) {
   await handle.click();
 }
 
+// Types `text` over what the field holds: an add form closed unsaved comes back with what was typed in it.
+export async function typeOver(page, label, text) {
+  const input = await field(page, label);
+  await input.focus();
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await input.type(text);
+}
+
 // Opens the add form, fills in a relay station's address (leaving the field detects its kind) and its sign-in under
 // `userLabel`, and saves.
 export async function addSignedInStation(page, { origin, userLabel = '登录账号', user, password }) {
   await clickText(page, 'button', '添加中转站');
-  await (await field(page, '地址 URL')).type(origin);
+  await typeOver(page, '地址 URL', origin);
   await page.keyboard.press('Tab');
   await until('the sign-in fields of the detected kind', () => page.$('input[type="password"]'));
-  await (await field(page, userLabel)).type(user);
-  await (await field(page, '登录密码')).type(password);
+  await typeOver(page, userLabel, user);
+  await typeOver(page, '登录密码', password);
   await clickText(page, 'button', '登录并开始监控');
 }
 

@@ -9,29 +9,13 @@ import { demandingStationIds, demandingStore } from '../lib/demanding-store.js';
 import { Program, until } from '../lib/program.js';
 import { saveScreenshot, settled } from '../lib/screenshots.js';
 import { press } from '../lib/views.js';
+import { keyboardOn } from '../lib/keyboard.js';
 
 const sizes = {
   small: { width: 340, height: 520 },
   normal: { width: 390, height: 720 },
   wide: { width: 900, height: 1000 },
 };
-
-// What has the focus: its tag, name and text, the card and the dialog it is in, and the ring it shows.
-function focusedElement() {
-  const element = document.activeElement;
-  if (!element || element === document.body) return null;
-  const style = getComputedStyle(element);
-  return {
-    tag: element.tagName,
-    label: element.getAttribute('aria-label'),
-    text: element.textContent.trim(),
-    card: element.closest('[data-station-id]')?.getAttribute('data-station-id') ?? null,
-    dialog: element.closest('[role="dialog"][aria-modal="true"]')?.getAttribute('aria-label') ?? null,
-    ring: element.matches(':focus-visible')
-      ? `${style.outlineStyle} ${style.outlineWidth} ${style.outlineColor}`
-      : 'none',
-  };
-}
 
 // The drawn thickness of the trend line in pixels: the drawing rasterised at its size on the page, and in each
 // column the pixels of the line's own blue counted; the flattest tenth of the columns gives the stroke's width.
@@ -81,24 +65,14 @@ describe('the main window by keyboard', { timeout: 300000 }, () => {
   after(() => program.stop());
 
   const resize = ({ width, height }) => program.resizePage(main, 'Quorvella', width, height);
-  const focused = () => main.evaluate(focusedElement);
+  const keys = () => keyboardOn(main);
+  const focused = () => keys().focused();
+  const tabTo = (what, wanted, limit) => keys().tabTo(what, wanted, limit);
   const title = () => main.evaluate(() => document.querySelector('h1')?.textContent);
   const overviewShown = () =>
     until('the overview with every card', () =>
       main.evaluate((n) => document.querySelectorAll('[data-station-id]').length === n, store.stations.length),
     );
-
-  // Presses Tab until the focus is on what `wanted` accepts; every stop on the way is kept.
-  async function tabTo(what, wanted, limit = 60) {
-    const path = [];
-    for (let i = 0; i < limit; ++i) {
-      await main.keyboard.press('Tab');
-      const now = await focused();
-      path.push(now);
-      if (now && wanted(now)) return { now, path };
-    }
-    assert.fail(`Tab never reached ${what}: ${JSON.stringify(path.map((f) => f && (f.label || f.text)))}`);
-  }
 
   // Presses Tab and Shift+Tab `times` times each: the focus must stay in the dialog named `name`.
   async function staysInside(name, times = 12) {
@@ -165,6 +139,13 @@ describe('the main window by keyboard', { timeout: 300000 }, () => {
 
     await main.keyboard.press('Enter');
     await until('the detail of the first card', async () => (await title()) === names[first]);
+    // Opened, the station's name in the header (the detail's heading) has the focus, ring and all.
+    const heading = await until('the focus on the heading', async () => {
+      const now = await focused();
+      return now?.tag === 'H1' && now;
+    });
+    assert.deepEqual([heading.text, heading.ring === 'none'], [names[first], false]);
+    await saveScreenshot(main, 'keyboard-detail-heading-demanding-390x720');
     // Back with the keyboard, and the second card opened with Space.
     await tabTo('"总览"', (f) => f.text === '总览');
     await main.keyboard.press('Space');
@@ -352,16 +333,24 @@ describe('the main window by keyboard', { timeout: 300000 }, () => {
     );
   });
 
-  it('shows the add form refused and the review view at 340 × 520 and 900 × 1000', async () => {
+  // The form closed by Escape above comes back as it was left: the typed address, refused.
+  it('shows the add form refilled and refused, and the review view, at 340 × 520 and 900 × 1000', async () => {
     const first = demandingStationIds[0];
     for (const size of [sizes.small, sizes.wide]) {
       await resize(size);
       await overviewShown();
       await press(main, '添加中转站');
       await dialogShown('添加中转站');
-      await main.keyboard.type('ftp://files.example');
-      await main.keyboard.press('Tab');
-      await until('the refusal', () => main.$('[role="dialog"] [role="alert"]'));
+      const refilled = await until('the refusal', () =>
+        main.evaluate(() => {
+          const alert = document.querySelector('[role="dialog"] [role="alert"]');
+          return alert && { refusal: alert.textContent, typed: document.activeElement.value };
+        }),
+      );
+      assert.deepEqual(refilled, {
+        refusal: '请输入合法的站点地址，仅支持 http 或 https 域名。',
+        typed: 'ftp://files.example',
+      });
       await saveScreenshot(main, `keyboard-station-form-refused-${size.width}x${size.height}`);
       await main.keyboard.press('Escape');
       await dialogGone('添加中转站');
@@ -374,5 +363,24 @@ describe('the main window by keyboard', { timeout: 300000 }, () => {
       await until('the detail again', async () => (await title()) === names[first]);
       await press(main, '总览');
     }
+  });
+
+  it('moves a card with a long name one place by Alt and an arrow, its focus ring on it, and back', async () => {
+    await resize(sizes.normal);
+    await overviewShown();
+    const [first, second] = demandingStationIds;
+    await main.evaluate(() => document.activeElement?.blur());
+    await tabTo('the first card', (f) => f.card === first && f.label === names[first]);
+    const order = () =>
+      main.evaluate(() => [...document.querySelectorAll('[data-station-id]')].map((c) => c.dataset.stationId));
+    await keyboardOn(main).chord('Alt', 'ArrowRight');
+    await until('the card moved', async () => (await order()).slice(0, 2).join() === `${second},${first}`);
+    await until('the focus kept on it', async () => {
+      const now = await focused();
+      return now?.card === first && now.label === names[first] && now.ring !== 'none';
+    });
+    await saveScreenshot(main, 'keyboard-card-moved-demanding-390x720');
+    await keyboardOn(main).chord('Alt', 'ArrowLeft');
+    await until('the card back', async () => (await order()).join() === demandingStationIds.join());
   });
 });

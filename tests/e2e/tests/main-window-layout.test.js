@@ -195,9 +195,14 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
     });
   }
 
+  // The list at its top, as first shown: going back from a station scrolled it to that station's card.
+  const listAtTop = () =>
+    main.evaluate(() => (document.querySelector('[data-station-id]').parentElement.scrollTop = 0));
+
   it('shows the hover lift, the add tile grow, the dragged card and the disabled save button over the entrances', async () => {
     await resize(sizes[0]);
     await overviewShown();
+    await listAtTop();
     await settled('the overview');
     const seen = {};
     const transformAfterHover = async (handle) => {
@@ -293,6 +298,7 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
   it('keeps a tile and a card hovered and lifted under a pointer resting right above its lower edge', async () => {
     await resize(sizes[0]);
     await overviewShown();
+    await listAtTop();
     await main.mouse.move(1, 1);
     await settled('the overview');
     const seen = {};

@@ -9,6 +9,7 @@ import { demandingVersion } from '../lib/demanding-store.js';
 import { appStore } from '../lib/store.js';
 import { invoke, press } from '../lib/views.js';
 import { saveScreenshot } from '../lib/screenshots.js';
+import { focusedElement, keyboardOn } from '../lib/keyboard.js';
 
 const titles = {
   notice: 'Quorvella · 数据安全提示',
@@ -28,6 +29,13 @@ const required = {
   releaseUrl: 'https://example.com/download',
   notes: ['修复 <b>数据</b> 问题', '提升速度'],
 };
+
+// Until the pop-up's focus is on its button `name`, with the ring a focused button shows.
+const focusOn = (page, name) =>
+  until(`the focus on "${name}"`, async () => {
+    const now = await page.evaluate(focusedElement);
+    return now?.tag === 'BUTTON' && now.text === name && now.ring !== 'none' && now;
+  });
 
 const buttons = (page) =>
   page.evaluate(() => [...document.querySelectorAll('button')].map((b) => b.textContent.trim()));
@@ -75,7 +83,12 @@ describe('the pop-ups', { timeout: 180000 }, () => {
     assert.equal(content, reminder.content);
     assert.equal(await shown.evaluate(() => document.querySelector('[data-reminder-content] b')), null);
     assert.ok((await buttons(shown)).includes('知道了'));
+    await focusOn(shown, '知道了');
     await saveScreenshot(shown, 'force-reminder');
+    // A forced reminder has no way out but its button: Escape leaves it up and unread.
+    await shown.keyboard.press('Escape');
+    assert.equal((await invoke(shown, 'get_force_reminder_payload')).value?.content, reminder.content);
+    assert.ok(await visible(titles.reminder));
   });
 
   it('shows a required update that the widget finds at load, and no page can close it', async () => {
@@ -90,7 +103,11 @@ describe('the pop-ups', { timeout: 180000 }, () => {
     assert.match(text, /当前版本 0\.3\.24 已低于最低支持版本 9\.0\.0，需要先升级到 9\.1\.0 或更高版本。/);
     assert.match(text, /修复 <b>数据<\/b> 问题/);
     assert.deepEqual(await buttons(update), ['重新检查', '立即更新']);
+    await focusOn(update, '立即更新');
     await saveScreenshot(update, 'update-required');
+    await update.keyboard.press('Escape');
+    assert.equal((await invoke(update, 'get_update_window_payload')).value?.mode, 'required');
+    assert.ok(await visible(titles.update), 'Escape leaves a required update up');
 
     assert.deepEqual(await invoke(update, 'hide_update_window', {}), { ok: true, value: null });
     // After the refused hide's round trip the payload is still held and the window still up.
@@ -148,5 +165,37 @@ describe('the pop-ups', { timeout: 180000 }, () => {
     assert.deepEqual(list, { scrolls: true, bar: 6 });
     await press(update, '稍后提醒');
     await until('the update window gone', async () => !(await visible(titles.update)));
+  });
+
+  it('starts an available update on 立即更新, scrolls its notes by keyboard and postpones it on Escape', async () => {
+    const widget = await program.page('/windows/widget.html');
+    await widget.reload();
+    await until('the update window', () => visible(titles.update));
+    const update = await program.page('/windows/update.html');
+    await until('the available form', () => update.evaluate(() => document.body.innerText.includes('更新内容')));
+    await focusOn(update, '立即更新');
+    await saveScreenshot(update, 'keyboard-update-available-focus');
+    // Back past the buttons to the notes, which the page keys then scroll.
+    const notes = await keyboardOn(update).tabTo('the notes', (f) => f.tag === 'UL', 6, { back: true });
+    assert.equal(notes.now.label, '更新内容');
+    const scrolled = () => update.evaluate(() => document.querySelector('ul').scrollTop);
+    assert.equal(await scrolled(), 0);
+    await update.keyboard.press('PageDown');
+    await until('the notes scrolled by PageDown', async () => (await scrolled()) > 0);
+    await update.keyboard.press('End');
+    await until('the notes at their end', () =>
+      update.evaluate(() => {
+        const list = document.querySelector('ul');
+        return Math.abs(list.scrollTop + list.clientHeight - list.scrollHeight) <= 1;
+      }),
+    );
+    await saveScreenshot(update, 'keyboard-update-notes-scrolled');
+    // Escape as the window system delivers it, to the window in front.
+    const [window] = await program.windowStack(`^${titles.update}$`);
+    await program.xdotool('windowfocus', '--sync', window.id);
+    await program.xdotool('key', 'Escape');
+    await until('the update window gone', async () => !(await visible(titles.update)));
+    // Postponed, not ignored: the version is not stored as ignored.
+    assert.equal(await update.evaluate(() => localStorage.getItem('quorvella.ignoredUpdateVersion')), null);
   });
 });

@@ -82,3 +82,18 @@ export function usePopupFit(
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [cardRef, bounds, component, ...data]);
 }
+
+/**
+ * Puts the focus on a pop-up's default button each time its window is shown, and when what it shows changes
+ * (`shown`) while it is up: the keyboard then works the pop-up from its first key.
+ */
+export function useFocusWhenShown(target: RefObject<HTMLElement | null>, shown: unknown) {
+  useEffect(() => {
+    const focus = () => {
+      if (document.visibilityState === 'visible') target.current?.focus();
+    };
+    focus();
+    document.addEventListener('visibilitychange', focus);
+    return () => document.removeEventListener('visibilitychange', focus);
+  }, [target, shown]);
+}

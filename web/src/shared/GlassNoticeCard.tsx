@@ -52,9 +52,12 @@ export function resolveNoticeTheme(name?: string | null): NoticeTheme {
 export const secondaryNoticeButtonClass =
   'border border-white/[0.55] bg-white/[0.58] text-slate-700 shadow-[inset_0_1px_0_rgba(255,255,255,0.72)] backdrop-blur-[12px] hover:bg-white/[0.72]';
 
-/** The primary button style of a theme, brightening under the pointer. */
+/**
+ * The primary button style of a theme, brightening under the pointer. Its focus ring stands off the button: on the
+ * amber theme a ring against the button's own colour would hardly show.
+ */
 export function primaryNoticeButtonClass(theme: NoticeTheme): string {
-  return `${theme.button} text-white transition hover:brightness-[1.04]`;
+  return `${theme.button} text-white transition hover:brightness-[1.04] focus-visible:outline-offset-2`;
 }
 
 export interface GlassNoticeCardProps {

@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import type { ReactNode, Ref } from 'react';
 import { cn } from './cn';
 
 // The main panel's two square icon buttons: bare in the header, on a grey tile in the detail view.
@@ -17,11 +17,13 @@ export interface IconButtonProps {
   /** Overrides the look's colours. */
   className?: string;
   children: ReactNode;
+  ref?: Ref<HTMLButtonElement>;
 }
 
-export function IconButton({ label, tooltip, look, onClick, disabled, className, children }: IconButtonProps) {
+export function IconButton({ label, tooltip, look, onClick, disabled, className, children, ref }: IconButtonProps) {
   return (
     <button
+      ref={ref}
       type="button"
       aria-label={label}
       title={tooltip ?? label}

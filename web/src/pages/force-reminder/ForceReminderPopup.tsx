@@ -1,7 +1,7 @@
 import { useRef } from 'react';
 import { bridgeErrorMessage } from '../../lib/bridge';
 import { usePopupPayload } from '../../lib/popup-payload';
-import { startPopupDrag, usePopupFit } from '../../lib/popup-window';
+import { startPopupDrag, useFocusWhenShown, usePopupFit } from '../../lib/popup-window';
 import { acknowledgeForceReminder, getForceReminderPayload } from '../../shared/force-reminder';
 import { BellRingIcon } from '../../ui/icons/bell-ring-icon';
 import { GlassNoticeCard, primaryNoticeButtonClass, resolveNoticeTheme } from '../../shared/GlassNoticeCard';
@@ -13,6 +13,9 @@ export function ForceReminderPopup() {
   const [payload, setPayload] = usePopupPayload(getForceReminderPayload, 'force-reminder-data', 'ForceReminderPopup');
   const cardRef = useRef<HTMLDivElement>(null);
   usePopupFit(cardRef, bounds, 'ForceReminderPopup', [payload?.content, payload?.updatedAt]);
+  // "知道了" takes the focus; the reminder has no other way out, so Escape does nothing.
+  const acknowledgeButton = useRef<HTMLButtonElement>(null);
+  useFocusWhenShown(acknowledgeButton, payload);
   const themeName = payload?.type ?? 'info';
   const theme = resolveNoticeTheme(themeName);
 
@@ -38,6 +41,7 @@ export function ForceReminderPopup() {
         contentClassName="overflow-y-auto"
         footer={
           <button
+            ref={acknowledgeButton}
             type="button"
             className={`h-9 rounded-xl px-4 text-5 font-medium ${primaryNoticeButtonClass(theme)}`}
             onClick={acknowledge}

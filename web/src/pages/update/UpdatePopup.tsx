@@ -1,10 +1,10 @@
-import { useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { ArrowUpCircleIcon, RefreshIcon } from '../../ui/icons/refresh-icons';
 import { ShieldAlertIcon } from '../../ui/icons/shield-alert-icon';
 import { bridgeErrorMessage } from '../../lib/bridge';
 import { usePageClass } from '../../lib/page-class';
 import { usePopupPayload } from '../../lib/popup-payload';
-import { startPopupDrag, usePopupFit } from '../../lib/popup-window';
+import { startPopupDrag, useFocusWhenShown, usePopupFit } from '../../lib/popup-window';
 import {
   GlassNoticeCard,
   primaryNoticeButtonClass,
@@ -25,6 +25,10 @@ import { OutsideText } from '../../ui/OutsideText';
 
 const bounds = { width: 520, minHeight: 248, maxHeight: 560 };
 const ignore = () => {};
+// Closing asks the program to hide the window; the page keeps its payload until the next one comes.
+const close = () => {
+  hideUpdateWindow(false).catch(ignore);
+};
 
 interface UpdateView {
   title: string;
@@ -70,9 +74,20 @@ export function UpdatePopup() {
   const notes = payload?.notes ?? [];
   const Icon = required ? ShieldAlertIcon : ArrowUpCircleIcon;
 
-  const close = () => {
-    hideUpdateWindow(false).catch(ignore);
-  };
+  // "立即更新" takes the focus; Escape postpones an optional update, as "稍后提醒" does, and a required one stays.
+  const updateButtonRef = useRef<HTMLButtonElement>(null);
+  useFocusWhenShown(updateButtonRef, payload);
+  const optional = payload?.mode === 'available';
+  useEffect(() => {
+    if (!optional) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.isComposing) return;
+      event.preventDefault();
+      close();
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, [optional]);
 
   const recheck = async () => {
     setChecking(true);
@@ -106,6 +121,7 @@ export function UpdatePopup() {
   ) : null;
   const updateButton = (
     <button
+      ref={updateButtonRef}
       type="button"
       className={`h-9 rounded-xl px-4 text-5 font-medium ${primaryNoticeButtonClass(theme)}`}
       onClick={() => openLink(payload?.primaryUpdateLink)}
@@ -170,7 +186,12 @@ export function UpdatePopup() {
           {view.notesHeading !== null && notes.length > 0 && (
             <div>
               <div className="text-4 font-medium uppercase tracking-[0.14em] text-slate-400">{view.notesHeading}</div>
-              <ul className="glass-scrollbar mt-2 max-h-[188px] space-y-2 overflow-y-auto pr-1">
+              {/* A focus stop of its own, so the arrows and the page keys scroll the notes. */}
+              <ul
+                tabIndex={0}
+                aria-label={view.notesHeading}
+                className="glass-scrollbar mt-2 max-h-[188px] space-y-2 overflow-y-auto rounded-2xl pr-1"
+              >
                 {notes.map((note, index) => (
                   <li
                     key={index}

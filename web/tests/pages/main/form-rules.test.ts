@@ -4,6 +4,7 @@ import {
   derivedStationName,
   saveDisabled,
   saveLabel,
+  submitsForm,
   type StationDraft,
 } from '../../../src/pages/main/data/station-form';
 
@@ -79,4 +80,20 @@ describe('station form rules', () => {
     expect(d.createdAt).toBe(d.updatedAt);
     expect(createStationDraft()).not.toBe(d);
   });
+
+  const enter = { key: 'Enter', shiftKey: false, altKey: false, ctrlKey: false, metaKey: false, isComposing: false };
+  it.each<[string, Partial<typeof enter>, string, boolean]>([
+    ['Enter in a field', {}, 'INPUT', true],
+    ['Shift+Enter in a field', { shiftKey: true }, 'INPUT', true],
+    ['Enter in the text area', {}, 'TEXTAREA', true],
+    ['Shift+Enter in the text area (a line break)', { shiftKey: true }, 'TEXTAREA', false],
+    ['Enter picking an input method candidate', { isComposing: true }, 'INPUT', false],
+    ['Ctrl+Enter', { ctrlKey: true }, 'INPUT', false],
+    ['Alt+Enter', { altKey: true }, 'INPUT', false],
+    ['Meta+Enter', { metaKey: true }, 'INPUT', false],
+    ['Enter on a button (its own click)', {}, 'BUTTON', false],
+    ['Space in a field', { key: ' ' }, 'INPUT', false],
+  ])('%s presses the save button: %s', (_, change, tagName, submits) =>
+    expect(submitsForm({ ...enter, ...change, tagName })).toBe(submits),
+  );
 });

@@ -232,6 +232,195 @@ describe('MainApp', { timeout: 30_000 }, () => {
     expect(document.activeElement).toBe(screen.getByLabelText('评价站点'));
   });
 
+  const cardStop = (id: string) =>
+    document.querySelector(`[data-station-id="${id}"] [data-card-focus]`) as HTMLElement | null;
+
+  it('puts the focus on the heading of an opened station, and back on its card, by 总览 and by Escape', async () => {
+    render(<MainApp />);
+    await flush();
+    const ways: [string, () => void][] = [
+      ['总览', () => fireEvent.click(screen.getByText('总览'))],
+      ['Escape', () => fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' })],
+    ];
+    for (const [way, back] of ways) {
+      const stop = cardStop('b') as HTMLElement;
+      stop.focus();
+      fireEvent.click(stop);
+      await painted();
+      expect([way, document.activeElement]).toEqual([way, document.querySelector('h1')]);
+      back();
+      await painted();
+      expect([way, title(), document.activeElement]).toEqual([way, 'Quorvella', cardStop('b')]);
+    }
+  });
+
+  it('leaves the detail on Escape only when no dialog above it takes the key', async () => {
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
+    await painted();
+    fireEvent.click(screen.getByLabelText('编辑'));
+    expect(screen.getByRole('dialog', { name: '编辑中转站' })).toBeTruthy();
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    await painted();
+    expect([screen.queryByRole('dialog'), title()]).toEqual([null, 'Alpha']);
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    await painted();
+    expect(title()).toBe('Quorvella');
+  });
+
+  it('goes back from the settings on Escape, with the focus on their button', async () => {
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(screen.getByLabelText('设置'));
+    await painted();
+    expect(title()).toBe('偏好设置');
+    (screen.getByText('导出配置', { selector: 'button' }) as HTMLElement).focus();
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    await painted();
+    expect(title()).toBe('Quorvella');
+    expect(document.activeElement).toBe(screen.getByLabelText('设置'));
+  });
+
+  // After a delete the card that took the station's place has the focus: the next one, the last one when the
+  // deleted station was last, and the add tile when none is left.
+  it('puts the focus after a delete on the card in its place, or on the add tile', async () => {
+    data = { ...data, stations: [station('a'), station('b'), station('c')] };
+    ipc.answers.set('delete_station', (args) => {
+      const id = (args as { id: string }).id;
+      data = { ...data, stations: data.stations.filter((s) => s.id !== id) };
+      return data;
+    });
+    render(<MainApp />);
+    await flush();
+    const deletes: [string, () => HTMLElement | null][] = [
+      ['b', () => cardStop('c')],
+      ['c', () => cardStop('a')],
+      ['a', () => screen.getByText('添加中转站', { selector: 'button' })],
+    ];
+    for (const [id, next] of deletes) {
+      fireEvent.click(document.querySelector(`[data-station-id="${id}"]`) as HTMLElement);
+      await painted();
+      fireEvent.click(screen.getByLabelText('删除'));
+      await flush();
+      await painted();
+      expect([id, document.activeElement]).toEqual([id, next()]);
+    }
+  });
+
+  it('shows the typed station again after each way of closing the add form, until it is saved', async () => {
+    ipc.answers.set('detect_station_type', () => ({ stationType: 'newapi' }));
+    ipc.answers.set('add_station', () => data);
+    ipc.answers.set('refresh_station', () => data);
+    render(<MainApp />);
+    await flush();
+    const tile = screen.getByText('添加中转站', { selector: 'button' });
+    fireEvent.click(tile);
+    const address = screen.getByLabelText('地址 URL') as HTMLInputElement;
+    fireEvent.change(address, { target: { value: 'relay.example' } });
+    fireEvent.blur(address);
+    await flush();
+    fireEvent.change(screen.getByLabelText('登录账号'), { target: { value: 'me' } });
+    const backdrop = () => screen.getByRole('dialog').parentElement as HTMLElement;
+    const ways: [string, () => void][] = [
+      ['Escape', () => fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' })],
+      ['the cross', () => fireEvent.click(within(screen.getByRole('dialog')).getByLabelText('关闭'))],
+      [
+        'a click on the backdrop',
+        () => {
+          fireEvent.pointerDown(backdrop());
+          fireEvent.click(backdrop());
+        },
+      ],
+    ];
+    for (const [way, close] of ways) {
+      close();
+      expect([way, screen.queryByRole('dialog')]).toEqual([way, null]);
+      fireEvent.click(tile);
+      const shown = [
+        (screen.getByLabelText('地址 URL') as HTMLInputElement).value,
+        (screen.getByText('识别结果').nextElementSibling as HTMLElement).textContent,
+        (screen.getByLabelText('登录账号') as HTMLInputElement).value,
+      ];
+      expect([way, shown]).toEqual([way, ['https://relay.example', 'NewAPI', 'me']]);
+    }
+    // An edit in between leaves it as it was.
+    fireEvent.click(within(screen.getByRole('dialog')).getByLabelText('关闭'));
+    fireEvent.click(document.querySelector('[data-station-id="a"]') as HTMLElement);
+    await painted();
+    fireEvent.click(screen.getByLabelText('编辑'));
+    fireEvent.click(within(screen.getByRole('dialog')).getByLabelText('关闭'));
+    fireEvent.click(screen.getByText('总览'));
+    await painted();
+    fireEvent.click(screen.getByText('添加中转站', { selector: 'button' }));
+    expect((screen.getByLabelText('登录账号') as HTMLInputElement).value).toBe('me');
+
+    fireEvent.change(screen.getByLabelText('登录密码'), { target: { value: 'pw' } });
+    fireEvent.click(screen.getByText('登录并开始监控'));
+    await flush();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    fireEvent.click(screen.getByText('添加中转站', { selector: 'button' }));
+    expect((screen.getByLabelText('地址 URL') as HTMLInputElement).value).toBe('');
+  });
+
+  it('saves on Enter in each field once the save button can be pressed, and not before', async () => {
+    ipc.answers.set('detect_station_type', () => ({ stationType: 'newapi' }));
+    ipc.answers.set('add_station', () => Promise.reject('登录失败'));
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(screen.getByText('添加中转站', { selector: 'button' }));
+    const address = screen.getByLabelText('地址 URL') as HTMLInputElement;
+    fireEvent.change(address, { target: { value: 'relay.example' } });
+    const adds = () => ipc.calls.filter((c) => c.cmd === 'add_station').length;
+    fireEvent.keyDown(address, { key: 'Enter' });
+    fireEvent.blur(address);
+    await flush();
+    fireEvent.change(screen.getByLabelText('登录账号'), { target: { value: 'me' } });
+    fireEvent.keyDown(screen.getByLabelText('登录账号'), { key: 'Enter' });
+    await flush();
+    expect(adds()).toBe(0);
+    fireEvent.change(screen.getByLabelText('登录密码'), { target: { value: 'pw' } });
+    const fields = ['地址 URL', '登录账号', '登录密码', '低余额阈值', '变动阈值'];
+    for (const [i, label] of fields.entries()) {
+      fireEvent.keyDown(screen.getByLabelText(label), { key: 'Enter' });
+      await flush();
+      expect([label, adds()]).toEqual([label, i + 1]);
+    }
+    // The refusal keeps the form and what was typed.
+    expect(screen.getByText('登录失败')).toBeTruthy();
+    fireEvent.click(screen.getByText('手动凭证'));
+    fireEvent.change(screen.getByLabelText('new-api-user'), { target: { value: '7' } });
+    fireEvent.change(screen.getByLabelText('Cookie'), { target: { value: 'session=x' } });
+    fireEvent.keyDown(screen.getByLabelText('Cookie'), { key: 'Enter', shiftKey: true });
+    await flush();
+    expect(adds()).toBe(fields.length);
+    fireEvent.keyDown(screen.getByLabelText('Cookie'), { key: 'Enter' });
+    await flush();
+    expect(adds()).toBe(fields.length + 1);
+  });
+
+  it('moves the focus from the field after the address to the sign-in fields the detection shows', async () => {
+    ipc.answers.set('detect_station_type', () => ({ stationType: 'sub2api' }));
+    render(<MainApp />);
+    await flush();
+    fireEvent.click(screen.getByText('添加中转站', { selector: 'button' }));
+    const address = screen.getByLabelText('地址 URL') as HTMLInputElement;
+    fireEvent.change(address, { target: { value: 'relay.example' } });
+    // Tab: the focus is on the next field when the address is left.
+    const next = screen.getByLabelText('低余额阈值');
+    next.focus();
+    fireEvent.blur(address, { relatedTarget: next });
+    await flush();
+    expect(document.activeElement).toBe(screen.getByLabelText('登录邮箱'));
+    // Shift+Tab out of the address: the focus stays before it.
+    fireEvent.change(address, { target: { value: 'relay.example/' } });
+    const before = screen.getByText('服务商');
+    before.focus();
+    fireEvent.blur(address, { relatedTarget: before });
+    await flush();
+    expect(document.activeElement).toBe(before);
+  });
+
   it.each([
     [0, 'DIV', true],
     [1, 'DIV', false],

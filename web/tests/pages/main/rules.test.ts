@@ -12,7 +12,8 @@ import {
   selectStationHistory,
 } from '../../../src/pages/main/data/history';
 import { normalizeStationOrigin } from '../../../src/pages/main/data/origin';
-import { reorderedStations } from '../../../src/pages/main/data/reorder';
+import { landingCard } from '../../../src/pages/main/data/landing';
+import { moveStep, moveTarget, reorderedStations } from '../../../src/pages/main/data/reorder';
 import {
   addTrustedConsoleOrigin,
   isTrustedConsoleOrigin,
@@ -46,6 +47,51 @@ describe('reorder', () => {
     ['A', 'missing', null],
     ['missing', 'A', null],
   ])('dragging %s onto %s gives %j', (from, to, order) => expect(ids(from, to)).toEqual(order));
+
+  const plain = { altKey: false, ctrlKey: false, metaKey: false, shiftKey: false };
+  it.each<[string, Partial<typeof plain>, -1 | 1 | null]>([
+    ['ArrowUp', { altKey: true }, -1],
+    ['ArrowLeft', { altKey: true }, -1],
+    ['ArrowDown', { altKey: true }, 1],
+    ['ArrowRight', { altKey: true }, 1],
+    ['ArrowUp', {}, null],
+    ['ArrowDown', { altKey: true, shiftKey: true }, null],
+    ['ArrowDown', { altKey: true, ctrlKey: true }, null],
+    ['ArrowDown', { altKey: true, metaKey: true }, null],
+    ['Home', { altKey: true }, null],
+    ['Enter', { altKey: true }, null],
+  ])('the key %s with %j moves a card by %s', (key, modifiers, step) =>
+    expect(moveStep({ key, ...plain, ...modifiers })).toBe(step),
+  );
+
+  // A move is the drop on the neighbour shown: a search that hides B makes C the neighbour of A.
+  it.each<[string[], string, -1 | 1, string | null, string[] | null]>([
+    [['A', 'B', 'C'], 'A', 1, 'B', ['B', 'A', 'C']],
+    [['A', 'B', 'C'], 'C', -1, 'B', ['A', 'C', 'B']],
+    [['A', 'B', 'C'], 'B', -1, 'A', ['B', 'A', 'C']],
+    [['A', 'B', 'C'], 'A', -1, null, null],
+    [['A', 'B', 'C'], 'C', 1, null, null],
+    [['A', 'C'], 'A', 1, 'C', ['B', 'C', 'A']],
+    [['A', 'C'], 'B', 1, null, null],
+  ])('among the shown %j, %s moved by %i drops on %s, giving %j', (shown, id, step, target, order) => {
+    expect(moveTarget(shown, id, step)).toBe(target);
+    expect(target === null ? null : ids(id, target)).toEqual(order);
+  });
+});
+
+describe('the focus on returning to the overview', () => {
+  it.each<[string[], string | null, number, string | null]>([
+    [['A', 'B', 'C'], 'B', 1, 'B'],
+    [['A', 'C', 'B'], 'B', 1, 'B'],
+    [['A', 'C'], 'B', 1, 'C'],
+    [['A', 'B'], 'C', 2, 'B'],
+    [['B', 'C'], 'A', 0, 'B'],
+    [[], 'A', 0, null],
+    [['A', 'B'], null, 0, 'A'],
+    [[], null, 0, null],
+  ])('in %j, the card of %s (at %i) or the one in its place: %s', (ids, id, index, card) =>
+    expect(landingCard(ids, id, index)).toBe(card),
+  );
 });
 
 describe('drag thresholds', () => {

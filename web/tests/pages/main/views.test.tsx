@@ -139,6 +139,52 @@ describe('Overview', { timeout: 30_000 }, () => {
     }
   });
 
+  it('moves a focused card one place by Alt and an arrow, keeps the focus on it and announces its place', () => {
+    const list = [station('A'), station('B'), station('C')];
+    const { props, rerender } = overview(list);
+    const stop = (id: string) => card(id).querySelector('[data-card-focus]') as HTMLElement;
+    const note = () => document.querySelector('[aria-live="polite"]')?.textContent;
+    const moves: [string, string, string | null, string[], string][] = [
+      ['A', 'ArrowUp', null, ['A', 'B', 'C'], ''],
+      ['A', 'ArrowRight', 'B', ['B', 'A', 'C'], '已移到第 2 位'],
+      ['A', 'ArrowDown', 'C', ['B', 'C', 'A'], '已移到第 3 位'],
+      ['A', 'ArrowDown', null, ['B', 'C', 'A'], '已移到第 3 位'],
+      ['A', 'ArrowLeft', 'C', ['B', 'A', 'C'], '已移到第 2 位'],
+      ['A', 'ArrowUp', 'B', ['A', 'B', 'C'], '已移到第 1 位'],
+    ];
+    let order = list;
+    for (const [id, key, target, next, announced] of moves) {
+      vi.mocked(props.onReorder).mockClear();
+      stop(id).focus();
+      fireEvent.keyDown(stop(id), { key, altKey: true });
+      expect(vi.mocked(props.onReorder).mock.calls).toEqual(target === null ? [] : [[id, target]]);
+      order = next.map((n) => list.find((s) => s.id === n) as Station);
+      rerender(<Overview {...props} stations={order} />);
+      const shown = [...document.querySelectorAll('[data-station-id]')].map((c) => c.getAttribute('data-station-id'));
+      expect([key, shown, note(), document.activeElement]).toEqual([key, next, announced, stop(id)]);
+    }
+    // Without Alt the arrows move nothing.
+    fireEvent.keyDown(stop('A'), { key: 'ArrowDown' });
+    expect(vi.mocked(props.onReorder)).toHaveBeenCalledTimes(1);
+  });
+
+  it.each<[string, { id: string | null; index: number }, string[], string]>([
+    ['the card of the station', { id: 'B', index: 1 }, ['A', 'B', 'C'], 'B'],
+    ['the card in the place of a deleted one', { id: 'gone', index: 1 }, ['A', 'C'], 'C'],
+    ['the first card', { id: null, index: 0 }, ['A', 'B'], 'A'],
+    ['the add tile without cards', { id: 'gone', index: 0 }, [], '添加中转站'],
+  ])('takes the focus on %s when shown', (_, landing, ids, focused) => {
+    overview(
+      ids.map((id) => station(id, { name: `${id}-name` })),
+      [],
+      { landing: { on: 'card', ...landing } },
+    );
+    const active = document.activeElement as HTMLElement;
+    expect(active.getAttribute('aria-label') ?? active.textContent).toBe(
+      focused === '添加中转站' ? focused : `${focused}-name`,
+    );
+  });
+
   it('drags a card onto another, reorders by the full list, and keeps the click from opening', async () => {
     vi.useFakeTimers();
     const { props } = overview([station('A'), station('B'), station('C')]);

@@ -238,6 +238,18 @@ describe('ForceReminderPopup', () => {
     expect(content().textContent).toBe('暂无提醒内容');
   });
 
+  it('puts the focus on 知道了 when shown, and Escape does not dismiss the reminder', async () => {
+    ipc.answers.set('get_force_reminder_payload', () => reminder);
+    render(<ForceReminderPopup />);
+    await settle();
+    const button = screen.getByRole('button', { name: '知道了' });
+    expect(document.activeElement).toBe(button);
+    fireEvent.keyDown(button, { key: 'Escape' });
+    await settle();
+    expect(ipc.calls.filter((c) => c.cmd === 'acknowledge_force_reminder')).toEqual([]);
+    expect(content().textContent).toBe(reminder.content);
+  });
+
   it('bounds the card and lets a long reminder scroll, so the button stays on the card', async () => {
     ipc.answers.set('get_force_reminder_payload', () => ({ ...reminder, content: '很长的提醒\n'.repeat(200) }));
     render(<ForceReminderPopup />);

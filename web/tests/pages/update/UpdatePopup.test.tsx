@@ -231,4 +231,23 @@ describe('UpdatePopup', () => {
     await show(required);
     for (const name of ['忽略本次', '稍后提醒', '关闭']) expect(screen.queryByRole('button', { name })).toBeNull();
   });
+
+  // The window is shown after its payload came: the default button takes the focus then, and Escape postpones
+  // only an optional update.
+  it.each<[string, UpdateWindowPayload, { allowRequired: boolean }[]]>([
+    ['an available update', available, [{ allowRequired: false }]],
+    ['a required update', required, []],
+  ])('puts the focus on 立即更新 when shown; Escape in %s hides it: %j', async (_, payload, hides) => {
+    let visibility: DocumentVisibilityState = 'hidden';
+    vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => visibility);
+    await show(payload);
+    expect(document.activeElement).toBe(document.body);
+    visibility = 'visible';
+    act(() => {
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: '立即更新' }));
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    expect(sent('hide_update_window')).toEqual(hides);
+  });
 });

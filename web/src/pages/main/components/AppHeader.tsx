@@ -1,3 +1,4 @@
+import { useEffect, useRef } from 'react';
 import { currentWindow, invoke } from '../../../lib/bridge';
 import { openExternalLink } from '../../../shared/update-popup';
 import { CrossIcon } from '../../../ui/icons/alert-icons';
@@ -38,12 +39,19 @@ function hideWindow() {
 }
 
 export function AppHeader() {
-  const { title, showSettings } = useShownView();
+  const { title, showSettings, landing } = useShownView();
   const { settings } = useSettingsState();
   const { loading } = useStations();
   const { saveSettings, refreshAll } = useStationControls();
   const { toggleSettings } = useViewControls();
   const alwaysOnTop = settings.alwaysOnTop;
+  // A station opened: the focus on its name, the detail's heading. The settings closed: on their button.
+  const heading = useRef<HTMLHeadingElement>(null);
+  const settingsButton = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (landing?.on === 'heading') heading.current?.focus();
+    else if (landing?.on === 'settings') settingsButton.current?.focus();
+  }, [landing]);
   return (
     <header
       data-drag-region
@@ -55,7 +63,10 @@ export function AppHeader() {
       <div data-drag-region className="min-w-0 flex-1">
         {/* The detail's title is the station's name. */}
         <h1
-          className="truncate text-10 font-extrabold leading-tight text-gray-900"
+          ref={heading}
+          tabIndex={-1}
+          // As wide as its text, so the focus ring hugs the name, and set off from it.
+          className="w-fit max-w-full truncate rounded-md text-10 font-extrabold leading-tight text-gray-900 outline-offset-2"
           onPointerEnter={tooltipWhenCut(title)}
         >
           <OutsideText text={title} />
@@ -90,6 +101,7 @@ export function AppHeader() {
           <RefreshIcon size={16} className={loading ? 'animate-spin-slow' : ''} />
         </IconButton>
         <IconButton
+          ref={settingsButton}
           look="bare"
           label={showSettings ? '返回' : '设置'}
           onClick={toggleSettings}

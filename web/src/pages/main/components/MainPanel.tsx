@@ -9,7 +9,7 @@ import { SettingsView } from '../views/SettingsView';
 import { StationDetailView } from '../views/StationDetailView';
 import { StationReviewView } from '../views/StationReviewView';
 
-function OverviewPanel() {
+function OverviewPanel({ view }: { view: ShownView }) {
   const { stations, snapshots, totals, loading, initialLoaded } = useStations();
   const { reorderStations, refreshOne } = useStationControls();
   const { addStation } = useFormControls();
@@ -27,6 +27,7 @@ function OverviewPanel() {
       onRefresh={(id) => {
         refreshOne(id).catch(logFailure('refresh_station'));
       }}
+      landing={view.landing?.on === 'card' ? view.landing : null}
     />
   );
 }
@@ -65,16 +66,20 @@ function DetailPanel({ view }: { view: ShownView }) {
   );
 }
 
+function SettingsPanel() {
+  return <SettingsView onBack={useViewControls().toggleSettings} />;
+}
+
 /** Mounts the one view of the moment: settings, reviews, a station's detail, or the overview. */
 export function MainPanel({ view }: { view: ShownView }) {
   switch (view.currentView) {
     case 'settings':
-      return <SettingsView />;
+      return <SettingsPanel />;
     case 'reviews':
       return <StationReviewView />;
     case 'detail':
       return <DetailPanel view={view} />;
     case 'overview':
-      return <OverviewPanel />;
+      return <OverviewPanel view={view} />;
   }
 }

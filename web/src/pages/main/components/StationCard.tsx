@@ -1,4 +1,9 @@
-import { memo, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import {
+  memo,
+  type KeyboardEvent as ReactKeyboardEvent,
+  type PointerEvent as ReactPointerEvent,
+  type ReactNode,
+} from 'react';
 import { createPortal } from 'react-dom';
 import {
   currencySymbol,
@@ -123,7 +128,12 @@ export interface StationCardProps {
   onRefresh: (stationId: string) => void;
   onCardPointerDown: (stationId: string, event: ReactPointerEvent<HTMLElement>) => void;
   onDragCancel: () => void;
+  /** A key pressed on the card's focus stop (Alt with an arrow moves the card). */
+  onCardKeyDown: (stationId: string, event: ReactKeyboardEvent<HTMLElement>) => void;
 }
+
+/** Marks a card's focus stop. */
+export const cardFocusStop = 'data-card-focus';
 
 export const StationCard = memo(function StationCard(props: StationCardProps) {
   const { station, snapshot, isDragging, isDropTarget } = props;
@@ -149,6 +159,8 @@ export const StationCard = memo(function StationCard(props: StationCardProps) {
       <button
         type="button"
         aria-label={oneLine(station.name || station.baseUrl)}
+        {...{ [cardFocusStop]: '' }}
+        onKeyDown={(event) => props.onCardKeyDown(station.id, event)}
         className="pointer-events-none absolute inset-0 rounded-2xl"
       />
       <div className="[content-visibility:auto] [contain-intrinsic-size:194px]">

@@ -14,3 +14,29 @@ export function reorderedStations(stations: readonly Station[], draggedId: strin
   next.splice(to, 0, moved);
   return next;
 }
+
+export interface MoveKey {
+  key: string;
+  altKey: boolean;
+  ctrlKey: boolean;
+  metaKey: boolean;
+  shiftKey: boolean;
+}
+
+const steps: Record<string, -1 | 1> = { ArrowUp: -1, ArrowLeft: -1, ArrowDown: 1, ArrowRight: 1 };
+
+/** Alt with an arrow moves a card: up and left one place earlier, down and right one place later; else null. */
+export function moveStep(event: MoveKey): -1 | 1 | null {
+  if (!event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return null;
+  return steps[event.key] ?? null;
+}
+
+/**
+ * The card a keyboard move drops the station on: its neighbour among the cards shown (a search hides the others),
+ * so the move is the drop of a drag onto that neighbour; null at either end.
+ */
+export function moveTarget(shownIds: readonly string[], id: string, step: -1 | 1): string | null {
+  const at = shownIds.indexOf(id);
+  if (at < 0) return null;
+  return shownIds[at + step] ?? null;
+}

@@ -66,3 +66,25 @@ export function saveLabel(draft: StationDraft, saving: boolean): string {
 }
 
 export { normalizeStationOrigin };
+
+export interface FieldKey {
+  key: string;
+  /** The tag of the field the key was pressed in. */
+  tagName: string;
+  shiftKey: boolean;
+  altKey: boolean;
+  ctrlKey: boolean;
+  metaKey: boolean;
+  /** An input method is still composing: its Enter picks a candidate. */
+  isComposing: boolean;
+}
+
+/**
+ * Whether a key in one of the form's fields is the save button's press: Enter in an input, and in the text area
+ * too, where Shift+Enter still breaks the line.
+ */
+export function submitsForm(event: FieldKey): boolean {
+  if (event.key !== 'Enter' || event.isComposing || event.altKey || event.ctrlKey || event.metaKey) return false;
+  if (event.tagName === 'INPUT') return true;
+  return event.tagName === 'TEXTAREA' && !event.shiftKey;
+}

@@ -20,6 +20,11 @@ const openDialogs: HTMLElement[] = [];
 // belongs to goes on) leaves the focus on nothing; the next dialog of that flow then goes back there.
 let lastOpener: HTMLElement | null = null;
 
+/** Whether a modal dialog is open: it answers the keyboard, not the view beneath it. */
+export function dialogOpen(): boolean {
+  return openDialogs.length > 0;
+}
+
 function focusStops(dialog: HTMLElement): HTMLElement[] {
   return [...dialog.querySelectorAll<HTMLElement>(stopSelector)];
 }

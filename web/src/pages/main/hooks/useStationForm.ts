@@ -15,6 +15,15 @@ import { isRelayKind, kindRules, providerStationType } from '../data/station-kin
 import type { AppData, Station } from '../data/types';
 import type { DataUpdate } from './useAppData';
 
+interface KeptAdd {
+  draft: StationDraft;
+  tab: FormTab;
+  detected: DetectedType;
+  unsupported: string;
+  refused: boolean;
+  detecting: boolean;
+}
+
 interface DetectionAnswer {
   stationType?: unknown;
 }
@@ -40,6 +49,21 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
   // A detection answer lands only while it is the newest one of the same form session on the relay tab: a new
   // form, a tab click, closing the form or typing in the address makes it stale.
   const detection = useRef(0);
+  const shownForm = {
+    draft,
+    editingId,
+    showForm,
+    formTab,
+    detectingType,
+    detectedType,
+    unsupportedDetectedType,
+    addressRefused,
+  };
+  const current = useRef(shownForm);
+  current.current = shownForm;
+  // A new station typed and closed without saving, for the next "添加中转站": kept until it is saved, for the
+  // page's lifetime only.
+  const keptAdd = useRef<KeptAdd | null>(null);
   const dropDetection = useCallback(() => {
     detection.current++;
     setDetectingType(false);
@@ -47,7 +71,21 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
 
   const setShowForm = useCallback(
     (show: boolean) => {
-      if (!show) dropDetection();
+      if (!show) {
+        const shown = current.current;
+        if (shown.showForm && shown.editingId === null) {
+          keptAdd.current = {
+            draft: shown.draft,
+            tab: shown.formTab,
+            detected: shown.detectedType,
+            unsupported: shown.unsupportedDetectedType,
+            refused: shown.addressRefused,
+            // A detection dropped by the closing runs again on the next opening.
+            detecting: shown.detectingType,
+          };
+        }
+        dropDetection();
+      }
       setShowFormState(show);
     },
     [dropDetection],
@@ -67,7 +105,6 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
     },
     [dropDetection],
   );
-  const addStation = useCallback(() => openWith(createStationDraft(), null, 'relay'), [openWith]);
   const editStation = useCallback(
     (station: Station) =>
       openWith({ ...createStationDraft(), ...station }, station.id, kindRules(station.stationType).family),
@@ -167,8 +204,18 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
     [detectStationType],
   );
 
-  const current = useRef({ draft, editingId });
-  current.current = { draft, editingId };
+  const addStation = useCallback(() => {
+    const kept = keptAdd.current;
+    if (kept === null) {
+      openWith(createStationDraft(), null, 'relay');
+      return;
+    }
+    openWith(kept.draft, null, kept.tab);
+    setDetectedType(kept.detected);
+    setUnsupportedDetectedType(kept.unsupported);
+    setAddressRefused(kept.refused);
+    if (kept.detecting) void detectStationType(kept.draft.baseUrl);
+  }, [openWith, detectStationType]);
 
   const saveStation = useCallback(async () => {
     const { draft: saved, editingId: editing } = current.current;
@@ -190,6 +237,7 @@ export function useStationForm({ setData, onRefreshStation }: StationFormInput) 
       }
       setData(answer);
       setShowForm(false);
+      if (editing === null) keptAdd.current = null;
       setEditingId(null);
       setDraft(createStationDraft());
       const refreshId = editing ?? answer.stations[answer.stations.length - 1]?.id;

@@ -1,5 +1,6 @@
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { selectStationHistory } from '../data/history';
+import type { Landing } from '../data/landing';
 import { nowSeconds, type AppData, type BalanceHistoryPoint, type SnapshotMap } from '../data/types';
 import { useDetailPreparation } from './useDetailPreparation';
 
@@ -11,11 +12,15 @@ const noHistory: BalanceHistoryPoint[] = [];
 export function useViewState(data: AppData, snapshots: SnapshotMap) {
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [activePanel, setActivePanel] = useState<ActivePanel>('overview');
+  const [landing, setLanding] = useState<Landing | null>(null);
 
   const selectedStation = useMemo(
     () => (selectedId === null ? null : (data.stations.find((s) => s.id === selectedId) ?? null)),
     [data.stations, selectedId],
   );
+  // The selected station's place in the list, kept for the way back: once deleted, its place is all there is.
+  const selected = useRef({ id: selectedId, index: 0 });
+  if (selectedStation) selected.current = { id: selectedStation.id, index: data.stations.indexOf(selectedStation) };
   const selectedSnapshot = selectedStation ? snapshots.get(selectedStation.id) : undefined;
   useDetailPreparation(data, snapshots, selectedStation !== null);
   const statsRangeHours = data.settings.statsRangeHours;
@@ -46,23 +51,40 @@ export function useViewState(data: AppData, snapshots: SnapshotMap) {
         ? selectedStation.name
         : 'Quorvella';
 
-  const resetSelection = useCallback(() => setSelectedId(null), []);
+  // Back from a station's detail, or after its delete: the focus goes to its card, or to the card in its place.
+  const resetSelection = useCallback(() => {
+    setSelectedId(null);
+    setLanding({ on: 'card', ...selected.current });
+  }, []);
+  // After an import the first card takes the focus.
   const closeOverlays = useCallback(() => {
     setSelectedId(null);
     setActivePanel('overview');
+    setLanding({ on: 'card', id: null, index: 0 });
   }, []);
   const openStation = useCallback((id: string) => {
     setSelectedId(id);
     setActivePanel('overview');
+    setLanding({ on: 'heading' });
   }, []);
+  // The review view takes the focus itself and gives it back to its button.
   const openStationReviews = useCallback((id: string) => {
     setSelectedId(id);
     setActivePanel('reviews');
+    setLanding(null);
   }, []);
-  const backFromReviews = useCallback(() => setActivePanel('overview'), []);
+  const backFromReviews = useCallback(() => {
+    setActivePanel('overview');
+    setLanding(null);
+  }, []);
+  // Closing the settings, by their button or by Escape, leaves the focus on that button.
+  const panel = useRef(activePanel);
+  panel.current = activePanel;
   const toggleSettings = useCallback(() => {
+    const closing = panel.current === 'settings';
     setSelectedId(null);
-    setActivePanel((panel) => (panel === 'settings' ? 'overview' : 'settings'));
+    setActivePanel(closing ? 'overview' : 'settings');
+    setLanding(closing ? { on: 'settings' } : null);
   }, []);
 
   return {
@@ -74,6 +96,7 @@ export function useViewState(data: AppData, snapshots: SnapshotMap) {
     contentKey,
     contentAnimationClass,
     title,
+    landing,
     resetSelection,
     closeOverlays,
     openStation,

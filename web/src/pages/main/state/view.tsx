@@ -15,6 +15,7 @@ const shownFields = [
   'title',
   'contentKey',
   'contentAnimationClass',
+  'landing',
 ] as const;
 const controlFields = [
   'openStation',

@@ -1,5 +1,15 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+} from 'react';
 import { matchesKeyword } from '../data/drag';
+import { landingCard, type Landing } from '../data/landing';
+import { moveStep, moveTarget, reorderedStations } from '../data/reorder';
 import { formatCount, formatMoney, stationTypeLabel } from '../data/format';
 import { compactMoneyForms } from '../../../shared/compact-money';
 import { FigureListScope, FittedText } from '../components/FittedText';
@@ -7,7 +17,7 @@ import { isolated } from '../../../shared/outside-text';
 import { OutsideText } from '../../../ui/OutsideText';
 import type { OverviewTotals } from '../data/totals';
 import type { SnapshotMap, Station } from '../data/types';
-import { DragPreview, figureType, StationCard } from '../components/StationCard';
+import { cardFocusStop, DragPreview, figureType, StationCard } from '../components/StationCard';
 import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { PlusIcon, SearchIcon } from '../../../ui/icons/panel-icons';
 import { RefreshIcon } from '../../../ui/icons/refresh-icons';
@@ -25,6 +35,8 @@ export interface OverviewProps {
   onOpen: (id: string) => void;
   onReorder: (draggedId: string, targetId: string) => Promise<unknown>;
   onRefresh: (id: string) => void;
+  /** Where the focus goes once the overview is shown: a card (or the add tile when no card is left). */
+  landing?: Extract<Landing, { on: 'card' }> | null;
 }
 
 const searchFrom = 9;
@@ -34,6 +46,28 @@ const scrollFallbackFrom = 7;
 const cardPitchPx = 100;
 const cardsPerFrame = 48;
 const firstCards = () => 2 * Math.max(4, Math.ceil(window.innerHeight / cardPitchPx));
+
+// Scrolls the list just enough to show the card whole, with the room above it that a lifted card takes. Measured by
+// the card's laid-out place (the list is its offset parent), not its drawn one: an entering card is still shifted by
+// its animation.
+function revealCard(list: HTMLElement, card: HTMLElement) {
+  const room = parseFloat(getComputedStyle(list).paddingTop) || 0;
+  const top = card.offsetTop - room;
+  const bottom = card.offsetTop + card.offsetHeight;
+  if (top < list.scrollTop) list.scrollTop = top;
+  else if (bottom > list.scrollTop + list.clientHeight) list.scrollTop = bottom - list.clientHeight;
+}
+
+// A card's focus stop, brought into the list's view.
+function focusCard(list: HTMLElement | null, stationId: string) {
+  const card = [...(list?.querySelectorAll<HTMLElement>('[data-station-id]') ?? [])].find(
+    (element) => element.getAttribute('data-station-id') === stationId,
+  );
+  const stop = card?.querySelector<HTMLElement>(`[${cardFocusStop}]`);
+  if (!list || !card || !stop) return;
+  if (document.activeElement !== stop) stop.focus({ preventScroll: true });
+  revealCard(list, card);
+}
 
 function AmountLines({ amounts }: { amounts: Map<string, number> }) {
   const lines = amounts.size === 0 ? [['$', null] as const] : [...amounts.entries()];
@@ -121,6 +155,49 @@ export function Overview(props: OverviewProps) {
   );
   const refreshCard = useCallback((stationId: string) => actions.current.onRefresh(stationId), []);
 
+  // Alt with an arrow on a focused card moves it, as a drop on its neighbour would; the focus stays on it (drawn
+  // at its new place, the card may have lost it) and the new place is announced.
+  const shownIds = useRef<string[]>([]);
+  shownIds.current = shown.map((s) => s.id);
+  const [moveNote, setMoveNote] = useState('');
+  const moved = useRef<string | null>(null);
+  const moveCard = useCallback((stationId: string, event: ReactKeyboardEvent<HTMLElement>) => {
+    const step = moveStep(event);
+    if (step === null) return;
+    event.preventDefault();
+    const target = moveTarget(shownIds.current, stationId, step);
+    const next = target === null ? null : reorderedStations(actions.current.stations, stationId, target);
+    if (target === null || next === null) return;
+    moved.current = stationId;
+    setMoveNote(`已移到第 ${next.findIndex((s) => s.id === stationId) + 1} 位`);
+    actions.current
+      .onReorder(stationId, target)
+      .catch((error: unknown) => console.error('[Overview] onReorder failed', error));
+  }, []);
+  useLayoutEffect(() => {
+    if (moved.current === null) return;
+    const active = document.activeElement;
+    if (active === null || active === document.body || active.hasAttribute(cardFocusStop))
+      focusCard(list.current, moved.current);
+  }, [stations]);
+
+  // The focus on arriving: the card asked for once it is drawn, or the add tile when no card is left.
+  const landing = useRef(props.landing ?? null);
+  const addTile = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    const wanted = landing.current;
+    if (wanted === null || !props.initialLoaded) return;
+    const id = landingCard(
+      stations.map((s) => s.id),
+      wanted.id,
+      wanted.index,
+    );
+    if (id === null) addTile.current?.focus();
+    else if (shown.findIndex((s) => s.id === id) < drawn) focusCard(list.current, id);
+    else return;
+    landing.current = null;
+  }, [stations, shown, drawn, props.initialLoaded]);
+
   return (
     <div className="flex h-full flex-col gap-3 px-5 pb-5">
       {/* Five tiles in their order on two rows: the station count beside the two money tiles, which get the width
@@ -141,6 +218,7 @@ export function Overview(props: OverviewProps) {
           <div className="truncate text-8 font-bold leading-5 text-gray-900">{formatCount(totals.requests)}</div>
         </Tile>
         <button
+          ref={addTile}
           type="button"
           onClick={props.onAdd}
           className="animate-pop-in flex min-w-0 items-center justify-center gap-1 whitespace-nowrap rounded-2xl border border-dashed border-primary-200 bg-primary-50 text-5 font-semibold text-primary-500 transition hover:scale-[1.02] hover:shadow-lg"
@@ -173,6 +251,9 @@ export function Overview(props: OverviewProps) {
         </div>
       )}
 
+      <div aria-live="polite" className="sr-only">
+        {moveNote}
+      </div>
       {/* Two columns up to the window's default width of 390 px; a wider window gets more columns, each at least as
           wide as a card is there (171 px), rather than two wide ones. Each card keeps its own height: a failed card's
           long error does not stretch its neighbour. The list never scrolls sideways: a lifted card's scale reaches
@@ -180,7 +261,13 @@ export function Overview(props: OverviewProps) {
           and of either column whole inside the list's clip. */}
       <div
         ref={list}
-        className={`scrollbar-hide -mx-1 -mt-1.5 grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start min-[391px]:grid-cols-[repeat(auto-fill,minmax(171px,1fr))] items-start gap-2 px-1 pt-1.5 ${
+        // A move's focus is kept only until the focus goes elsewhere in the list.
+        onFocus={(event) => {
+          const card = event.target.closest('[data-station-id]');
+          if (!event.target.hasAttribute(cardFocusStop) || card?.getAttribute('data-station-id') !== moved.current)
+            moved.current = null;
+        }}
+        className={`scrollbar-hide relative -mx-1 -mt-1.5 grid min-h-0 flex-1 auto-rows-max grid-cols-2 content-start min-[391px]:grid-cols-[repeat(auto-fill,minmax(171px,1fr))] items-start gap-2 px-1 pt-1.5 ${
           scrolls ? 'overflow-y-auto overflow-x-hidden' : 'overflow-hidden overscroll-none'
         }`}
       >
@@ -197,6 +284,7 @@ export function Overview(props: OverviewProps) {
               onRefresh={refreshCard}
               onCardPointerDown={onCardPointerDown}
               onDragCancel={cancelDrag}
+              onCardKeyDown={moveCard}
             />
           ))}
         </FigureListScope>

@@ -15,6 +15,7 @@ import { logFailure } from '../state/log-failure';
 import { useStationControls, useStations } from '../state/stations';
 import { useTransfer, useTransferControls } from '../state/transfer';
 import { useUpdate, useUpdateControls } from '../state/update';
+import { useEscapeBack } from '../hooks/useEscapeBack';
 
 /** The concurrency a typed text stands for: 1 to 10, and 1 for an empty or unreadable field. */
 export function concurrencyFromField(text: string): number {
@@ -94,7 +95,8 @@ function openUpdateLink(link: string) {
   openExternalLink(link, { allowHttpLoopback: true }).catch(logFailure('open update link'));
 }
 
-export function SettingsView() {
+/** `onBack` closes the settings: Escape in them does. */
+export function SettingsView({ onBack }: { onBack: () => void }) {
   const { settings, persistenceNotice: notice } = useSettingsState();
   const stationCount = useStations().stations.length;
   const { saveSettings } = useStationControls();
@@ -102,6 +104,7 @@ export function SettingsView() {
   const transferControls = useTransferControls();
   const update = useUpdate();
   const { runUpdateCheck, restoreUpdateReminder } = useUpdateControls();
+  const view = useEscapeBack<HTMLDivElement>(onBack);
   const change = (patch: Partial<AppSettings>) => {
     saveSettings({ ...settings, ...patch }).catch(logFailure('reload after save_settings'));
   };
@@ -112,7 +115,7 @@ export function SettingsView() {
   const showUpdateLinks = primaryUpdateLink !== '' && update.updateInfo?.status !== 'none';
 
   return (
-    <div className="scrollbar-hide stagger-children h-full space-y-6 overflow-y-auto px-5 pb-6 pt-2">
+    <div ref={view} className="scrollbar-hide stagger-children h-full space-y-6 overflow-y-auto px-5 pb-6 pt-2">
       <Section title="刷新与统计" description="控制数据刷新频率、并发和图表统计范围">
         {/* Equal columns, except that a label never wraps: its column takes the label's width when the window is
             narrow (the field inside adds no width of its own, and has no spin buttons to take room from a value). */}

@@ -1,4 +1,5 @@
 import { IconButton } from '../../../ui/IconButton';
+import { useEscapeBack } from '../hooks/useEscapeBack';
 import { BalanceTrendChart } from '../charts/BalanceTrendChart';
 import { donutPalette } from '../charts/donut';
 import { ModelDonutChart } from '../charts/ModelDonutChart';
@@ -86,9 +87,10 @@ export function StationDetailView(props: StationDetailViewProps) {
   const trend = trendSummary(balanceHistory, snapshot);
   const models = snapshot?.models ?? [];
   const slices = models.map((m, i) => ({ label: m.modelName, value: m.quotaUsd, color: donutPalette[i % 10] }));
+  const view = useEscapeBack<HTMLDivElement>(props.onBack);
 
   return (
-    <div className="scrollbar-hide stagger-children flex h-full flex-col gap-3 overflow-y-auto px-5 pb-5">
+    <div ref={view} className="scrollbar-hide stagger-children flex h-full flex-col gap-3 overflow-y-auto px-5 pb-5">
       <div
         className={`animate-pop-in card-hover-lift rounded-2xl border bg-white p-4 ${
           low ? 'border-amber-300' : 'border-gray-100'

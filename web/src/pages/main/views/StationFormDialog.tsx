@@ -1,6 +1,6 @@
-import { useId, useRef, type ReactNode } from 'react';
+import { useEffect, useId, useRef, type ReactNode } from 'react';
 import { stationTypeLabel } from '../data/format';
-import { invalidAddressMessage, saveDisabled, saveLabel, type DetectedType } from '../data/station-form';
+import { invalidAddressMessage, saveDisabled, saveLabel, submitsForm, type DetectedType } from '../data/station-form';
 import { isRelayKind, kindRules, providerStationType } from '../data/station-kinds';
 import { CrossIcon } from '../../../ui/icons/alert-icons';
 import { SegmentedControl } from '../../../ui/SegmentedControl';
@@ -66,6 +66,19 @@ function StationForm() {
   const shownBadge = detectingType ? runningBadge : { text, className };
   const disabled = saveDisabled(draft, form.formSaving);
 
+  // Tab out of the address goes on to the fields after it; when the detection then shows the sign-in fields
+  // before those, the focus moves back to the first of them, unless it has gone on again meanwhile.
+  const credentials = useRef<HTMLDivElement>(null);
+  const tabbedTo = useRef<Element | null>(null);
+  useEffect(() => {
+    const passed = tabbedTo.current;
+    tabbedTo.current = null;
+    const section = credentials.current;
+    if (!section || !passed || document.activeElement !== passed) return;
+    if (section.compareDocumentPosition(passed) & Node.DOCUMENT_POSITION_FOLLOWING)
+      section.querySelector<HTMLElement>('input, textarea')?.focus();
+  }, [showCredentials]);
+
   return (
     <div
       className="animate-fade-up fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-sm"
@@ -78,6 +91,15 @@ function StationForm() {
     >
       <div
         {...dialogProps}
+        // Enter in a field presses the save button, when it can be pressed.
+        onKeyDown={(event) => {
+          const { key, shiftKey, altKey, ctrlKey, metaKey } = event;
+          const { tagName } = event.target as HTMLElement;
+          const { isComposing } = event.nativeEvent;
+          if (disabled || !submitsForm({ key, tagName, shiftKey, altKey, ctrlKey, metaKey, isComposing })) return;
+          event.preventDefault();
+          void saveStation();
+        }}
         className="glass-scrollbar animate-pop-in stagger-children relative max-h-full w-full max-w-[360px] space-y-3 overflow-y-auto rounded-2xl bg-white p-5 shadow-2xl outline-none"
       >
         <div className="flex items-center justify-between">
@@ -113,7 +135,10 @@ function StationForm() {
                 type="text"
                 value={draft.baseUrl}
                 onChange={(event) => typeAddress(event.target.value, !editing)}
-                onBlur={(event) => leaveAddress(event.target.value, !editing)}
+                onBlur={(event) => {
+                  tabbedTo.current = event.relatedTarget;
+                  leaveAddress(event.target.value, !editing);
+                }}
                 aria-invalid={form.addressRefused}
                 aria-describedby={form.addressRefused ? refusalId : undefined}
                 className={inputClass}
@@ -159,7 +184,7 @@ function StationForm() {
         )}
 
         {showCredentials && (
-          <>
+          <div ref={credentials} className="space-y-3">
             <SegmentedControl
               options={[
                 {
@@ -216,7 +241,7 @@ function StationForm() {
                 </Field>
               </>
             )}
-          </>
+          </div>
         )}
 
         <div className="grid grid-cols-2 gap-2">

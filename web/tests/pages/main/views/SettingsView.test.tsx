@@ -160,7 +160,7 @@ function inState(p: SettingsViewProps, view: ReactNode) {
 
 async function renderView(overrides: Partial<SettingsViewProps> = {}) {
   const p = props(overrides);
-  const view = render(inState(p, <SettingsView />));
+  const view = render(inState(p, <SettingsView onBack={vi.fn()} />));
   await act(async () => {});
   return { ...view, props: p };
 }
@@ -328,7 +328,7 @@ describe('SettingsView', () => {
             keyValue: '',
           },
         },
-        <SettingsView />,
+        <SettingsView onBack={vi.fn()} />,
       ),
     );
     const dialog = screen.getByRole('dialog');
