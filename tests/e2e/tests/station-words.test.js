@@ -119,10 +119,11 @@ test("the add form answers a long refusal with one bounded line of the station's
   await fakes.service.set({
     detections: { [origin]: { stationType: 'newapi', label: 'NewAPI', minClientVersion: '0.0.0' } },
   });
-  // Lines of words, a tab and a right-to-left override among them: one line of 200 code points in the form.
+  // Lines of words, a tab and a right-to-left override among them: one line of 200 code points in the form, each
+  // control character a space.
   const reason = '密码错误\r\n';
   const refusal = `${reason}${'长'.repeat(3000)}\t\u202e末尾`;
-  const words = `密码错误 ${'长'.repeat(149 - 5)}…${'长'.repeat(50 - 4)} 末尾`;
+  const words = `密码错误  ${'长'.repeat(149 - 6)}…${'长'.repeat(50 - 3)} 末尾`;
   await fakes.route('newapi', 'POST', '/api/user/login', { json: { success: false, message: refusal } });
   const stations = (await cardIds(page)).length;
   await addSignedInStation(page, { origin, user: fakes.newapi.username, password: 'changed' });
