@@ -160,7 +160,8 @@ test('a refusal holding U+202E reads in order inside the sentence on the card', 
     ),
   );
   assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight]), [390, 720]);
-  await page.$eval(box, (e) => e.scrollIntoView({ block: 'center' }));
+  // The card, not the run: scrolling to the run would scroll the clamped box and cut its first line.
+  await page.$eval(`[data-station-id="${signIn}"]`, (e) => e.scrollIntoView({ block: 'nearest' }));
   assert.deepEqual(await page.$eval(box, outOfOrder), []);
   await saveScreenshot(page, 'station-words-override-card-390x720');
   await fakes.reset('newapi');
