@@ -3,6 +3,7 @@
 #include "shell/qt_text.h"
 
 #include <QPushButton>
+#include <QStringList>
 
 namespace quorvella::shell {
 namespace {
@@ -37,6 +38,15 @@ QString breakable(const QString& text, const QFontMetrics& metrics) {
   return out;
 }
 
+// The box's text: each line breakable, but the host's line kept to one line of the box, cut from its start.
+QString box_text(const app::MessageDialog& dialog, const QFontMetrics& metrics) {
+  QStringList lines = qstr(dialog.message).split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    lines[i] = dialog.host_line == static_cast<std::size_t>(i) ? metrics.elidedText(lines[i], Qt::ElideLeft, widest_run)
+                                                               : breakable(lines[i], metrics);
+  return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QMessageBox* make_message_box(const app::MessageDialog& dialog, QWidget* parent) {
@@ -49,7 +59,7 @@ QMessageBox* make_message_box(const app::MessageDialog& dialog, QWidget* parent)
   box->setTextFormat(Qt::PlainText);
   // The text can be selected and copied; no part of it is followed anywhere.
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  box->setText(breakable(qstr(dialog.message), box->fontMetrics()));
+  box->setText(box_text(dialog, box->fontMetrics()));
   box->addButton(QMessageBox::Ok)->setText(or_default(dialog.ok_text, "确定"));
   if (dialog.with_cancel)
     box->addButton(QMessageBox::Cancel)->setText(or_default(dialog.cancel_text, "取消"));
