@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { matchesKeyword } from '../data/drag';
-import { formatCount, formatMoney, stationTypeLabel } from '../data/format';
+import { fixedAmount, formatCount, formatMoney, stationTypeLabel } from '../data/format';
 import { compactMoneyForms } from '../../../shared/compact-money';
 import { FigureListScope, FittedText } from '../components/FittedText';
 import { isolated } from '../../../shared/outside-text';
@@ -45,7 +45,7 @@ function AmountLines({ amounts }: { amounts: Map<string, number> }) {
             <OutsideText text={symbol} />
           </span>
           <FittedText
-            forms={total === null ? ['--'] : [total.toFixed(2), ...compactMoneyForms(total, '')]}
+            forms={total === null ? ['--'] : [fixedAmount(total), ...compactMoneyForms(total, '')]}
             full={total === null ? undefined : formatMoney(total, isolated(symbol))}
             className="min-w-0 truncate"
           />
