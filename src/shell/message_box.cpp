@@ -38,12 +38,17 @@ QString breakable(const QString& text, const QFontMetrics& metrics) {
   return out;
 }
 
+// A host's line is cut to this: narrower than the box's text is at its narrowest beside a wide run, so the line
+// never wraps (a hyphen in a host is a place to wrap).
+constexpr int host_line_width = 400;
+
 // The box's text: each line breakable, but the host's line kept to one line of the box, cut from its start.
 QString box_text(const app::MessageDialog& dialog, const QFontMetrics& metrics) {
   QStringList lines = qstr(dialog.message).split(QLatin1Char('\n'));
   for (qsizetype i = 0; i < lines.size(); ++i)
-    lines[i] = dialog.host_line == static_cast<std::size_t>(i) ? metrics.elidedText(lines[i], Qt::ElideLeft, widest_run)
-                                                               : breakable(lines[i], metrics);
+    lines[i] = dialog.host_line == static_cast<std::size_t>(i)
+                   ? metrics.elidedText(lines[i], Qt::ElideLeft, host_line_width)
+                   : breakable(lines[i], metrics);
   return lines.join(QLatin1Char('\n'));
 }
 
