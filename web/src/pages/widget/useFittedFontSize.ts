@@ -25,6 +25,13 @@ export function fittedFontSize(largest: number, naturalWidth: number, room: numb
   return Math.max(1, Math.floor((largest * room) / naturalWidth));
 }
 
+// A figure's width: where its last part ends (a figure is a row of parts; its scroll width is a whole number of
+// pixels, and a fraction of a pixel over it is cut); a mark's, its scroll width.
+function figureWidth(line: Element): number {
+  const last = line.lastElementChild;
+  return last ? last.getBoundingClientRect().right - line.getBoundingClientRect().left : line.scrollWidth;
+}
+
 /**
  * A ref for a box whose first child, a figure, gets the largest font size up to `largest` px at which it fits the
  * box's width; while it would need less than 9 px, `level` moves on to a shorter form of `amount`, fitted the same
@@ -42,10 +49,11 @@ export function useFittedFontSize<T extends HTMLElement>(largest: number, text: 
     if (!box || !line) return;
     const fit = () => {
       box.style.fontSize = `${largest}px`;
-      let size = fittedFontSize(largest, line.scrollWidth, box.clientWidth);
+      const room = box.getBoundingClientRect().width;
+      let size = fittedFontSize(largest, figureWidth(line), room);
       box.style.fontSize = `${size}px`;
       // Glyph widths round to whole device pixels: a pixel less until it fits.
-      while (line.scrollWidth > box.clientWidth && size > 1) {
+      while (figureWidth(line) > room && size > 1) {
         size -= 1;
         box.style.fontSize = `${size}px`;
       }

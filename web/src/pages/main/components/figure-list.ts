@@ -25,7 +25,14 @@ interface Figure {
   shown: number;
 }
 
-const overflows = (box: HTMLElement) => box.scrollWidth > box.clientWidth;
+// Whether the text runs out of its box. The scroll width is a whole number of pixels: a text a fraction of a pixel
+// too wide, which the box cuts with its ellipsis, reads as fitting there, so the text's own width decides.
+function overflows(box: HTMLElement): boolean {
+  if (box.scrollWidth > box.clientWidth) return true;
+  const text = document.createRange();
+  text.selectNodeContents(box);
+  return text.getBoundingClientRect().width > parseFloat(getComputedStyle(box).width);
+}
 
 // Draws the form at the largest size, down to 12 px, at which it fits; answers whether it does. The shortest form
 // goes on below 12 px until it fits: a figure is drawn small rather than cut.
