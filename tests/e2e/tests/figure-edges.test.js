@@ -78,6 +78,22 @@ for (const [what, label, balances] of stores) {
         }),
       );
 
+    // The figures once their fit has settled: a figure is fitted again in the frames after its place changed width
+    // (the window's new size reaches the page after the form it draws). Their problems, should they stay.
+    const fittedWidgetFigures = async (what) => {
+      let figures;
+      let problems;
+      try {
+        return await until(`${what}: the figures fitted`, async () => {
+          figures = await widgetFigures();
+          problems = await widget.evaluate(figureProblems, figures);
+          return problems.length === 0 && figures;
+        });
+      } catch {
+        assert.deepEqual(problems, [], JSON.stringify(figures));
+      }
+    };
+
     it('shows the panel and the capsule without a cut figure, a minus on zero or a short form under 99 %', async () => {
       const rows = Math.min(balances.length, 6);
       await until('the panel with its stations', () =>
@@ -87,9 +103,8 @@ for (const [what, label, balances] of stores) {
         ),
       );
       await settled(widget, 'the panel');
-      const panel = await widgetFigures();
+      const panel = await fittedWidgetFigures('the panel');
       await saveScreenshot(widget, `edges-${label}-widget-panel`);
-      assert.deepEqual(await widget.evaluate(figureProblems, panel), []);
       if (balances.length > 1) {
         // 99,999.995 元 keeps its decimals beside the balances that need fewer.
         assert.ok(
@@ -106,9 +121,8 @@ for (const [what, label, balances] of stores) {
         ),
       );
       await settled(widget, 'the capsule');
-      const capsule = await widgetFigures();
+      await fittedWidgetFigures('the capsule');
       await saveScreenshot(widget, `edges-${label}-widget-capsule`);
-      assert.deepEqual(await widget.evaluate(figureProblems, capsule), []);
       await press(widget, '展开悬浮窗');
     });
 
