@@ -2,9 +2,9 @@
 // 340 × 520, 390 × 720 and 900 × 1000: 60 stations whose names start alike ("中转站 N 号"), balances just under and
 // over each 万 and 亿 step in both signs, a station whose currency symbol is a right-to-left override before "$" and
 // one whose symbol holds CR LF. Every short form is cut, never above the amount; within a list of the main window
-// every figure that does not fit takes the same form (the widget's each the decimals its place holds); names are cut to their first characters and "..", the whole name their
-// tooltip; the override turns nothing beside it and the line break breaks no row. Pictures go to
-// build/e2e-screenshots/.
+// every figure that does not fit takes the same form (in the widget each the decimals its own place holds); names
+// are cut to their first characters and "..", the whole name their tooltip; the override turns nothing beside it
+// and the line break breaks no row. Pictures go to build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { Program, until } from '../lib/program.js';
