@@ -2,7 +2,10 @@
 
 #include "shell/qt_text.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QStringList>
+#include <algorithm>
 
 namespace quorvella::shell {
 namespace {
@@ -37,6 +40,23 @@ QString breakable(const QString& text, const QFontMetrics& metrics) {
   return out;
 }
 
+// The box's text: each line breakable, but the host's line cut from its start to the widest run.
+QString box_text(const app::MessageDialog& dialog, const QFontMetrics& metrics) {
+  QStringList lines = qstr(dialog.message).split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    lines[i] = dialog.host_line == static_cast<std::size_t>(i) ? metrics.elidedText(lines[i], Qt::ElideLeft, widest_run)
+                                                               : breakable(lines[i], metrics);
+  return lines.join(QLatin1Char('\n'));
+}
+
+// How wide the text needs to be for no line to wrap but at its breaks: its widest line, or the widest run.
+int unwrapped_width(const QString& text, const QFontMetrics& metrics) {
+  int width = 0;
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    width = std::max(width, std::min(metrics.horizontalAdvance(line), widest_run));
+  return width;
+}
+
 } // namespace
 
 QMessageBox* make_message_box(const app::MessageDialog& dialog, QWidget* parent) {
@@ -49,7 +69,14 @@ QMessageBox* make_message_box(const app::MessageDialog& dialog, QWidget* parent)
   box->setTextFormat(Qt::PlainText);
   // The text can be selected and copied; no part of it is followed anywhere.
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  box->setText(breakable(qstr(dialog.message), box->fontMetrics()));
+  const QString text = box_text(dialog, box->fontMetrics());
+  box->setText(text);
+  // The box wraps its text at a width of its own, fitted to the screen, and a host wraps at a hyphen: a host's line
+  // keeps to one line when the text is as wide as it needs to be.
+  if (dialog.host_line)
+    for (auto* label : box->findChildren<QLabel*>())
+      if (label->text() == text)
+        label->setMinimumWidth(unwrapped_width(text, label->fontMetrics()));
   box->addButton(QMessageBox::Ok)->setText(or_default(dialog.ok_text, "确定"));
   if (dialog.with_cancel)
     box->addButton(QMessageBox::Cancel)->setText(or_default(dialog.cancel_text, "取消"));

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's message boxes. Their texts come from pages, stations and imported files, so each is shown exactly as
 // it is: plain text, never markup, so that nothing in a box can be a link; a run too wide for the box breaks where it
-// reaches the box's edge. The buttons read Chinese.
+// reaches the box's edge, but a host's line stays one line and gives up its start. The buttons read Chinese.
 #include "core/app/shell.h"
 
 #include <QMessageBox>

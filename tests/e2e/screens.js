@@ -227,11 +227,13 @@ async function mainViews(program, fakes, page, width, height) {
   await page.click('[data-station-id="demanding-1"]');
   await until('the detail view', () => page.evaluate(() => document.body.innerText.includes('余额趋势')));
   await picture(page, name('detail'));
-  const chart = 'svg[viewBox^="0 0 260"]';
-  await scrollTo(page, chart);
-  const box = await (await page.$(chart)).boundingBox();
+  // The trend's drawing is the outer svg: the stretched inner one holds the lines only, the outer one takes the
+  // pointer and draws the hovered point.
+  const chart = await page.evaluateHandle(() => document.querySelector('svg[viewBox^="0 0 260"]').ownerSVGElement);
+  await chart.evaluate((svg) => svg.scrollIntoView({ block: 'center' }));
+  const box = await chart.boundingBox();
   await page.mouse.move(box.x + box.width * 0.62, box.y + box.height / 2);
-  await until('the hovered point', () => page.$(`${chart} circle`));
+  await until('the hovered point', () => chart.evaluate((svg) => !!svg.querySelector(':scope > circle')));
   await picture(page, name('detail-hovered'));
   await page.mouse.move(1, 1);
   await scrollAllToEnd(page);

@@ -126,6 +126,45 @@ TEST_F(Dialogs, ALongAddressBreaksWithinTheBox) {
   }
 }
 
+// A host that begins with a trusted name and ends with its owner's: its line in the box keeps the end and stays one
+// line of the box; the lines around it are as the dialog has them.
+TEST_F(Dialogs, ALongHostKeepsItsEndOnOneLine) {
+  testing::HeadlessShell shell = testing::HeadlessShell::with_app_windows();
+  testing::FixedClock clock;
+  app::PendingConfirmations pending{clock};
+  std::string host = "www.realbank.com.";
+  for (int i = 0; i < 15; ++i)
+    host += "secure-login.";
+  host += "x.attacker-owned.example";
+  console::confirm_open_external_url(shell, nullptr, pending, "main",
+                                     {"https://" + host + "/www.realbank.com/signin-confirm", "站", "cross_origin"},
+                                     [](bridge::Answer) {});
+  ASSERT_EQ(shell.open_dialogs.size(), 1u);
+  const auto& dialog = shell.open_dialogs[0].dialog;
+  QMessageBox* box = make_message_box(dialog, nullptr);
+  box->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+  QLabel* label = nullptr;
+  for (auto* l : box->findChildren<QLabel*>())
+    if (l->text().startsWith(QStringLiteral("来源：")))
+      label = l;
+  ASSERT_NE(label, nullptr);
+  const QStringList shown = label->text().split(QLatin1Char('\n'));
+  const QStringList given = QString::fromStdString(dialog.message).split(QLatin1Char('\n'));
+  ASSERT_EQ(shown.size(), given.size());
+  ASSERT_TRUE(dialog.host_line);
+  const auto at = static_cast<qsizetype>(*dialog.host_line);
+  EXPECT_TRUE(shown[at].startsWith(QStringLiteral("…"))) << shown[at].toStdString();
+  EXPECT_TRUE(shown[at].endsWith(QStringLiteral(".attacker-owned.example"))) << shown[at].toStdString();
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(shown[at]), label->contentsRect().width());
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    if (i != at) {
+      EXPECT_EQ(shown[i], given[i]) << i;
+    }
+  }
+  box->close();
+}
+
 TEST_F(Dialogs, ButtonsAndFileDialogsReadChinese) {
   ASSERT_TRUE(install_qt_translations(app));
   app::MessageDialog question;

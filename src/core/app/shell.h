@@ -2,9 +2,11 @@
 // What the core needs of the desktop: window operations by label, events to the application windows,
 // work on the main thread, dialogs, the tray and exit. The Qt shell implements it; tests use a headless one.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -73,6 +75,9 @@ struct MessageDialog {
   std::string ok_text;     // empty: the system's own text
   std::string cancel_text; // empty with `with_cancel`: the system's own text
   bool with_cancel = false;
+  // The line of `message` (counted from 0) that names a host: the box shows it on one line, and one too wide loses
+  // its start to "…", never its end, which says whose the host is.
+  std::optional<std::size_t> host_line;
 };
 
 // A station's console window, built at run time: a decorated, resizable window on the station's own site.

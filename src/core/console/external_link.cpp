@@ -47,14 +47,19 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, ap
   if (auto asking = pending.begin(label); !asking)
     return reply(std::unexpected(asking.error()));
 
-  // The dialog shows an excerpt of what came from outside; the browser gets the whole address.
+  // The dialog shows an excerpt of what came from outside; the browser gets the whole address. The scheme and host
+  // stand on a line of their own, whose end is never cut: a long host could otherwise hide whose it is behind a
+  // name it begins with.
   const std::string href = target->href();
+  const std::string origin = target->origin();
   const std::string shown_name = text::excerpt(name);
   app::MessageDialog dialog;
   dialog.kind = app::MessageDialog::Kind::warning;
   dialog.title = text::fill("{} · 外部链接确认", {shown_name});
-  dialog.message = text::fill("来源：{}\n类型：{}\n目标：{}\n\n是否使用系统浏览器打开此链接？",
-                              {shown_name, reason_label(request.reason), text::excerpt(href)});
+  dialog.message = text::fill("来源：{}\n类型：{}\n目标：\n{}\n{}\n\n是否使用系统浏览器打开此链接？",
+                              {shown_name, reason_label(request.reason), text::end_excerpt(origin),
+                               text::excerpt(std::string_view(href).substr(origin.size()))});
+  dialog.host_line = 3;
   dialog.ok_text = "使用浏览器打开";
   dialog.cancel_text = "取消";
   dialog.with_cancel = true;

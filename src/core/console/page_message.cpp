@@ -10,7 +10,7 @@ app::MessageDialog page_message_dialog(std::string_view window_title, std::strin
                                        std::string_view frame_origin, std::string_view message) {
   app::MessageDialog dialog;
   dialog.title = text::fill("{} · 网页消息", {window_title});
-  dialog.message = text::excerpt(message);
+  dialog.message = text::lines_excerpt(message);
   const std::string origin = url::station_origin(frame_origin);
   if (origin != station_origin)
     dialog.message = text::fill("此消息来自其他网站：{}\n\n{}",

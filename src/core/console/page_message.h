@@ -1,7 +1,7 @@
 #pragma once
-// The box that shows a console page's alert(). It is the page's own message, so it shows an excerpt of it; a frame
-// of another site inside the station's page speaks in the station's window too, so the box names where that came
-// from, as a browser does.
+// The box that shows a console page's alert(). It is the page's own message, so it shows an excerpt of it, no
+// taller than a screen holds; a frame of another site inside the station's page speaks in the station's window too,
+// so the box names where that came from, as a browser does.
 #include "core/app/shell.h"
 
 #include <string_view>

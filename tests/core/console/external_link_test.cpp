@@ -1,4 +1,5 @@
 #include "core/console/external_link.h"
+#include "core/url/station_address.h"
 #include "support/fixed_clock.h"
 #include "support/headless_shell.h"
 
@@ -63,8 +64,9 @@ TEST_F(ExternalLink, TheDialogShowsTheConsolesStationTheLabelAndTheNormalisedAdd
   const auto& d = shell.open_dialogs[0].dialog;
   EXPECT_EQ(d.kind, app::MessageDialog::Kind::warning);
   EXPECT_EQ(d.title, "我的站 · 外部链接确认");
-  EXPECT_EQ(d.message, "来源：我的站\n类型：新标签页链接\n目标：https://other.example/a%20b?q=1\n\n"
+  EXPECT_EQ(d.message, "来源：我的站\n类型：新标签页链接\n目标：\nhttps://other.example\n/a%20b?q=1\n\n"
                        "是否使用系统浏览器打开此链接？");
+  EXPECT_EQ(d.host_line, 3u);
   EXPECT_EQ(d.ok_text, "使用浏览器打开");
   EXPECT_EQ(d.cancel_text, "取消");
   EXPECT_TRUE(d.with_cancel);
@@ -82,13 +84,52 @@ TEST_F(ExternalLink, TheDialogShowsTheEndsOfALongAddressAndNameAndTheBrowserGets
     ASSERT_EQ(shell.open_dialogs.size(), 1u) << label;
     const auto& d = shell.open_dialogs[0].dialog;
     EXPECT_EQ(d.title, expected_name + " · 外部链接确认") << label;
-    EXPECT_EQ(d.message, "来源：" + expected_name + "\n类型：跨域跳转\n目标：https://other.example/?" +
-                             std::string(177, 'q') + "…" + std::string(44, 'q') +
+    EXPECT_EQ(d.message, "来源：" + expected_name + "\n类型：跨域跳转\n目标：\nhttps://other.example\n/?" +
+                             std::string(198, 'q') + "…" + std::string(44, 'q') +
                              "&end=1\n\n是否使用系统浏览器打开此链接？")
         << label;
     shell.answer_dialog(true);
   }
   EXPECT_EQ(shell.journal, (Journal{"open-dialog", "open-url " + url, "open-dialog", "open-url " + url}));
+}
+
+// A host can begin with a name the user trusts and end with the one that owns it: its line keeps its end, the
+// path after it is cut as any long text is.
+TEST_F(ExternalLink, TheSchemeAndHostStandOnALineOfTheirOwnThatKeepsItsEnd) {
+  std::string host = "www.realbank.com.";
+  for (int i = 0; i < 15; ++i)
+    host += "secure-login.";
+  host += "x.attacker-owned.example";
+  ASSERT_EQ(host.size(), 236u);
+  // Past what any dialog lays out: the line keeps the last characters and the port.
+  const std::string giant = std::string(2000, 'g') + ".attacker-owned.example";
+  const std::string giant_end = std::string(250 - 23 - 5, 'g') + ".attacker-owned.example:8443";
+  const std::string path = "/" + std::string(300, 'p') + "/www.realbank.com/signin-confirm";
+  const struct {
+    std::string name;
+    std::string url;
+    std::string host_line;
+    std::string rest;
+  } cases[] = {
+      {"a plain address", "https://a.example/", "https://a.example", "/"},
+      {"a port", "http://127.0.0.1:8080/x?y#z", "http://127.0.0.1:8080", "/x?y#z"},
+      {"IPv6", "http://[::1]:9/", "http://[::1]:9", "/"},
+      {"the default port dropped", "HTTPS://A.Example:443", "https://a.example", "/"},
+      {"a host of " + std::to_string(host.size()) + " characters", "https://" + host + path, "https://" + host,
+       "/" + std::string(199, 'p') + "…" + std::string(18, 'p') + "/www.realbank.com/signin-confirm"},
+      {"a host longer than any line", "https://" + giant + ":8443/a", "…" + giant_end, "/a"},
+  };
+  for (const auto& c : cases) {
+    ask("console-7", c.url);
+    ASSERT_EQ(shell.open_dialogs.size(), 1u) << c.name;
+    const auto& d = shell.open_dialogs[0].dialog;
+    EXPECT_EQ(d.message, "来源：我的站\n类型：跨域跳转\n目标：\n" + c.host_line + "\n" + c.rest +
+                             "\n\n是否使用系统浏览器打开此链接？")
+        << c.name;
+    ASSERT_EQ(d.host_line, 3u) << c.name;
+    shell.answer_dialog(true);
+    EXPECT_EQ(shell.journal.back(), "open-url " + url::validate_station_url(c.url)->href()) << c.name;
+  }
 }
 
 TEST_F(ExternalLink, NamesFollowTheCallingWindow) {

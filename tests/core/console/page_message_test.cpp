@@ -34,5 +34,15 @@ TEST(PageMessage, ShowsTheEndsOfALongMessage) {
   EXPECT_EQ(d.message, "头" + std::string(199, 'm') + "…" + std::string(49, 'm') + "尾");
 }
 
+// A page's alert of many lines would run the box off the screen; from another site, the box's own two lines of
+// where it came from stand above the page's twenty.
+TEST(PageMessage, ShowsAtMostTwentyLinesOfThePage) {
+  const std::string feeds(240, '\n');
+  EXPECT_EQ(page_message_dialog("站 · 控制台", "https://a.example", "https://a.example", feeds).message,
+            std::string(19, '\n') + "…");
+  EXPECT_EQ(page_message_dialog("站 · 控制台", "https://a.example", "https://b.example", feeds).message,
+            "此消息来自其他网站：https://b.example\n\n" + std::string(19, '\n') + "…");
+}
+
 } // namespace
 } // namespace quorvella::console

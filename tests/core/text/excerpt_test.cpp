@@ -51,5 +51,51 @@ TEST(Excerpt, TheCutFallsBetweenCharactersOfMixedWidth) {
   EXPECT_EQ(excerpt(in), std::string(199, 'a') + "😀…中" + std::string(49, 'c'));
 }
 
+TEST(Excerpt, TheEndExcerptKeepsTheEnd) {
+  const std::string host = numbered("h", 240) + ".owner.example"; // 254 characters
+  const struct {
+    const char* name;
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"empty", "", ""},
+      {"at the limit", std::string(250, 'a'), std::string(250, 'a')},
+      {"one over", "b" + std::string(250, 'a'), "…" + std::string(250, 'a')},
+      {"a long host", host, "…" + host.substr(4)},
+      {"three-byte", "中" + std::string(250, 'a'), "…" + std::string(250, 'a')},
+      {"four-byte at the cut", "😀😀" + std::string(249, 'a'), "…😀" + std::string(249, 'a')},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(end_excerpt(c.in), c.out) << c.name;
+}
+
+TEST(Excerpt, TheLinesExcerptKeepsTwentyLinesWhateverEndsThem) {
+  const auto lines = [](std::size_t n, std::string_view end) {
+    std::string out = "1";
+    for (std::size_t i = 2; i <= n; ++i)
+      out += std::string(end) + std::to_string(i);
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"one line", "a", "a"},
+      {"twenty lines", lines(20, "\n"), lines(20, "\n")},
+      {"twenty lines and an empty one", lines(20, "\n") + "\n", lines(20, "\n") + "…"},
+      {"240 line feeds", std::string(240, '\n'), std::string(19, '\n') + "…"},
+      {"CR LF is one break", lines(30, "\r\n"), lines(20, "\r\n") + "…"},
+      {"CR alone", lines(30, "\r"), lines(20, "\r") + "…"},
+      {"line separators", lines(30, "\u2028"), lines(20, "\u2028") + "…"},
+      {"paragraph separators", lines(21, "\u2029"), lines(20, "\u2029") + "…"},
+      // The characters are counted first: 250 of a megabyte, which hold twenty lines and the cut's mark.
+      {"a long first line", std::string(300, 'x') + lines(5, "\n"),
+       std::string(200, 'x') + "…" + std::string(41, 'x') + lines(5, "\n")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lines_excerpt(c.in), c.out) << c.name;
+}
+
 } // namespace
 } // namespace quorvella::text

@@ -75,8 +75,8 @@ export function firstLine(child, what, timeoutMs = 10000) {
   });
 }
 
-export async function startXvfb() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+export async function startXvfb(screen = '1280x800') {
+  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${screen}x24`, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   const display = `:${(await firstLine(xvfb, 'Xvfb')).trim()}`;
@@ -103,9 +103,11 @@ const resizeLoop = 'ResizeObserver loop';
 export class Program {
   // `store`: an AppData object written as the user's store file before the start. `loopback`: start
   // quorvella-loopback, which talks to the fakes of lib/fakes.js instead of the outside services. `env`: variables
-  // set for the program on top of the test's own.
-  constructor({ store, loopback = false, env = {} } = {}) {
+  // set for the program on top of the test's own. `screen`: the display's size, "1280x800" unless a test needs a
+  // window larger than that.
+  constructor({ store, loopback = false, env = {}, screen } = {}) {
     this.store = store;
+    this.screen = screen;
     this.extraEnv = env;
     this.path = loopback ? loopbackProgramPath : programPath;
   }
@@ -117,7 +119,7 @@ export class Program {
       mkdirSync(folder, { recursive: true });
       writeFileSync(join(folder, 'quorvella.json'), JSON.stringify(this.store, null, 2));
     }
-    ({ xvfb: this.xvfb, display: this.display } = await startXvfb());
+    ({ xvfb: this.xvfb, display: this.display } = await startXvfb(this.screen));
     return this.launch();
   }
 

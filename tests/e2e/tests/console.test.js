@@ -380,6 +380,27 @@ describe('a station console', { timeout: 240000 }, () => {
     assert.equal(await asked, null);
   });
 
+  it("shows a long host's end on a line of its own, and hands the browser the whole address", async () => {
+    const host = `www.realbank.com.${'secure-login.'.repeat(15)}x.attacker-owned.example`;
+    assert.equal(host.length, 236);
+    const url = `http://${host}/${'p'.repeat(300)}/www.realbank.com/signin-confirm`;
+    const asked = inBridgeWorld(
+      `window.__QUORVELLA_IPC__.invoke('confirm_open_external_url', {url: '${url}', stationName: 'fake', reason: 'cross_origin'})`,
+    );
+    const [id] = await until('the confirmation', async () => {
+      const ids = await dialogWindows(confirmation);
+      return ids.length && ids;
+    });
+    await saveWindowPicture(program, confirmation, 'console-long-host-confirmation');
+    // The host's line stays one line: the box is as wide as it is for any long address.
+    const geometry = await program.xdotool('getwindowgeometry', '--shell', id);
+    const [width, height] = ['WIDTH', 'HEIGHT'].map((key) => Number(new RegExp(`${key}=(\\d+)`).exec(geometry)[1]));
+    assert.ok(width <= 1280 && height <= 400, `the box is ${width} × ${height}`);
+    await answerDialog(confirmation, 'Return');
+    assert.equal(await asked, null);
+    await until('the whole address in the browser', () => opener.opened().includes(url));
+  });
+
   it('refuses to take the console window to an address other than http or https', async () => {
     await consolePage.evaluate(() => (window.__stayed = true));
     for (const url of [
@@ -559,6 +580,20 @@ describe('a station console', { timeout: 240000 }, () => {
     );
     await until('one console window on screen', async () => (await dialogWindows('^我的站 · 控制台$')).length === 1);
     consolePage = fresh;
+  });
+
+  it('keeps an alert of 240 lines to the screen', async () => {
+    const notice = '我的站 · 控制台 · 网页消息';
+    await consolePage.evaluate(() => setTimeout(() => alert(`第一行${'\n'.repeat(240)}最后一行`)));
+    const [id] = await until('the alert', async () => {
+      const ids = await dialogWindows(notice);
+      return ids.length && ids;
+    });
+    await saveWindowPicture(program, notice, 'console-alert-240-lines');
+    const geometry = await program.xdotool('getwindowgeometry', '--shell', id);
+    const height = Number(/HEIGHT=(\d+)/.exec(geometry)[1]);
+    assert.ok(height < 800, `the box is ${height} px high on a screen of 800`);
+    await dismissDialog(notice);
   });
 
   it("answers the page's own dialogs at once: an alert loop holds up neither the program nor the window's closing", async () => {

@@ -1,10 +1,10 @@
 // Short figures and outside texts as a user sees them, in the widget's panel and capsule and in the main window at
 // 340 × 520, 390 × 720 and 900 × 1000: 60 stations whose names start alike ("中转站 N 号"), balances just under and
 // over each 万 and 亿 step in both signs, a station whose currency symbol is a right-to-left override before "$" and
-// one whose symbol holds CR LF. Every short form is cut, never above the amount; within a list every figure that
-// does not fit takes the same form; names are cut to their first characters and "..", the whole name their
-// tooltip; the override turns nothing beside it and the line break breaks no row. Pictures go to
-// build/e2e-screenshots/.
+// one whose symbol holds CR LF. Every short form is cut, never above the amount; within a list of the main window
+// every figure that does not fit takes the same form (in the widget each the decimals its own place holds); names
+// are cut to their first characters and "..", the whole name their tooltip; the override turns nothing beside it
+// and the line break breaks no row. Pictures go to build/e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { symbolFirst } from '../lib/glyph-order.js';
@@ -38,8 +38,9 @@ const store = appStore({
 });
 
 // The figures a page shows in 万 or 亿 (their text, and the whole figure of their tooltip) and the checks every
-// list of them must pass: each cut from its amount, never above it, one form (decimals) for the list. In a page.
-function shortFigureProblems(figures) {
+// list of them must pass: each cut from its amount, never above it, with `oneForm` one form (decimals) for the
+// list. In a page.
+function shortFigureProblems(figures, oneForm = true) {
   const problems = [];
   const decimals = new Set();
   for (const { text, title } of figures) {
@@ -59,7 +60,8 @@ function shortFigureProblems(figures) {
     if (short[1] !== whole[1] || short[2].replace(/,/g, '') + (short[3] ? `.${short[3]}` : '') !== expected)
       problems.push(`${text} is not the cut of ${title}`);
   }
-  if (decimals.size > 1) problems.push(`short forms with ${[...decimals].join(' and ')} decimals in one list`);
+  if (oneForm && decimals.size > 1)
+    problems.push(`short forms with ${[...decimals].join(' and ')} decimals in one list`);
   return problems;
 }
 
@@ -97,7 +99,10 @@ describe('short figures, names that start alike and outside texts', { timeout: 3
         });
         return {
           rows,
-          problems: shortFigureProblems(rows.map((r) => ({ text: r.value, title: r.title }))),
+          problems: shortFigureProblems(
+            rows.map((r) => ({ text: r.value, title: r.title })),
+            false,
+          ),
         };
       },
       selector,
@@ -105,7 +110,7 @@ describe('short figures, names that start alike and outside texts', { timeout: 3
       symbolFirst.toString(),
     );
 
-  it('lists six stations in the panel, each name its first six characters and "..", the balances cut alike', async () => {
+  it('lists six stations in the panel, each name its first six characters and "..", the balances cut', async () => {
     await until('the panel with its stations', () =>
       widget.evaluate(() => innerWidth === 210 && document.querySelectorAll('[data-row="station"]').length === 6),
     );
@@ -137,7 +142,7 @@ describe('short figures, names that start alike and outside texts', { timeout: 3
         title: e.getAttribute('title'),
       })),
     );
-    assert.deepEqual(await widget.evaluate(shortFigureProblems, totals), []);
+    assert.deepEqual(await widget.evaluate(shortFigureProblems, totals, false), []);
   });
 
   it('lists four stations in the capsule, each name its first four characters and ".."', async () => {

@@ -6,6 +6,7 @@ import { logFailure } from '../../lib/log-failure';
 import { usePopupPayload } from '../../lib/popup-payload';
 import { usePopupFit } from '../../lib/popup-window';
 import { AlertCard } from '../../shared/AlertCard';
+import { fixedAmount } from '../../shared/fixed-amount';
 import { isolated, oneLine } from '../../shared/outside-text';
 import { OutsideText, TextWithRuns } from '../../ui/OutsideText';
 
@@ -27,7 +28,7 @@ const SHOWN_ROWS = 3;
 
 /** The currency text as it came, right before the amount with two decimals; "$" only when there is none. */
 export function formatAlertMoney(amount: number, currency: string | undefined | null): string {
-  return `${isolated(currency ?? '$')}${amount.toFixed(2)}`;
+  return `${isolated(currency ?? '$')}${fixedAmount(amount)}`;
 }
 
 /** The rows shown, how many more there are, and the title. */

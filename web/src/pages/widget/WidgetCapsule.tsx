@@ -4,7 +4,7 @@ import { ChevronDownIcon } from '../../ui/icons/chevron-icons';
 import { StationValue, StatusDot } from './station-status';
 import type { StationSummary } from './summary';
 import { StationName } from './StationName';
-import { useListedFigure, useSharedShortForm, type SharedShortForm } from './useSharedShortForm';
+import { useFittedFontSize } from './useFittedFontSize';
 
 export interface WidgetCapsuleProps {
   /** Four slots in order; null for a slot without a station. */
@@ -16,14 +16,13 @@ export interface WidgetCapsuleProps {
 
 const valueFontSize = 10;
 
-// A balance too wide for its slot at full size is drawn smaller, whole, then in the short form the slots share: the
-// slot keeps its height, the figure sits on its bottom line.
-function CapsuleSlot({ station, figures }: { station: StationSummary; figures: SharedShortForm }) {
-  const value = useListedFigure<HTMLDivElement>(
-    figures,
-    station.id,
+// A balance too wide for its slot at full size is drawn smaller, whole, then in the longest short form its slot
+// holds: the slot keeps its height, the figure sits on its bottom line.
+function CapsuleSlot({ station }: { station: StationSummary }) {
+  const value = useFittedFontSize<HTMLDivElement>(
     valueFontSize,
     `${station.status}${station.symbol}${station.balance}`,
+    station.balance,
   );
   return (
     <div data-slot="station" className="min-w-0 px-1 py-0.5">
@@ -48,7 +47,6 @@ const buttonClass =
 
 /** The collapsed widget: four stations at a glance. */
 export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpand }: WidgetCapsuleProps) {
-  const figures = useSharedShortForm();
   return (
     <>
       {/* 8 px above the wordmark: the surface floats 4 px up out of the window and would cut it at 4 px. */}
@@ -74,7 +72,7 @@ export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpa
       <div className="stagger-children grid min-h-0 flex-1 grid-cols-2 content-start gap-0.5 px-1.5 pb-1">
         {stations.map((station, index) =>
           station ? (
-            <CapsuleSlot key={station.id} station={station} figures={figures} />
+            <CapsuleSlot key={station.id} station={station} />
           ) : (
             <div key={`empty-${index}`} data-slot="empty" className="flex h-[18px] flex-col justify-center px-1 py-0.5">
               <span className="text-1 font-extrabold leading-none text-gray-300">待添加</span>

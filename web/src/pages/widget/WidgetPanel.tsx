@@ -3,10 +3,8 @@ import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
 import { ChevronUpIcon } from '../../ui/icons/chevron-icons';
 import { StationValue, StatusDot } from './station-status';
 import { anyKnownTotal, formatRequests, PANEL_STATIONS, type CurrencyGroup, type StationSummary } from './summary';
-import type { ShortLevel } from './useFittedFontSize';
-import { useListedFigure, useSharedShortForm, type SharedShortForm } from './useSharedShortForm';
+import { useFittedFontSize, type ShortLevel } from './useFittedFontSize';
 import { useStationRowFit } from './useStationRowFit';
-import { hasShortForm } from '../../shared/compact-money';
 import { OutsideText } from '../../ui/OutsideText';
 import { StationName } from './StationName';
 import { usePulse } from './usePulse';
@@ -34,22 +32,20 @@ const totalFontSize = 23;
 
 const totalClass = 'truncate font-black leading-none tracking-[-0.06em] text-gray-950';
 
-// A total too wide for its cell at full size is drawn smaller, whole, then in the short form the totals share: the
-// cell keeps its height, the figure sits on its bottom line. A total of no ok station is not known.
+// A total too wide for its cell at full size is drawn smaller, whole, then in the longest short form its cell
+// holds: the cell keeps its height, the figure sits on its bottom line. A total of no ok station is not known.
 function TotalCell({
   label,
   value,
   symbol,
   wide,
-  figures,
 }: {
   label: string;
   value: number | null;
   symbol: string;
   wide?: boolean;
-  figures: SharedShortForm;
 }) {
-  const figure = useListedFigure<HTMLDivElement>(figures, symbol, totalFontSize, `${symbol}${value}`);
+  const figure = useFittedFontSize<HTMLDivElement>(totalFontSize, `${symbol}${value}`, value ?? 0);
   return (
     <div data-total={label} className={`min-w-0 p-1 ${wide ? 'col-span-2' : ''}`}>
       {/* For a currency other than ¥ and $ the label is its symbol, an outside text. */}
@@ -100,10 +96,9 @@ function Counter({ dot, pulse, text, textClass }: { dot: string; pulse?: boolean
 export function WidgetPanel(props: WidgetPanelProps) {
   const { currencyGroups, stationSummaries, requests, failed, pending, low, stationCount } = props;
   const listed = stationSummaries.slice(0, PANEL_STATIONS);
-  const totals = useSharedShortForm();
   const rows = useStationRowFit<HTMLDivElement>(
     listed.map((s) => `${s.status}${s.symbol}${s.balance}${s.name}`).join('\n'),
-    new Set(listed.filter((s) => s.status === 'ok' && hasShortForm(s.balance)).map((s) => s.id)),
+    new Map(listed.filter((s) => s.status === 'ok').map((s) => [s.id, s.balance])),
   );
   return (
     <>
@@ -135,7 +130,7 @@ export function WidgetPanel(props: WidgetPanelProps) {
       <div className="stagger-children grid grid-cols-2 gap-1.5 px-2.5">
         {/* Without an ok station no balance is known: one "--" in the overview's form. */}
         {!anyKnownTotal(currencyGroups) ? (
-          <TotalCell label="余额" value={null} symbol="$" wide figures={totals} />
+          <TotalCell label="余额" value={null} symbol="$" wide />
         ) : (
           currencyGroups
             .slice(0, 2)
@@ -145,7 +140,6 @@ export function WidgetPanel(props: WidgetPanelProps) {
                 label={groupLabel(group.symbol)}
                 value={group.balance}
                 symbol={group.symbol}
-                figures={totals}
               />
             ))
         )}

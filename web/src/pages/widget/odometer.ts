@@ -1,4 +1,5 @@
 import { isolated, oneLine } from '../../shared/outside-text';
+import { fixedAmount } from '../../shared/fixed-amount';
 
 /** A character part, or a digit; the currency symbol, an outside text, is drawn as a run of its own. */
 export type OdometerPart =
@@ -11,8 +12,9 @@ export type OdometerPart =
  * their place, so the same place keeps its element from one value to the next and rolls instead of being redrawn.
  */
 export function odometerParts(value: number, symbol: string, fractionDigits: number, unit = ''): OdometerPart[] {
-  const x = Number.isFinite(value) ? value : 0;
-  const [integer, fraction = ''] = Math.abs(x).toFixed(fractionDigits).split('.');
+  const fixed = fixedAmount(Number.isFinite(value) ? value : 0, fractionDigits);
+  const negative = fixed.startsWith('-');
+  const [integer, fraction = ''] = (negative ? fixed.slice(1) : fixed).split('.');
   const digitOrChar = (key: string, char: string): OdometerPart =>
     char >= '0' && char <= '9' ? { key, kind: 'digit', digit: Number(char) } : { key, kind: 'char', char };
   const integerParts: OdometerPart[] = [];
@@ -23,7 +25,7 @@ export function odometerParts(value: number, symbol: string, fractionDigits: num
     if (place > 0 && place % 3 === 0) integerParts.push({ key: `sep-${place}`, kind: 'char', char: ',' });
   }
   const parts: OdometerPart[] = [];
-  if (x < 0) parts.push({ key: 'sign', kind: 'char', char: '-' });
+  if (negative) parts.push({ key: 'sign', kind: 'char', char: '-' });
   parts.push({ key: 'currency', kind: 'outside', char: oneLine(symbol) });
   parts.push(...integerParts);
   if (fractionDigits > 0) {

@@ -1,7 +1,8 @@
 // How the listed stations' names and balances share their rows. A name shows its first six characters and "..";
-// where a row can't hold its name and its balance, the balance takes its short form first, and every balance that
-// does not fit takes the same one, so the list reads as one; only then do the names give way, all to one size,
-// down to the capsule's name size, and at last a name is cut with an ellipsis.
+// where a row can't hold its name and its balance, the balance takes its short form first (in 万 or 亿, as every
+// shortened balance of the list), with as many decimals as its own row holds and never one that shows less than
+// 99 % of it; only then do the names give way, all to one size, down to the capsule's name size, and at last a name
+// is cut with an ellipsis. A balance is never cut.
 import { shorter, type ShortLevel } from './useFittedFontSize';
 
 export interface RowSizes {
@@ -33,35 +34,31 @@ export function sharedNameStep(steps: readonly number[]): number {
   return Math.max(0, ...steps.map((step) => (step < 0 ? last : step)));
 }
 
-/** The balances' forms: those of the `shortened` rows take `level`, the others are whole. */
-export interface RowForms {
-  level: ShortLevel;
-  shortened: ReadonlySet<string>;
-}
+/** The balances' forms by row id; a row not in it shows its whole balance. */
+export type RowForms = ReadonlyMap<string, ShortLevel>;
 
-export const WHOLE_ROWS: RowForms = { level: 0, shortened: new Set() };
+export const WHOLE_ROWS: RowForms = new Map();
 
-/** A row as drawn: whether its name and balance fit at the names' full size, and whether its balance has a short form. */
+/** A row as drawn: whether its name and balance fit at the names' full size, and its balance (null for a mark). */
 export interface DrawnRow {
   id: string;
   fits: boolean;
-  shortens: boolean;
+  balance: number | null;
 }
 
 /**
- * The next forms to try, or null when no shorter form would help: a row that does not fit takes the short form the
- * shortened rows show; when they all do and one still does not fit, they all go one form shorter.
+ * The next forms to try, or null when no shorter form would help: each row that does not fit goes one form shorter
+ * on its own, so a row that holds two decimals keeps them beside one that holds none.
  */
 export function nextRowForms(forms: RowForms, rows: readonly DrawnRow[]): RowForms | null {
-  const tooWide = rows.filter((row) => !row.fits && row.shortens);
-  if (tooWide.length === 0) return null;
-  const joining = tooWide.filter((row) => !forms.shortened.has(row.id));
-  if (joining.length > 0) {
-    return {
-      level: forms.level === 0 ? 1 : forms.level,
-      shortened: new Set([...forms.shortened, ...joining.map((row) => row.id)]),
-    };
+  let next: Map<string, ShortLevel> | null = null;
+  for (const row of rows) {
+    if (row.fits || row.balance === null) continue;
+    const level = forms.get(row.id) ?? 0;
+    const shorterLevel = shorter(level, row.balance);
+    if (shorterLevel === level) continue;
+    next ??= new Map(forms);
+    next.set(row.id, shorterLevel);
   }
-  const level = shorter(forms.level);
-  return level === forms.level ? null : { level, shortened: forms.shortened };
+  return next;
 }

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef, useState } from 'react';
 import { refitOnWidthChange } from './refit-on-width-change';
-import { COMPACT_FRACTION_DIGITS } from '../../shared/compact-money';
+import { COMPACT_FRACTION_DIGITS, shortFormDigits } from '../../shared/compact-money';
 
 /** The smallest type the widget draws a figure in; a figure wider than that takes a shorter form. */
 export const SMALLEST_FIGURE_PX = 9;
@@ -11,8 +11,12 @@ export const SMALLEST_FIGURE_PX = 9;
 export type ShortLevel = 0 | 1 | 2 | 3;
 export const SHORT_FORM_DIGITS = COMPACT_FRACTION_DIGITS;
 
-/** The next shorter form, or the same when there is none. */
-export const shorter = (level: ShortLevel): ShortLevel => Math.min(level + 1, 3) as ShortLevel;
+/** The amount's next shorter form that shows at least 99 % of it, or the same level when there is none. */
+export function shorter(level: ShortLevel, amount: number): ShortLevel {
+  const digits = shortFormDigits(amount);
+  const next = ([1, 2, 3] as const).find((l) => l > level && digits.includes(SHORT_FORM_DIGITS[l - 1]));
+  return next ?? level;
+}
 
 // The largest font size at which a content this wide at `largest` px fits `room`, in whole pixels like the rest of
 // the widget's type. Widths in em scale with the size, so the measure at one size gives the size that fits.
@@ -21,12 +25,20 @@ export function fittedFontSize(largest: number, naturalWidth: number, room: numb
   return Math.max(1, Math.floor((largest * room) / naturalWidth));
 }
 
+// A figure's width: where its last part ends (a figure is a row of parts; its scroll width is a whole number of
+// pixels, and a fraction of a pixel over it is cut); a mark's, its scroll width.
+function figureWidth(line: Element): number {
+  const last = line.lastElementChild;
+  return last ? last.getBoundingClientRect().right - line.getBoundingClientRect().left : line.scrollWidth;
+}
+
 /**
  * A ref for a box whose first child, a figure, gets the largest font size up to `largest` px at which it fits the
- * box's width; while it would need less than 9 px, `level` moves on to a shorter form, fitted the same way.
- * Measured again when `text` changes and when the box's width changes.
+ * box's width; while it would need less than 9 px, `level` moves on to a shorter form of `amount`, fitted the same
+ * way, and the shortest one takes the size it fits at. Measured again when `text` changes and when the box's width
+ * changes.
  */
-export function useFittedFontSize<T extends HTMLElement>(largest: number, text: string) {
+export function useFittedFontSize<T extends HTMLElement>(largest: number, text: string, amount: number) {
   const ref = useRef<T>(null);
   // The form found for the figure `text`, so a new figure starts whole.
   const [found, setFound] = useState<{ text: string; level: ShortLevel }>({ text: '', level: 0 });
@@ -37,17 +49,21 @@ export function useFittedFontSize<T extends HTMLElement>(largest: number, text: 
     if (!box || !line) return;
     const fit = () => {
       box.style.fontSize = `${largest}px`;
-      let size = fittedFontSize(largest, line.scrollWidth, box.clientWidth);
+      const room = box.getBoundingClientRect().width;
+      let size = fittedFontSize(largest, figureWidth(line), room);
       box.style.fontSize = `${size}px`;
       // Glyph widths round to whole device pixels: a pixel less until it fits.
-      while (line.scrollWidth > box.clientWidth && size > 1) {
+      while (figureWidth(line) > room && size > 1) {
         size -= 1;
         box.style.fontSize = `${size}px`;
       }
-      if (size < SMALLEST_FIGURE_PX && shorter(level) !== level) setFound({ text, level: shorter(level) });
+      const next = shorter(level, amount);
+      if (size < SMALLEST_FIGURE_PX && next !== level) setFound({ text, level: next });
     };
     // A wider box may hold the whole figure again.
     return refitOnWidthChange(box, fit, () => (level > 0 ? setFound({ text: '', level: 0 }) : fit()));
+    // The amount is part of `text`.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [largest, text, level]);
   return { ref, level };
 }

@@ -14,10 +14,10 @@ import type { ShortLevel } from './useFittedFontSize';
 /**
  * A ref for the panel's station grid, whose rows (status dot, name, value; `data-row="station"` with the station's
  * id in `data-id`) share their forms and sizes (see station-row-fit); `levelOf` answers the form a row's balance
- * takes. `shortens` holds the ids of the rows whose balance has a short form; `text` names what the rows show, and
- * they are measured again when it changes and when the grid's width changes.
+ * takes. `balances` holds the balances of the rows that show one, by id; `text` names what the rows show, and they
+ * are measured again when it changes and when the grid's width changes.
  */
-export function useStationRowFit<T extends HTMLElement>(text: string, shortens: ReadonlySet<string>) {
+export function useStationRowFit<T extends HTMLElement>(text: string, balances: ReadonlyMap<string, number>) {
   const ref = useRef<T>(null);
   // The forms found for the rows of `text`, so new rows start whole.
   const [found, setFound] = useState<{ text: string; forms: RowForms }>({ text: '', forms: WHOLE_ROWS });
@@ -57,7 +57,7 @@ export function useStationRowFit<T extends HTMLElement>(text: string, shortens: 
       const steps = all.map(rowStep);
       const drawn = all.map((row, i) => {
         const id = row.dataset.id ?? '';
-        return { id, fits: steps[i] === 0, shortens: shortens.has(id) };
+        return { id, fits: steps[i] === 0, balance: balances.get(id) ?? null };
       });
       const next = nextRowForms(forms, drawn);
       if (next) {
@@ -71,9 +71,9 @@ export function useStationRowFit<T extends HTMLElement>(text: string, shortens: 
     return refitOnWidthChange(grid, fit, () =>
       forms !== WHOLE_ROWS ? setFound({ text: '', forms: WHOLE_ROWS }) : fit(),
     );
-    // The forms are read as they were drawn with; they and `shortens` change only with `found` and `text`.
+    // The forms are read as they were drawn with; they and `balances` change only with `found` and `text`.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [text, found]);
-  const levelOf = (id: string): ShortLevel => (forms.shortened.has(id) ? forms.level : 0);
+  const levelOf = (id: string): ShortLevel => forms.get(id) ?? 0;
   return { ref, levelOf };
 }

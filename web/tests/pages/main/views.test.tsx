@@ -451,6 +451,19 @@ describe('StationDetailView', { timeout: 30_000 }, () => {
     expect(screen.queryByRole('status')).toBeNull();
   });
 
+  it('shows a balance, a change and trend figures that round to zero without a minus', () => {
+    const { container } = detail({
+      snapshot: snapshot('a', { currentBalance: -0.004 }),
+      balanceHistory: [
+        { stationId: 'a', currency: 'USD', balance: 0.001, fetchedAt: 1 },
+        { stationId: 'a', currency: 'USD', balance: -0.003, fetchedAt: 2 },
+      ],
+    });
+    expect(screen.getByText(wholeText('$+0.00')).className).toContain('emerald');
+    expect(container.textContent).toContain('$0.00');
+    expect(container.textContent).not.toMatch(/-\$?0\.00/);
+  });
+
   it('shows a stored kind it does not know as NewAPI', () => {
     const { container } = detail({ station: station('a', { stationType: 'constructor' as Station['stationType'] }) });
     expect(screen.getByText(wholeText('待刷新 · NewAPI'))).toBeTruthy();

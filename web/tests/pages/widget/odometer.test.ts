@@ -5,6 +5,11 @@ describe('odometerParts', () => {
   const cases: { value: number; symbol: string; digits: number; unit?: string; label: string; keys?: string[] }[] = [
     { value: 0, symbol: '$', digits: 2, label: '$0.00', keys: ['currency', 'int-0', 'dot', 'frac-0', 'frac-1'] },
     { value: -12.3, symbol: '$', digits: 2, label: '-$12.30' },
+    // A balance that rounds to zero has no minus.
+    { value: -0.004, symbol: '$', digits: 2, label: '$0.00', keys: ['currency', 'int-0', 'dot', 'frac-0', 'frac-1'] },
+    { value: 0.004, symbol: '$', digits: 2, label: '$0.00' },
+    { value: -0.4, symbol: '¥', digits: 0, label: '¥0' },
+    { value: -0.006, symbol: '$', digits: 2, label: '-$0.01' },
     { value: NaN, symbol: '$', digits: 2, label: '$0.00' },
     { value: Infinity, symbol: '¥', digits: 2, label: '¥0.00' },
     { value: 1234567.891, symbol: '$', digits: 2, label: '$1,234,567.89' },

@@ -48,34 +48,39 @@ describe('sharedNameStep', () => {
 });
 
 describe('nextRowForms', () => {
-  const row = (id: string, fits: boolean, shortens = true): DrawnRow => ({ id, fits, shortens });
-  const forms = (level: RowForms['level'], ...ids: string[]): RowForms => ({ level, shortened: new Set(ids) });
+  const row = (id: string, fits: boolean, balance: number | null = 123456.78): DrawnRow => ({ id, fits, balance });
+  const forms = (...levels: [string, RowForms extends ReadonlyMap<string, infer L> ? L : never][]): RowForms =>
+    new Map(levels);
   const cases: [string, RowForms, DrawnRow[], RowForms | null][] = [
     ['every row fits: nothing to shorten', WHOLE_ROWS, [row('a', true), row('b', true)], null],
-    ['a row too wide takes the first short form', WHOLE_ROWS, [row('a', true), row('b', false)], forms(1, 'b')],
-    ['two rows too wide take it together', WHOLE_ROWS, [row('a', false), row('b', false)], forms(1, 'a', 'b')],
+    ['a row too wide takes the first short form', WHOLE_ROWS, [row('a', true), row('b', false)], forms(['b', 1])],
+    ['two rows too wide take it together', WHOLE_ROWS, [row('a', false), row('b', false)], forms(['a', 1], ['b', 1])],
     [
-      'a row joining takes the form the others show',
-      forms(2, 'a'),
+      'a row joining starts at two decimals, whatever the others show',
+      forms(['a', 3]),
       [row('a', true), row('b', false)],
-      forms(2, 'a', 'b'),
+      forms(['a', 3], ['b', 1]),
     ],
     [
-      'shortened rows still too wide go one form shorter together',
-      forms(1, 'a', 'b'),
+      'a row still too wide goes one form shorter on its own',
+      forms(['a', 1], ['b', 1]),
       [row('a', true), row('b', false)],
-      forms(2, 'a', 'b'),
+      forms(['a', 1], ['b', 2]),
     ],
-    ['at the shortest form the names give way instead', forms(3, 'a'), [row('a', false)], null],
     [
-      'a balance without a short form (under 10,000, a mark) leaves the names to give way',
-      WHOLE_ROWS,
-      [row('a', false, false)],
-      null,
+      // 99,999.995 in 万 is 9.99 or 9.9; 9 would show 90 % of it.
+      'a row never takes a form under 99 % of its balance, whatever the widest row needs',
+      forms(['a', 2], ['b', 2]),
+      [row('a', false, 99999.995), row('b', false, -99999999.99)],
+      forms(['a', 2], ['b', 3]),
     ],
+    ['12,345 has one short form only: the names give way', forms(['a', 1]), [row('a', false, 12345)], null],
+    ['at the shortest form the names give way instead', forms(['a', 3]), [row('a', false)], null],
+    ['a mark has no short form', WHOLE_ROWS, [row('a', false, null)], null],
+    ['a balance under 10,000 has none', WHOLE_ROWS, [row('a', false, -9999.99)], null],
     [
       'a row that fits keeps its whole balance beside shortened ones',
-      forms(1, 'b'),
+      forms(['b', 1]),
       [row('a', true), row('b', true)],
       null,
     ],

@@ -1,5 +1,5 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { formatDateTime } from '../data/format';
+import { fixedAmount, formatDateTime } from '../data/format';
 import { hoveredPlace, labelPlacement, nearestPointIndex, trendGeometry, viewWidth, type TrendPoint } from './trend';
 
 export interface BalanceTrendChartProps {
@@ -9,14 +9,13 @@ export interface BalanceTrendChartProps {
   valueFormatter?: (value: number) => string;
 }
 
-const twoDecimals = (value: number) => value.toFixed(2);
 const fixedStroke = { vectorEffect: 'non-scaling-stroke' } as const;
 
 export function BalanceTrendChart({
   points,
   height = 84,
   stroke = '#3b82f6',
-  valueFormatter = twoDecimals,
+  valueFormatter = fixedAmount,
 }: BalanceTrendChartProps) {
   const geometry = useMemo(() => trendGeometry(points, height), [points, height]);
   const [hovered, setHovered] = useState<number | null>(null);

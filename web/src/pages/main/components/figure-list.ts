@@ -25,9 +25,17 @@ interface Figure {
   shown: number;
 }
 
-const overflows = (box: HTMLElement) => box.scrollWidth > box.clientWidth;
+// Whether the text runs out of its box. The scroll width is a whole number of pixels: a text a fraction of a pixel
+// too wide, which the box cuts with its ellipsis, reads as fitting there, so the text's own width decides.
+function overflows(box: HTMLElement): boolean {
+  if (box.scrollWidth > box.clientWidth) return true;
+  const text = document.createRange();
+  text.selectNodeContents(box);
+  return text.getBoundingClientRect().width > parseFloat(getComputedStyle(box).width);
+}
 
-// Draws the form at the largest size, down to 12 px, at which it fits; answers whether it does.
+// Draws the form at the largest size, down to 12 px, at which it fits; answers whether it does. The shortest form
+// goes on below 12 px until it fits: a figure is drawn small rather than cut.
 function drawFitted(figure: Figure, index: number): boolean {
   const { box } = figure;
   // No write to a box that is as React drew it: a figure that fits costs its one measure.
@@ -36,10 +44,11 @@ function drawFitted(figure: Figure, index: number): boolean {
   figure.shown = index;
   if (!overflows(box)) return true;
   const largest = parseFloat(getComputedStyle(box).fontSize) || smallestFigurePx;
+  const smallest = index === figure.forms.length - 1 ? 1 : smallestFigurePx;
   // Widths scale with the size: one measure gives the size that fits, then a pixel less while rounding cuts.
-  let size = Math.max(smallestFigurePx, Math.floor((largest * box.clientWidth) / box.scrollWidth));
+  let size = Math.max(smallest, Math.floor((largest * box.clientWidth) / box.scrollWidth));
   box.style.fontSize = `${size}px`;
-  while (overflows(box) && size > smallestFigurePx) box.style.fontSize = `${--size}px`;
+  while (overflows(box) && size > smallest) box.style.fontSize = `${--size}px`;
   return !overflows(box);
 }
 

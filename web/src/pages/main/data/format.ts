@@ -5,10 +5,13 @@ import { defaultStationType } from './station-kinds';
 import { compactMoneyForms } from '../../../shared/compact-money';
 import { isolated } from '../../../shared/outside-text';
 
+import { fixedAmount } from '../../../shared/fixed-amount';
+
 export { currencySymbol, formatCount } from '../../../shared/station-figures';
+export { fixedAmount };
 
 export function formatMoney(amount: number, symbol = '$'): string {
-  return `${symbol}${amount.toFixed(2)}`;
+  return `${symbol}${fixedAmount(amount)}`;
 }
 
 /** A money figure and its shorter forms, for a place that may be too narrow for it; the symbol a run of its own. */

@@ -10,7 +10,7 @@ import {
 import { matchesKeyword } from '../data/drag';
 import { landingCard, type Landing } from '../data/landing';
 import { moveStep, moveTarget, reorderedStations } from '../data/reorder';
-import { formatCount, formatMoney, stationTypeLabel } from '../data/format';
+import { fixedAmount, formatCount, formatMoney, stationTypeLabel } from '../data/format';
 import { compactMoneyForms } from '../../../shared/compact-money';
 import { FigureListScope, FittedText } from '../components/FittedText';
 import { isolated } from '../../../shared/outside-text';
@@ -79,7 +79,7 @@ function AmountLines({ amounts }: { amounts: Map<string, number> }) {
             <OutsideText text={symbol} />
           </span>
           <FittedText
-            forms={total === null ? ['--'] : [total.toFixed(2), ...compactMoneyForms(total, '')]}
+            forms={total === null ? ['--'] : [fixedAmount(total), ...compactMoneyForms(total, '')]}
             full={total === null ? undefined : formatMoney(total, isolated(symbol))}
             className="min-w-0 truncate"
           />

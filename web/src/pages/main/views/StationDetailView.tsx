@@ -6,6 +6,7 @@ import { ModelDonutChart } from '../charts/ModelDonutChart';
 import { StatCard } from '../components/StatCard';
 import {
   currencySymbol,
+  fixedAmount,
   formatCount,
   formatDateTime,
   formatFixed3,
@@ -58,8 +59,10 @@ export function detailStatusText(snapshot: BalanceSnapshot | undefined): string 
 export function trendSummary(history: readonly BalanceHistoryPoint[], snapshot: BalanceSnapshot | undefined) {
   const last = history[history.length - 1];
   const symbol = currencySymbol(last ? last.currency : snapshot?.currency);
-  const change = history.length >= 2 ? last.balance - history[0].balance : 0;
-  return { symbol, change, text: `${isolated(symbol)}${change >= 0 ? '+' : ''}${change.toFixed(2)}` };
+  const change = fixedAmount(history.length >= 2 ? last.balance - history[0].balance : 0);
+  // A change that rounds to zero is none: "+0.00", in the colour of no loss.
+  const falling = change.startsWith('-');
+  return { symbol, falling, text: `${isolated(symbol)}${falling ? '' : '+'}${change}` };
 }
 
 const iconSize = 14;
@@ -245,13 +248,13 @@ export function StationDetailView(props: StationDetailViewProps) {
         </div>
         <div className="my-2 flex items-center justify-between text-5">
           <span className="text-gray-400">期间变化</span>
-          <span className={`font-bold ${trend.change >= 0 ? 'text-emerald-500' : 'text-rose-500'}`}>
+          <span className={`font-bold ${trend.falling ? 'text-rose-500' : 'text-emerald-500'}`}>
             <TextWithRuns text={trend.text} />
           </span>
         </div>
         <BalanceTrendChart
           points={balanceHistory}
-          valueFormatter={(value) => `${isolated(trend.symbol)}${value.toFixed(2)}`}
+          valueFormatter={(value) => formatMoney(value, isolated(trend.symbol))}
         />
       </div>
 
