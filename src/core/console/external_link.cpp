@@ -5,6 +5,7 @@
 #include "core/text/fill.h"
 #include "core/url/station_address.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace quorvella::console {
@@ -56,10 +57,13 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, ap
   app::MessageDialog dialog;
   dialog.kind = app::MessageDialog::Kind::warning;
   dialog.title = text::fill("{} · 外部链接确认", {shown_name});
-  dialog.message = text::fill("来源：{}\n类型：{}\n目标：\n{}\n{}\n\n是否使用系统浏览器打开此链接？",
-                              {shown_name, reason_label(request.reason), text::end_excerpt(origin),
-                               text::excerpt(std::string_view(href).substr(origin.size()))});
-  dialog.host_line = 3;
+  const std::string before_host =
+      text::fill("来源：{}\n类型：{}\n目标：\n", {shown_name, reason_label(request.reason)});
+  dialog.message = before_host +
+                   text::fill("{}\n{}\n\n是否使用系统浏览器打开此链接？",
+                              {text::end_excerpt(origin), text::excerpt(std::string_view(href).substr(origin.size()))});
+  // Counted, not fixed: a station's name may hold line breaks of its own.
+  dialog.host_line = static_cast<std::size_t>(std::ranges::count(before_host, '\n'));
   dialog.ok_text = "使用浏览器打开";
   dialog.cancel_text = "取消";
   dialog.with_cancel = true;

@@ -132,6 +132,17 @@ TEST_F(ExternalLink, TheSchemeAndHostStandOnALineOfTheirOwnThatKeepsItsEnd) {
   }
 }
 
+TEST_F(ExternalLink, TheHostLineIsFoundAfterANameOfSeveralLines) {
+  ask("main", "https://b.example/x", "第一行\n第二行");
+  ASSERT_EQ(shell.open_dialogs.size(), 1u);
+  const auto& d = shell.open_dialogs[0].dialog;
+  ASSERT_TRUE(d.host_line);
+  std::string_view rest = d.message;
+  for (std::size_t i = 0; i < *d.host_line; ++i)
+    rest.remove_prefix(rest.find('\n') + 1);
+  EXPECT_EQ(rest.substr(0, rest.find('\n')), "https://b.example");
+}
+
 TEST_F(ExternalLink, NamesFollowTheCallingWindow) {
   const struct {
     const char* label;
