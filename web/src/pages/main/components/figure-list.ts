@@ -26,12 +26,14 @@ interface Figure {
 }
 
 // Whether the text runs out of its box. The scroll width is a whole number of pixels: a text a fraction of a pixel
-// too wide, which the box cuts with its ellipsis, reads as fitting there, so the text's own width decides.
+// too wide, which the box cuts with its ellipsis, reads as fitting there, so the text's own width decides. Both
+// widths are the drawn ones: a tile that pops in is scaled down while it is measured, its text and its box alike.
 function overflows(box: HTMLElement): boolean {
   if (box.scrollWidth > box.clientWidth) return true;
   const text = document.createRange();
   text.selectNodeContents(box);
-  return text.getBoundingClientRect().width > parseFloat(getComputedStyle(box).width);
+  const [place] = box.getClientRects();
+  return place !== undefined && text.getBoundingClientRect().width > place.width;
 }
 
 // Draws the form at the largest size, down to 12 px, at which it fits; answers whether it does. The shortest form

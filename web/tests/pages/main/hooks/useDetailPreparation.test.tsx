@@ -13,8 +13,9 @@ beforeEach(() => {
   vi.stubGlobal('requestIdleCallback', (run: () => void) => idle.push(run));
   vi.stubGlobal('cancelIdleCallback', (id: number) => void (idle[id - 1] = () => {}));
   laidOut = [];
+  // The hidden detail's host, laid out by a measure of its own; the figures inside it measure their own boxes.
   vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
-    laidOut.push(this.textContent ?? '');
+    if (this.parentElement === document.body) laidOut.push(this.textContent ?? '');
     return new DOMRect();
   });
 });
