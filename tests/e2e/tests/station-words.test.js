@@ -110,7 +110,9 @@ test('a 16 MB sign-in refusal behind a gzip body: one sign-in, an answer within 
   assert.equal(failed.status, 'failed');
   assert.equal(failed.errorMessage, signInRefused(hugeWords));
   assert.equal((await fakes.requests('newapi', '/api/user/login')).length, 1);
-  assert.ok(statSync(storeFile(program)).size < 64 << 10, `a store of ${statSync(storeFile(program)).size} bytes`);
+  const stored = statSync(storeFile(program)).size;
+  t.diagnostic(`the store holds ${stored} bytes`);
+  assert.ok(stored < 64 << 10, `a store of ${stored} bytes`);
   await fakes.reset('newapi');
 });
 
