@@ -30,15 +30,19 @@ std::string login_parse_failure_message(std::string_view error, std::string_view
   return text::fill("解析登录响应失败: {}\n响应前200字符: {}", {error, body_preview(mask_token_values(body))});
 }
 
-std::optional<std::string> json_message_words(std::string_view body) {
-  const auto reply = json::parse_value(body);
-  if (!reply)
-    return std::nullopt;
-  const json::Value* member = reply->find("message");
+std::optional<std::string> message_words(const json::Value& reply) {
+  const json::Value* member = reply.find("message");
   const std::string* words = member != nullptr ? member->if_string() : nullptr;
   if (words == nullptr || text::is_blank(*words))
     return std::nullopt;
   return text::outside_words(*words);
+}
+
+std::optional<std::string> json_message_words(std::string_view body) {
+  const auto reply = json::parse_value(body);
+  if (!reply)
+    return std::nullopt;
+  return message_words(*reply);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // How every station request reads its reply: send, note the status, read the whole body as text,
 // judge the status, and only then parse. Each failure becomes one message of a fixed form.
+#include "core/json/value.h"
 #include "core/net/http_client.h"
 #include "core/net/station_failure.h"
 
@@ -39,7 +40,9 @@ struct ReplyText {
   std::string retry_after;
 };
 
-// The non-blank "message" member of a JSON object body, bounded by `text::outside_words`.
+// The non-blank "message" member of a JSON object, bounded by `text::outside_words`.
+std::optional<std::string> message_words(const json::Value& reply);
+// The same of a body, when it reads as JSON.
 std::optional<std::string> json_message_words(std::string_view body);
 
 // Sends the request and reads the whole body as text. A web page (an HTML Content-Type, or a body that begins with

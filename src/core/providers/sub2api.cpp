@@ -7,7 +7,6 @@
 #include "core/providers/model_rows.h"
 #include "core/providers/range.h"
 #include "core/text/fill.h"
-#include "core/text/outside_words.h"
 #include "core/text/unicode.h"
 #include "core/time/utc8.h"
 #include "core/url/station_address.h"
@@ -51,12 +50,10 @@ std::optional<ErrorReply> error_reply(std::string_view body) {
   const auto reply = json::parse_value(body);
   if (!reply)
     return std::nullopt;
-  const json::Value* message = reply->find("message");
-  const std::string* words = message != nullptr ? message->if_string() : nullptr;
-  if (words == nullptr || text::is_blank(*words))
+  auto words = net::message_words(*reply);
+  if (!words)
     return std::nullopt;
-  return ErrorReply{text::outside_words(*words), trimmed_text_member(*reply, "reason"),
-                    trimmed_text_member(*reply, "code")};
+  return ErrorReply{std::move(*words), trimmed_text_member(*reply, "reason"), trimmed_text_member(*reply, "code")};
 }
 
 // The codes the token check gives a token that no longer holds a session; any other code (an inactive user, say)
