@@ -2,7 +2,7 @@
 
 #include "core/net/retry_after.h"
 #include "core/providers/session_rules.h"
-#include "core/refresh/user_message.h"
+#include "core/refresh/failure_snapshot.h"
 #include "core/text/fill.h"
 
 namespace quorvella::refresh {

@@ -1,5 +1,5 @@
 #include "core/net/failure_message.h"
-#include "core/refresh/user_message.h"
+#include "core/refresh/failure_snapshot.h"
 #include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>

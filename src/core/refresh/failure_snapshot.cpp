@@ -1,4 +1,4 @@
-#include "core/refresh/user_message.h"
+#include "core/refresh/failure_snapshot.h"
 
 #include "core/net/failure_message.h"
 
