@@ -6,6 +6,7 @@
 #include "core/providers/dispatch.h"
 #include "core/providers/station_rules.h"
 #include "core/store/normalize.h"
+#include "core/text/one_line.h"
 #include "core/text/unicode.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ bridge::Answer add_station(CommandContext& env, Station station, app::AppState& 
     }
     if (auto checked = store::normalize_kind_and_address(station); !checked)
       return std::unexpected(checked.error());
+    station.name = text::one_line(station.name);
     station.authMode = trimmed_mode(station.authMode);
     if (station.authMode.text().empty())
       station.authMode = AuthMode::manual;
@@ -69,6 +71,7 @@ bridge::Answer update_station(CommandContext& env, Station station, app::AppStat
       if (auto checked = store::normalize_kind_and_address(station); !checked)
         return std::unexpected(checked.error());
       providers::rules(*station_kind(station.stationType)).clean_credentials(station);
+      station.name = text::one_line(station.name);
       station.authMode = trimmed_mode(station.authMode);
       if (station.authMode.text().empty())
         station.authMode = stored->authMode;

@@ -3,6 +3,7 @@
 #include "core/context/window_labels.h"
 #include "core/text/excerpt.h"
 #include "core/text/fill.h"
+#include "core/text/one_line.h"
 #include "core/url/station_address.h"
 
 #include <algorithm>
@@ -53,7 +54,8 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, ap
   // name it begins with.
   const std::string href = target->href();
   const std::string origin = target->origin();
-  const std::string shown_name = text::excerpt(name);
+  // A page names its own station: a line break of its name would push the host down, out of its line.
+  const std::string shown_name = text::excerpt(text::one_line(name));
   app::MessageDialog dialog;
   dialog.kind = app::MessageDialog::Kind::warning;
   dialog.title = text::fill("{} · 外部链接确认", {shown_name});
@@ -62,7 +64,7 @@ void confirm_open_external_url(app::Shell& shell, const app::AppState* state, ap
   dialog.message = before_host +
                    text::fill("{}\n{}\n\n是否使用系统浏览器打开此链接？",
                               {text::end_excerpt(origin), text::excerpt(std::string_view(href).substr(origin.size()))});
-  // Counted, not fixed: a station's name may hold line breaks of its own.
+  // Counted, so that the sentence's own lines can change without moving the host's mark.
   dialog.host_line = static_cast<std::size_t>(std::ranges::count(before_host, '\n'));
   dialog.ok_text = "使用浏览器打开";
   dialog.cancel_text = "取消";

@@ -2,6 +2,7 @@
 
 #include "core/providers/session_rules.h"
 #include "core/providers/station_rules.h"
+#include "core/text/outside_words.h"
 #include "core/text/unicode.h"
 #include "core/url/station_address.h"
 
@@ -28,8 +29,9 @@ std::expected<Station, net::StationFailure> login_station(const ProviderContext&
     return std::unexpected(session.error());
   copy.cookie = std::move(session->cookie);
   copy.newApiUser = std::move(session->new_api_user);
+  // The account's name as the station sent it names a station left unnamed: one line, bounded.
   if (text::is_blank(copy.name) && !text::is_blank(session->display_name))
-    copy.name = session->display_name;
+    copy.name = text::outside_words(session->display_name);
   return copy;
 }
 

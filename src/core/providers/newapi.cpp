@@ -6,6 +6,7 @@
 #include "core/providers/model_rows.h"
 #include "core/providers/newapi_request.h"
 #include "core/providers/range.h"
+#include "core/text/outside_words.h"
 #include "core/text/unicode.h"
 #include "core/url/station_address.h"
 
@@ -168,8 +169,9 @@ fetch_newapi_info(const ProviderContext& context, const Station& station, const 
   snapshot.fetchedAt = time::unix_now_secs(context.clock);
   snapshot.status = SnapshotStatus::success;
   snapshot.errorMessage = std::nullopt;
-  if (status->system_name && !status->system_name->empty())
-    snapshot.apiStationName = status->system_name;
+  // The site's name becomes the station's: one line, bounded like every text a station sends.
+  if (status->system_name && !text::is_blank(*status->system_name))
+    snapshot.apiStationName = text::outside_words(*status->system_name);
   zero_non_finite_figures(snapshot);
   return snapshot;
 }

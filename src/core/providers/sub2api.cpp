@@ -7,6 +7,7 @@
 #include "core/providers/model_rows.h"
 #include "core/providers/range.h"
 #include "core/text/fill.h"
+#include "core/text/outside_words.h"
 #include "core/text/unicode.h"
 #include "core/time/utc8.h"
 #include "core/url/station_address.h"
@@ -276,9 +277,9 @@ fetch_sub2api_info(const ProviderContext& context, const Station& station, const
   snapshot.fetchedAt = time::unix_now_secs(context.clock);
   snapshot.status = SnapshotStatus::success;
   snapshot.errorMessage = std::nullopt;
-  if (settings_reply->site_name && !text::is_blank(*settings_reply->site_name)) {
-    snapshot.apiStationName = settings_reply->site_name;
-  }
+  // The site's name becomes the station's: one line, bounded like every text a station sends.
+  if (settings_reply->site_name && !text::is_blank(*settings_reply->site_name))
+    snapshot.apiStationName = text::outside_words(*settings_reply->site_name);
   zero_non_finite_figures(snapshot);
   return snapshot;
 }

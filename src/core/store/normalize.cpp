@@ -3,6 +3,7 @@
 #include "core/crypto/random.h"
 #include "core/input/cleaners.h"
 #include "core/input/station_type.h"
+#include "core/text/one_line.h"
 #include "core/text/outside_words.h"
 #include "core/text/unicode.h"
 #include "core/url/station_address.h"
@@ -56,7 +57,7 @@ std::expected<void, std::string> import_station(Station& s, std::int64_t now) {
     return checked;
   s.cookie = imported_credential(*s.stationType.known(), s.cookie);
   s.newApiUser = text::trim_copy(s.newApiUser);
-  s.name = text::trim_copy(s.name);
+  s.name = text::trim_copy(text::one_line(s.name));
   s.authMode = trimmed_mode(s.authMode) == AuthMode::manual ? AuthMode::manual : AuthMode::login;
   s.loginUsername = text::trim_copy(s.loginUsername);
   s.loginPassword = text::trim_copy(s.loginPassword);
@@ -113,6 +114,8 @@ std::uint64_t clamp_concurrency(std::uint64_t value) {
 
 AppData normalize_app_data(AppData data, const time::Clock& clock) {
   for (auto& station : data.stations) {
+    // A name is shown on one line everywhere; one stored with line breaks would run a dialog off the screen.
+    station.name = text::one_line(station.name);
     if (station.stationType.text().empty())
       station.stationType = StationType::newapi;
     if (station.authMode.text().empty())

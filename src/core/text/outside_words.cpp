@@ -1,15 +1,12 @@
 #include "core/text/outside_words.h"
 
+#include "core/text/one_line.h"
 #include "core/text/unicode.h"
 
 namespace quorvella::text {
 namespace {
 
 constexpr std::size_t kKeptTail = 50;
-
-bool is_control(char32_t c) {
-  return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
-}
 
 // LRE, RLE, PDF, LRO, RLO and the four isolate controls.
 bool is_direction_control(char32_t c) {
@@ -20,14 +17,12 @@ bool is_direction_control(char32_t c) {
 
 std::string outside_words(std::string_view raw, std::size_t limit) {
   const std::string valid = to_valid_utf8(raw);
-  std::string line;
-  line.reserve(valid.size());
-  for (std::size_t pos = 0; pos < valid.size();) {
-    const char32_t c = next_code_point(valid, pos);
-    if (is_direction_control(c))
-      continue;
-    append_utf8(line, is_control(c) ? U' ' : c);
-  }
+  std::string plain;
+  plain.reserve(valid.size());
+  for (std::size_t pos = 0; pos < valid.size();)
+    if (const char32_t c = next_code_point(valid, pos); !is_direction_control(c))
+      append_utf8(plain, c);
+  const std::string line = one_line(plain);
   const std::string_view kept = trim(line);
   if (code_point_count(kept) <= limit)
     return std::string(kept);

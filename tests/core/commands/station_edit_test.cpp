@@ -72,6 +72,7 @@ TEST_F(StationEdit, AddNormalisesEachFieldByItsRule) {
          EXPECT_EQ(s.newApiUser, "");
        }},
       {R"("newApiUser":" 7 ")", [](const Station& s) { EXPECT_EQ(s.newApiUser, "7"); }},
+      {R"("name":"银行\n\r\n\u2028分行\t")", [](const Station& s) { EXPECT_EQ(s.name, "银行    分行 "); }},
       {R"("stationType":"deepseek","cookie":"Bearer sk-1")",
        [](const Station& s) { EXPECT_EQ(s.cookie, input::normalize_cookie_input("Bearer sk-1")); }},
       {R"("createdAt":1,"updatedAt":2)",
@@ -122,12 +123,12 @@ TEST_F(StationEdit, AddAndUpdateRefuseInTheirOrderAndChangeNothing) {
 TEST_F(StationEdit, UpdateKeepsStoredKindModeCreationAndPlace) {
   const std::string answer =
       call("update_station", station_arg(R"("id":"B","stationType":" ","authMode":"","cookie":"Bearer t2",)"
-                                         R"("newApiUser":"5","name":"renamed","createdAt":42,"updatedAt":1)"));
+                                         R"("newApiUser":"5","name":"re\nnamed","createdAt":42,"updatedAt":1)"));
   const AppData data = live();
   ASSERT_EQ(data.stations.size(), 3u);
   const Station& b = data.stations[1];
   EXPECT_EQ(b.id, "B");
-  EXPECT_EQ(b.name, "renamed");
+  EXPECT_EQ(b.name, "re named");
   EXPECT_EQ(b.stationType.text(), "sub2api");
   EXPECT_EQ(b.authMode.text(), "manual");
   EXPECT_EQ(b.cookie, "t2");

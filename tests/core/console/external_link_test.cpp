@@ -132,15 +132,16 @@ TEST_F(ExternalLink, TheSchemeAndHostStandOnALineOfTheirOwnThatKeepsItsEnd) {
   }
 }
 
-TEST_F(ExternalLink, TheHostLineIsFoundAfterANameOfSeveralLines) {
-  ask("main", "https://b.example/x", "第一行\n第二行");
+// A page names its own station: every break of the name shows as a space, and the host keeps its own line.
+TEST_F(ExternalLink, ANameOfSeveralLinesShowsOnOneLine) {
+  ask("main", "https://b.example/x", "第一行\n第二行\r\u2028" + std::string(120, '\n'));
   ASSERT_EQ(shell.open_dialogs.size(), 1u);
   const auto& d = shell.open_dialogs[0].dialog;
-  ASSERT_TRUE(d.host_line);
-  std::string_view rest = d.message;
-  for (std::size_t i = 0; i < *d.host_line; ++i)
-    rest.remove_prefix(rest.find('\n') + 1);
-  EXPECT_EQ(rest.substr(0, rest.find('\n')), "https://b.example");
+  const std::string name = "第一行 第二行  " + std::string(120, ' ');
+  EXPECT_EQ(d.title, name + " · 外部链接确认");
+  EXPECT_EQ(d.message,
+            "来源：" + name + "\n类型：跨域跳转\n目标：\nhttps://b.example\n/x\n\n是否使用系统浏览器打开此链接？");
+  EXPECT_EQ(d.host_line, 3u);
 }
 
 TEST_F(ExternalLink, NamesFollowTheCallingWindow) {

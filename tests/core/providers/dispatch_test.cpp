@@ -117,7 +117,7 @@ TEST_F(DispatchTest, SignInWritesTheSessionOfEachKind) {
     EXPECT_EQ(s->cookie, c.cookie) << c.kind;
     EXPECT_EQ(s->newApiUser, c.new_api_user) << c.kind;
     EXPECT_EQ(s->baseUrl, site.origin()) << c.kind;
-    EXPECT_EQ(s->name, std::string(c.kind) == "sub2api" ? "Nick" : " Nick ") << c.kind;
+    EXPECT_EQ(s->name, "Nick") << c.kind;
     EXPECT_EQ(s->refreshIntervalSec, 77u) << c.kind;
     EXPECT_EQ(s->loginUsername, given.loginUsername) << c.kind;
     EXPECT_EQ(s->stationType, given.stationType) << c.kind;
@@ -132,7 +132,10 @@ TEST_F(DispatchTest, NameRuleKeepsAnExistingName) {
   const Case cases[] = {
       {"named station keeps its name", "Mine", "Nick", "Mine"},
       {"blank name with blank display name stays", "  ", " ", "  "},
-      {"blank name takes the display name untrimmed", "\t", " Nick ", " Nick "},
+      // The station's words for it: one line, bounded and trimmed like every text a station sends.
+      {"blank name takes the display name", "\t", " Nick ", "Nick"},
+      {"a display name of lines is one", "", "\\nNi\\r\\nck\\u2028", "Ni  ck"},
+      {"a long display name is bounded", "", std::string(300, 'n'), std::string(149, 'n') + "…" + std::string(50, 'n')},
   };
   for (const auto& c : cases) {
     FakeStation s;

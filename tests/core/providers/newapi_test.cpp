@@ -149,7 +149,7 @@ TEST_F(NewApi, SignInPreviewCutsAt200CharactersAndMasksTokens) {
 TEST_F(NewApi, FetchBuildsTheSnapshot) {
   fake.set_user_data(
       R"({"username":"alice","display_name":"Alice","quota":1000000,"used_quota":250000,"request_count":42})");
-  fake.set_status_data(R"({"quota_per_unit":500000,"quota_display_type":"CNY","system_name":" Site "})");
+  fake.set_status_data(R"({"quota_per_unit":500000,"quota_display_type":"CNY","system_name":" Site\n1 "})");
   fake.set_usage_data(R"([
     {"model_name":"b","token_used":100,"count":1,"quota":10,"created_at":1700000300},
     {"model_name":"a","token_used":1000,"count":2,"quota":1000,"created_at":1700000200},
@@ -172,7 +172,7 @@ TEST_F(NewApi, FetchBuildsTheSnapshot) {
   EXPECT_DOUBLE_EQ(s.averageTpm, 1105.0 / 1500);
   EXPECT_DOUBLE_EQ(s.quotaPerUnit, 500000);
   EXPECT_EQ(s.currency, "¥");
-  EXPECT_EQ(s.apiStationName, " Site ");
+  EXPECT_EQ(s.apiStationName, "Site 1"); // it names the station: one line, like every text a station sends
   EXPECT_EQ(s.status.text(), "success");
   EXPECT_FALSE(s.errorMessage.has_value());
   EXPECT_EQ(s.fetchedAt, now);
@@ -258,7 +258,7 @@ TEST_F(NewApi, QuotaPerUnitCurrencyNameAndSiteName) {
       // Anything below 1 counts as 1, zero and negative values included.
       {R"({"quota_per_unit":0,"custom_currency_symbol":" RMB ","system_name":"  "})",
        R"({"display_name":"","username":"alice","quota":1000000,"used_quota":0,"request_count":0})", 1, "¥", "alice",
-       "  "},
+       std::nullopt},
       {R"({"quota_per_unit":-4,"custom_currency_symbol":"usd"})",
        R"({"display_name":"  ","quota":1000000,"used_quota":0,"request_count":0})", 1, "usd", "  ", std::nullopt},
       {R"({"quota_per_unit":1,"quota_display_type":"TOKENS","system_name":null})",

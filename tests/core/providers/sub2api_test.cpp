@@ -223,7 +223,7 @@ TEST_F(Sub2Api, FetchBuildsTheSnapshot) {
   EXPECT_EQ(s.statsCount, 4u);
   EXPECT_EQ(s.fetchedAt, now);
   EXPECT_EQ(s.status.text(), "success");
-  EXPECT_EQ(s.apiStationName, " Fake Site ");
+  EXPECT_EQ(s.apiStationName, "Fake Site");
   // One row per element, largest actual cost first, ties in reply order.
   std::vector<std::string> order;
   for (const auto& row : s.models)
@@ -311,7 +311,7 @@ TEST(Sub2ApiDateRange, FollowsUtc8AtFixedInstants) {
 TEST_F(Sub2Api, UserNameAndSiteNameRules) {
   struct Case {
     const char* me;
-    const char* settings;
+    std::string settings;
     std::string username;
     std::optional<std::string> site;
   };
@@ -320,6 +320,10 @@ TEST_F(Sub2Api, UserNameAndSiteNameRules) {
       {R"({"email":"","balance":1})", "{}", "", std::nullopt},
       {R"({"balance":1})", R"({"site_name":null})", "Sub2API 用户", std::nullopt},
       {R"({"username":" bob ","balance":1})", R"({"site_name":"S"})", " bob ", "S"},
+      // The site's name becomes the station's: one line, bounded.
+      {R"({"username":"b","balance":1})", R"({"site_name":"\n银行\r\n分行\u202e"})", "b", "银行  分行"},
+      {R"({"username":"b","balance":1})", R"({"site_name":")" + std::string(300, 'x') + R"("})", "b",
+       std::string(149, 'x') + "…" + std::string(50, 'x')},
   };
   for (const auto& c : cases) {
     fake.set_me_data(c.me);

@@ -223,6 +223,27 @@ TEST_F(NormalizeTest, ImportClampsSettings) {
   }
 }
 
+// A name is shown on one line everywhere: its breaks become spaces on load and on import, where it is trimmed too.
+TEST_F(NormalizeTest, ANameWithLineBreaksLoadsAndImportsAsOneLine) {
+  const struct {
+    std::string given, loaded, imported;
+  } cases[] = {
+      {"银行" + std::string(120, '\n'), "银行" + std::string(120, ' '), "银行"},
+      {"\r\n中\u2028转\t站\u0085", "  中 转 站 ", "中 转 站"},
+      {" 名字 ", " 名字 ", "名字"},
+  };
+  for (const auto& c : cases) {
+    Station s = testing::sample_station("a");
+    s.name = c.given;
+    AppData doc = default_app_data();
+    doc.stations.push_back(s);
+    EXPECT_EQ(normalize_app_data(doc, clock).stations.at(0).name, c.loaded);
+    auto imported = import_app_data_impl(import_of({s}), clock);
+    ASSERT_TRUE(imported) << imported.error();
+    EXPECT_EQ(imported->stations.at(0).name, c.imported);
+  }
+}
+
 TEST_F(NormalizeTest, ImportCleansEachStation) {
   const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   Station s = testing::sample_station(" keep ");
