@@ -4,7 +4,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QStyle>
 #include <algorithm>
 
 namespace quorvella::shell {
@@ -57,10 +59,96 @@ int unwrapped_width(const QString& text, const QFontMetrics& metrics) {
   return width;
 }
 
+// The text as two parts: what may be cut (the lines before the host's, or the whole text without one) and what is
+// always shown whole (the host's line and those after it, the question among them).
+struct TextParts {
+  QString cut;
+  QString whole;
+};
+
+TextParts text_parts(const QString& text, std::optional<std::size_t> host_line) {
+  if (!host_line)
+    return {text, {}};
+  qsizetype at = 0;
+  for (std::size_t line = 0; line < *host_line; ++line) {
+    const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+    if (end < 0)
+      return {{}, text};
+    at = end + 1;
+  }
+  if (at == 0)
+    return {{}, text};
+  return {text.left(at - 1), text.mid(at)};
+}
+
+// The cut part's first `kept` UTF-16 units (never half a pair) with "…" when it lost any, then the whole part.
+QString cut_text(const TextParts& parts, qsizetype kept) {
+  QString out = parts.cut;
+  if (kept < out.size()) {
+    if (kept > 0 && out[kept - 1].isHighSurrogate())
+      --kept;
+    out = out.left(kept) + QStringLiteral("…");
+  }
+  if (!parts.whole.isEmpty())
+    out += (out.isEmpty() ? QString() : QStringLiteral("\n")) + parts.whole;
+  return out;
+}
+
+// A message box whose height never passes its screen's: a text too tall for it loses the end of its cut part to
+// "…", so the host's line and the buttons always show (the box sizes itself to its text when it is shown).
+class ScreenBoundBox : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+
+  // The box's text, told apart as `text_parts` tells it.
+  void set_parts(TextParts parts) {
+    parts_ = std::move(parts);
+    setText(cut_text(parts_, parts_.cut.size()));
+  }
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (fit_to_screen())
+      QDialog::showEvent(event); // places the smaller box anew, as it placed the first
+  }
+
+private:
+  // Whether the text had to be cut: the longest start of the cut part with which the box fits, found by halving.
+  bool fit_to_screen() {
+    const QScreen* on = screen();
+    if (!on)
+      return false;
+    // The window system's frame around the box: its title bar and borders.
+    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) +
+                      2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int room = on->availableGeometry().height() - frame;
+    if (height() <= room)
+      return false;
+    const auto fits = [&](qsizetype kept) {
+      setText(cut_text(parts_, kept)); // a shown box sizes itself to its new text at once
+      return height() <= room;
+    };
+    qsizetype low = 0;
+    qsizetype high = parts_.cut.size();
+    while (low < high) {
+      const qsizetype middle = low + (high - low + 1) / 2;
+      if (fits(middle))
+        low = middle;
+      else
+        high = middle - 1;
+    }
+    setText(cut_text(parts_, low));
+    return true;
+  }
+
+  TextParts parts_;
+};
+
 } // namespace
 
 QMessageBox* make_message_box(const app::MessageDialog& dialog, QWidget* parent) {
-  auto* box = new QMessageBox(parent);
+  auto* box = new ScreenBoundBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setIcon(dialog.kind == app::MessageDialog::Kind::error     ? QMessageBox::Critical
                : dialog.kind == app::MessageDialog::Kind::warning ? QMessageBox::Warning
@@ -70,7 +158,7 @@ QMessageBox* make_message_box(const app::MessageDialog& dialog, QWidget* parent)
   // The text can be selected and copied; no part of it is followed anywhere.
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
   const QString text = box_text(dialog, box->fontMetrics());
-  box->setText(text);
+  box->set_parts(text_parts(text, dialog.host_line));
   // The box wraps its text at a width of its own, fitted to the screen, and a host wraps at a hyphen: a host's line
   // keeps to one line when the text is as wide as it needs to be.
   if (dialog.host_line)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,48 @@ TEST_F(Dialogs, ALongHostKeepsItsEndOnOneLine) {
     }
   }
   box->close();
+}
+
+// A text taller than the screen (a name of 120 lines once made the link question 1841 px high on a screen of
+// 1000): the box keeps to the screen, its start cut with "…", and the host's line and both buttons stay in it.
+TEST_F(Dialogs, ABoxKeepsToItsScreenWithTheHostAndTheButtonsInIt) {
+  const QString many_lines = QStringLiteral("银行") + QString(300, QLatin1Char('\n'));
+  app::MessageDialog question;
+  question.kind = app::MessageDialog::Kind::warning;
+  question.title = "银行 · 外部链接确认";
+  question.message = "来源：" + many_lines.toStdString() +
+                     "\n类型：跨域跳转\n目标：\nhttps://other.example\n/x\n\n是否使用系统浏览器打开此链接？";
+  question.host_line = 303;
+  question.ok_text = "使用浏览器打开";
+  question.with_cancel = true;
+  app::MessageDialog notice;
+  notice.message = "第一行" + std::string(300, '\n') + "最后一行";
+  app::MessageDialog short_one;
+  short_one.message = "继续？";
+  for (const auto& dialog : {question, notice, short_one}) {
+    SCOPED_TRACE(dialog.message.substr(0, 12));
+    QMessageBox* box = make_message_box(dialog, nullptr);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    const QRect screen = box->screen()->availableGeometry();
+    EXPECT_LE(box->frameGeometry().height(), screen.height());
+    EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().y();
+    for (auto* button : box->buttons())
+      EXPECT_TRUE(box->rect().contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size())))
+          << button->text().toStdString();
+    const QString shown = box->text();
+    if (dialog.message.size() < 100) {
+      EXPECT_EQ(shown, QString::fromStdString(dialog.message));
+    } else if (dialog.host_line) {
+      EXPECT_TRUE(shown.startsWith(QStringLiteral("来源：银行\n"))) << shown.left(20).toStdString();
+      EXPECT_TRUE(shown.contains(QStringLiteral("…\nhttps://other.example\n/x\n\n是否使用系统浏览器打开此链接？")))
+          << shown.right(60).toStdString();
+    } else {
+      EXPECT_TRUE(shown.startsWith(QStringLiteral("第一行\n")));
+      EXPECT_TRUE(shown.endsWith(QStringLiteral("\n…"))) << shown.right(10).toStdString();
+    }
+    box->close();
+  }
 }
 
 TEST_F(Dialogs, ButtonsAndFileDialogsReadChinese) {
