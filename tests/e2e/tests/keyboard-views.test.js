@@ -96,12 +96,12 @@ describe('the main window’s views by keyboard', { timeout: 300000 }, () => {
     await tabTo('the first card', (f) => f.card === 'k01' && f.label === nameOf.k01);
     const ids = stations.map((s) => s.id);
     const moves = [
-      ['ArrowDown', ['k02', 'k01', 'k03'], '已移到第 2 位'],
-      ['ArrowRight', ['k02', 'k03', 'k01'], '已移到第 3 位'],
-      ['ArrowUp', ['k02', 'k01', 'k03'], '已移到第 2 位'],
-      ['ArrowLeft', ['k01', 'k02', 'k03'], '已移到第 1 位'],
-      ['ArrowDown', ['k02', 'k01', 'k03'], '已移到第 2 位'],
-      ['ArrowDown', ['k02', 'k03', 'k01'], '已移到第 3 位'],
+      ['ArrowDown', ['k02', 'k01', 'k03'], `${nameOf.k01} 已移到第 2 位`],
+      ['ArrowRight', ['k02', 'k03', 'k01'], `${nameOf.k01} 已移到第 3 位`],
+      ['ArrowUp', ['k02', 'k01', 'k03'], `${nameOf.k01} 已移到第 2 位`],
+      ['ArrowLeft', ['k01', 'k02', 'k03'], `${nameOf.k01} 已移到第 1 位`],
+      ['ArrowDown', ['k02', 'k01', 'k03'], `${nameOf.k01} 已移到第 2 位`],
+      ['ArrowDown', ['k02', 'k03', 'k01'], `${nameOf.k01} 已移到第 3 位`],
     ];
     // The first move as the window system delivers the keys (Qt passes Alt and an arrow on to the page); the
     // others through the DevTools protocol.

@@ -9,6 +9,7 @@ import { useTransfer, useTransferControls } from './state/transfer';
 import { StationFormDialog } from './views/StationFormDialog';
 
 const entranceClass = 'animate-main-entrance';
+const firstControl = 'button:not(:disabled), a[href], input:not(:disabled), select, textarea, [tabindex="0"]';
 
 function QrExportLayer() {
   const { qrExportPlan } = useTransfer();
@@ -23,13 +24,17 @@ function MainWindow() {
   const panel = <MainPanel view={view} />;
   const { id, leaving } = useLeavingView(view.contentKey, panel);
 
-  // Replays the entrance each time the hidden window is shown again: reading the width applies the removal.
+  // Replays the entrance each time the hidden window is shown again: reading the width applies the removal. A
+  // window shown with nothing focused (opened from the widget or the tray) gives its first control the focus, so
+  // the keyboard starts there.
   useEffect(() => {
     const element = card.current;
     if (view.entranceKey === 0 || !element) return;
     element.classList.remove(entranceClass);
     void element.offsetWidth;
     element.classList.add(entranceClass);
+    if (document.activeElement === null || document.activeElement === document.body)
+      element.querySelector<HTMLElement>(firstControl)?.focus();
   }, [view.entranceKey]);
 
   return (

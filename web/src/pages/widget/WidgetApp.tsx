@@ -97,6 +97,18 @@ export function WidgetApp() {
   const toggle = (event: MouseEvent) => {
     if (!isInsideButton(event.target)) setExpanded((value) => !value);
   };
+  // The toggle of the other form takes the focus its own had: the button pressed is gone with its form.
+  const toggleButton = useRef<HTMLButtonElement>(null);
+  const refocusToggle = useRef(false);
+  const toggleByButton = () => {
+    refocusToggle.current = document.activeElement === toggleButton.current;
+    setExpanded((value) => !value);
+  };
+  useLayoutEffect(() => {
+    if (!refocusToggle.current) return;
+    refocusToggle.current = false;
+    toggleButton.current?.focus();
+  }, [expanded]);
   const slots = Array.from({ length: CAPSULE_SLOTS }, (_, i) => summary.stationSummaries[i] ?? null);
 
   return (
@@ -125,14 +137,16 @@ export function WidgetApp() {
             summaryPanelHeight={summaryPanelHeight(stationCount)}
             stationCount={stationCount}
             onOpenMainWindow={openMainWindow}
-            onCollapse={() => setExpanded(false)}
+            onCollapse={toggleByButton}
+            toggleRef={toggleButton}
           />
         ) : (
           <WidgetCapsule
             stations={slots}
             stationCount={stationCount}
             onOpenMainWindow={openMainWindow}
-            onExpand={() => setExpanded(true)}
+            onExpand={toggleByButton}
+            toggleRef={toggleButton}
           />
         )}
       </div>

@@ -1,3 +1,4 @@
+import type { Ref } from 'react';
 import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
 import { WalletCardsIcon } from '../../ui/icons/wallet-icons';
 import { ChevronDownIcon } from '../../ui/icons/chevron-icons';
@@ -12,6 +13,8 @@ export interface WidgetCapsuleProps {
   stationCount: number;
   onOpenMainWindow: () => void;
   onExpand: () => void;
+  /** The expand button's ref. */
+  toggleRef?: Ref<HTMLButtonElement>;
 }
 
 const valueFontSize = 10;
@@ -35,6 +38,7 @@ function CapsuleSlot({ station }: { station: StationSummary }) {
           station={station}
           form="capsule"
           level={value.level}
+          cutAfter={value.cutAfter}
           className="truncate font-black leading-none tracking-[-0.05em]"
         />
       </div>
@@ -46,7 +50,7 @@ const buttonClass =
   'interactive-bounce flex h-[18px] w-[18px] shrink-0 items-center justify-center rounded-[6px] text-gray-500 transition-colors duration-150 hover:bg-primary-50 hover:text-primary-600';
 
 /** The collapsed widget: four stations at a glance. */
-export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpand }: WidgetCapsuleProps) {
+export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpand, toggleRef }: WidgetCapsuleProps) {
   return (
     <>
       {/* 8 px above the wordmark: the surface floats 4 px up out of the window and would cut it at 4 px. */}
@@ -65,7 +69,14 @@ export function WidgetCapsule({ stations, stationCount, onOpenMainWindow, onExpa
         >
           <ExternalLinkIcon size={10} />
         </button>
-        <button type="button" title="展开悬浮窗" aria-label="展开悬浮窗" className={buttonClass} onClick={onExpand}>
+        <button
+          ref={toggleRef}
+          type="button"
+          title="展开悬浮窗"
+          aria-label="展开悬浮窗"
+          className={buttonClass}
+          onClick={onExpand}
+        >
           <ChevronDownIcon size={10} />
         </button>
       </div>

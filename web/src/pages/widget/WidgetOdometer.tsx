@@ -10,6 +10,8 @@ export interface WidgetOdometerProps {
   className?: string;
   /** A shorter form, for a place too narrow for the whole figure, which is then the tooltip (see ShortLevel). */
   level?: ShortLevel;
+  /** For a place too narrow even for the shortest form: the parts drawn before "…"; the whole figure's the tooltip. */
+  cutAfter?: number | null;
 }
 
 const glyphs = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9'];
@@ -21,18 +23,20 @@ export function WidgetOdometer({
   fractionDigits = 2,
   className = '',
   level = 0,
+  cutAfter = null,
 }: WidgetOdometerProps) {
   const whole = odometerParts(value, symbol, fractionDigits);
   const shortDigits = level > 0 ? Math.min(fractionDigits, SHORT_FORM_DIGITS[level - 1]) : 0;
   const short = level > 0 ? compactAmount(value, shortDigits) : null;
   const parts = short ? odometerParts(short.value, symbol, shortDigits, short.unit) : whole;
+  const drawn = cutAfter === null ? parts : parts.slice(0, cutAfter);
   return (
     <span
       className={`widget-odometer ${className}`.trim()}
       aria-label={odometerLabel(parts)}
-      title={short ? odometerLabel(whole, true) : undefined}
+      title={short || cutAfter !== null ? odometerLabel(whole, true) : undefined}
     >
-      {parts.map((part) =>
+      {drawn.map((part) =>
         part.kind === 'char' ? (
           <span key={part.key} className="widget-odometer-char">
             {part.char}
@@ -53,6 +57,7 @@ export function WidgetOdometer({
           </span>
         ),
       )}
+      {cutAfter !== null && <span className="widget-odometer-char">…</span>}
     </span>
   );
 }

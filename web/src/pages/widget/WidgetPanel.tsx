@@ -1,3 +1,4 @@
+import type { Ref } from 'react';
 import { ActivityIcon, WalletCardsIcon } from '../../ui/icons/wallet-icons';
 import { ExternalLinkIcon } from '../../ui/icons/external-link-icon';
 import { ChevronUpIcon } from '../../ui/icons/chevron-icons';
@@ -21,6 +22,8 @@ export interface WidgetPanelProps {
   stationCount: number;
   onOpenMainWindow: () => void;
   onCollapse: () => void;
+  /** The collapse button's ref. */
+  toggleRef?: Ref<HTMLButtonElement>;
 }
 
 const buttonClass =
@@ -56,7 +59,13 @@ function TotalCell({
         {value === null ? (
           <span className={totalClass}>{symbol}--</span>
         ) : (
-          <WidgetOdometer value={value} symbol={symbol} level={figure.level} className={totalClass} />
+          <WidgetOdometer
+            value={value}
+            symbol={symbol}
+            level={figure.level}
+            cutAfter={figure.cutAfter}
+            className={totalClass}
+          />
         )}
       </div>
     </div>
@@ -118,6 +127,7 @@ export function WidgetPanel(props: WidgetPanelProps) {
           <ExternalLinkIcon size={12} />
         </button>
         <button
+          ref={props.toggleRef}
           type="button"
           title="收起为胶囊"
           aria-label="收起为胶囊"

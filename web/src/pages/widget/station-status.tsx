@@ -23,11 +23,13 @@ export function StationValue({
   form,
   className,
   level = 0,
+  cutAfter = null,
 }: {
   station: StationSummary;
   form: WidgetForm;
   className: string;
   level?: ShortLevel;
+  cutAfter?: number | null;
 }) {
   if (station.status === 'pending') {
     return <span className={`${className} text-amber-500`}>{form === 'capsule' ? '--' : '·'}</span>;
@@ -45,6 +47,7 @@ export function StationValue({
       value={station.balance}
       symbol={station.symbol}
       level={level}
+      cutAfter={cutAfter}
       className={`${className} ${colour}`}
     />
   );

@@ -4,6 +4,8 @@ import { COMPACT_FRACTION_DIGITS, shortFormDigits } from '../../shared/compact-m
 
 /** The smallest type the widget draws a figure in; a figure wider than that takes a shorter form. */
 export const SMALLEST_FIGURE_PX = 9;
+/** The smallest type a figure with no shorter form left is drawn in; one too wide for it there is cut with "…". */
+export const LEAST_FIGURE_PX = 8;
 
 /**
  * How short a figure is drawn: 0 whole, then in 万 or 亿 with 2, 1 and no decimals (`SHORT_FORM_DIGITS[level - 1]`).
@@ -32,22 +34,45 @@ function figureWidth(line: Element): number {
   return last ? last.getBoundingClientRect().right - line.getBoundingClientRect().left : line.scrollWidth;
 }
 
+// How many of a figure's parts fit `room` with a "…" after them, at the size it is drawn in.
+function partsBeforeCut(line: Element, room: number): number {
+  const mark = document.createElement('span');
+  mark.className = 'widget-odometer-char';
+  mark.textContent = '…';
+  line.append(mark);
+  const markWidth = mark.getBoundingClientRect().width;
+  mark.remove();
+  const left = line.getBoundingClientRect().left;
+  const parts = [...line.children];
+  const fitting = parts.findIndex((part) => part.getBoundingClientRect().right - left + markWidth > room);
+  return Math.max(0, fitting < 0 ? parts.length : fitting);
+}
+
 /**
  * A ref for a box whose first child, a figure, gets the largest font size up to `largest` px at which it fits the
  * box's width; while it would need less than 9 px, `level` moves on to a shorter form of `amount`, fitted the same
- * way, and the shortest one takes the size it fits at. Measured again when `text` changes and when the box's width
- * changes.
+ * way; the shortest one takes the size it fits at, but never less than 8 px: too wide there, `cutAfter` is the
+ * number of its parts drawn before a "…". Measured again when `text` changes and when the box's width changes.
  */
 export function useFittedFontSize<T extends HTMLElement>(largest: number, text: string, amount: number) {
   const ref = useRef<T>(null);
   // The form found for the figure `text`, so a new figure starts whole.
-  const [found, setFound] = useState<{ text: string; level: ShortLevel }>({ text: '', level: 0 });
+  const [found, setFound] = useState<{ text: string; level: ShortLevel; cutAfter: number | null }>({
+    text: '',
+    level: 0,
+    cutAfter: null,
+  });
   const level = found.text === text ? found.level : 0;
+  const cutAfter = found.text === text ? found.cutAfter : null;
   useLayoutEffect(() => {
     const box = ref.current;
     const line = box?.firstElementChild;
     if (!box || !line) return;
     const fit = () => {
+      if (cutAfter !== null) {
+        box.style.fontSize = `${LEAST_FIGURE_PX}px`;
+        return;
+      }
       box.style.fontSize = `${largest}px`;
       const room = box.getBoundingClientRect().width;
       let size = fittedFontSize(largest, figureWidth(line), room);
@@ -58,12 +83,19 @@ export function useFittedFontSize<T extends HTMLElement>(largest: number, text: 
         box.style.fontSize = `${size}px`;
       }
       const next = shorter(level, amount);
-      if (size < SMALLEST_FIGURE_PX && next !== level) setFound({ text, level: next });
+      if (size < SMALLEST_FIGURE_PX && next !== level) {
+        setFound({ text, level: next, cutAfter: null });
+      } else if (size < LEAST_FIGURE_PX) {
+        box.style.fontSize = `${LEAST_FIGURE_PX}px`;
+        setFound({ text, level, cutAfter: partsBeforeCut(line, room) });
+      }
     };
     // A wider box may hold the whole figure again.
-    return refitOnWidthChange(box, fit, () => (level > 0 ? setFound({ text: '', level: 0 }) : fit()));
+    return refitOnWidthChange(box, fit, () =>
+      level > 0 || cutAfter !== null ? setFound({ text: '', level: 0, cutAfter: null }) : fit(),
+    );
     // The amount is part of `text`.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [largest, text, level]);
-  return { ref, level };
+  }, [largest, text, level, cutAfter]);
+  return { ref, level, cutAfter };
 }

@@ -139,18 +139,30 @@ describe('Overview', { timeout: 30_000 }, () => {
     }
   });
 
-  it('moves a focused card one place by Alt and an arrow, keeps the focus on it and announces its place', () => {
-    const list = [station('A'), station('B'), station('C')];
+  it('moves a focused card one place by Alt and an arrow, keeps the focus on it and announces it by name', () => {
+    // B and C share a name: their moves to one place have the same words.
+    const list = [station('A', { name: '银行\n分行' }), station('B', { name: '同名' }), station('C', { name: '同名' })];
     const { props, rerender } = overview(list);
     const stop = (id: string) => card(id).querySelector('[data-card-focus]') as HTMLElement;
-    const note = () => document.querySelector('[aria-live="polite"]')?.textContent;
+    const region = document.querySelector('[aria-live="polite"]') as HTMLElement;
+    const note = () => region.textContent;
+    // What a screen reader hears: each text the region takes in.
+    const heard: string[] = [];
+    const take = (records: MutationRecord[]) => {
+      for (const r of records) for (const n of r.addedNodes) heard.push(n.textContent ?? '');
+    };
+    const observer = new MutationObserver(take);
+    observer.observe(region, { childList: true, subtree: true });
     const moves: [string, string, string | null, string[], string][] = [
       ['A', 'ArrowUp', null, ['A', 'B', 'C'], ''],
-      ['A', 'ArrowRight', 'B', ['B', 'A', 'C'], '已移到第 2 位'],
-      ['A', 'ArrowDown', 'C', ['B', 'C', 'A'], '已移到第 3 位'],
-      ['A', 'ArrowDown', null, ['B', 'C', 'A'], '已移到第 3 位'],
-      ['A', 'ArrowLeft', 'C', ['B', 'A', 'C'], '已移到第 2 位'],
-      ['A', 'ArrowUp', 'B', ['A', 'B', 'C'], '已移到第 1 位'],
+      ['A', 'ArrowRight', 'B', ['B', 'A', 'C'], '银行 分行 已移到第 2 位'],
+      ['A', 'ArrowDown', 'C', ['B', 'C', 'A'], '银行 分行 已移到第 3 位'],
+      ['A', 'ArrowDown', null, ['B', 'C', 'A'], '银行 分行 已移到第 3 位'],
+      ['A', 'ArrowLeft', 'C', ['B', 'A', 'C'], '银行 分行 已移到第 2 位'],
+      ['A', 'ArrowUp', 'B', ['A', 'B', 'C'], '银行 分行 已移到第 1 位'],
+      ['B', 'ArrowRight', 'C', ['A', 'C', 'B'], '同名 已移到第 3 位'],
+      ['C', 'ArrowRight', 'B', ['A', 'B', 'C'], '同名 已移到第 3 位'],
+      ['B', 'ArrowLeft', 'A', ['B', 'A', 'C'], '同名 已移到第 1 位'],
     ];
     let order = list;
     for (const [id, key, target, next, announced] of moves) {
@@ -163,6 +175,9 @@ describe('Overview', { timeout: 30_000 }, () => {
       const shown = [...document.querySelectorAll('[data-station-id]')].map((c) => c.getAttribute('data-station-id'));
       expect([key, shown, note(), document.activeElement]).toEqual([key, next, announced, stop(id)]);
     }
+    // Every move is heard, the one whose words repeat the move before it too; the one that moved nothing is not.
+    take(observer.takeRecords());
+    expect(heard).toEqual(moves.filter((m) => m[2] !== null).map((m) => m[4]));
     // Without Alt the arrows move nothing.
     fireEvent.keyDown(stop('A'), { key: 'ArrowDown' });
     expect(vi.mocked(props.onReorder)).toHaveBeenCalledTimes(1);

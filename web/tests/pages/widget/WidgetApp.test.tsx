@@ -477,7 +477,7 @@ describe('WidgetApp views', () => {
         { id: 'b', name: 'B\r\n站', lowBalanceThreshold: 0 },
       ],
     });
-    const name = (text: string) => screen.getByText(text, { normalizer: (t) => t }).parentElement!;
+    const name = (text: string) => screen.getByText(text, { normalizer: (t) => t });
     expect(name('中转站 12..')).toBeTruthy();
     // A line break in a name shows as a space; a name of six characters or fewer is shown whole.
     expect(name('B  站')).toBeTruthy();
@@ -489,7 +489,8 @@ describe('WidgetApp views', () => {
     expect(name('中转站 ..')).toBeTruthy();
     fireEvent.pointerEnter(name('中转站 ..'));
     expect(name('中转站 ..').title).toBe('中转站 12 号');
-    expect(name('中转站 ..').firstElementChild?.tagName).toBe('BDI');
+    // A run of its own in its own direction: a row's ellipsis cuts its end, whatever its script.
+    expect(name('中转站 ..').getAttribute('dir')).toBe('auto');
   });
 
   it('keeps each digit element by its place when the value changes', async () => {

@@ -13,7 +13,7 @@ import { moveStep, moveTarget, reorderedStations } from '../data/reorder';
 import { fixedAmount, formatCount, formatMoney, stationTypeLabel } from '../data/format';
 import { compactMoneyForms } from '../../../shared/compact-money';
 import { FigureListScope, FittedText } from '../components/FittedText';
-import { isolated } from '../../../shared/outside-text';
+import { isolated, oneLine } from '../../../shared/outside-text';
 import { OutsideText } from '../../../ui/OutsideText';
 import type { OverviewTotals } from '../data/totals';
 import type { SnapshotMap, Station } from '../data/types';
@@ -159,7 +159,8 @@ export function Overview(props: OverviewProps) {
   // at its new place, the card may have lost it) and the new place is announced.
   const shownIds = useRef<string[]>([]);
   shownIds.current = shown.map((s) => s.id);
-  const [moveNote, setMoveNote] = useState('');
+  // Numbered, so a move whose words repeat the last one's is drawn as a new text and heard again.
+  const [moveNote, setMoveNote] = useState({ text: '', count: 0 });
   const moved = useRef<string | null>(null);
   const moveCard = useCallback((stationId: string, event: ReactKeyboardEvent<HTMLElement>) => {
     const step = moveStep(event);
@@ -169,7 +170,9 @@ export function Overview(props: OverviewProps) {
     const next = target === null ? null : reorderedStations(actions.current.stations, stationId, target);
     if (target === null || next === null) return;
     moved.current = stationId;
-    setMoveNote(`已移到第 ${next.findIndex((s) => s.id === stationId) + 1} 位`);
+    const place = next.findIndex((s) => s.id === stationId);
+    const name = oneLine(next[place].name || next[place].baseUrl);
+    setMoveNote((note) => ({ text: `${name} 已移到第 ${place + 1} 位`, count: note.count + 1 }));
     actions.current
       .onReorder(stationId, target)
       .catch((error: unknown) => console.error('[Overview] onReorder failed', error));
@@ -252,7 +255,7 @@ export function Overview(props: OverviewProps) {
       )}
 
       <div aria-live="polite" className="sr-only">
-        {moveNote}
+        <span key={moveNote.count}>{moveNote.text}</span>
       </div>
       {/* Two columns up to the window's default width of 390 px; a wider window gets more columns, each at least as
           wide as a card is there (171 px), rather than two wide ones. Each card keeps its own height: a failed card's
