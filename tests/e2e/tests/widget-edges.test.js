@@ -1,6 +1,7 @@
 // The widget with names and figures at its edges, by the keyboard alone: an Arabic name shows its first letters and
 // the cut mark (the row's ellipsis once ate what the six-character cut kept, "...."), a balance of 5e16 "TOKENS"
-// is drawn at 8 px or more and ends with "…" where it does not fit whole (it was cut with no mark, at 5 px), the
+// is drawn at 8 px or more and ends with "…" where it does not fit whole, in the capsule, the panel's total and its
+// station row (it was cut with no mark, at 5 px in the capsule; the row's overran the row), the
 // focus stays on the toggle after Enter collapses or expands the widget, and the main window opened from it has its
 // first control focused. Pictures go to build/e2e-screenshots/.
 import assert from 'node:assert/strict';
@@ -11,40 +12,56 @@ import { saveScreenshot, settled } from '../lib/screenshots.js';
 import { appStore, snapshot, station } from '../lib/store.js';
 
 const arabic = 'محطة الترحيل الكبرى';
+const tokensWhole = 'TOKENS50,000,000,000,000,000.00';
 const store = appStore({
   stations: [station('ar', { name: arabic, enabled: false }), station('tokens', { name: 'Tokens 站', enabled: false })],
   snapshots: [snapshot('ar', 1234.5, { currency: 'USD' }), snapshot('tokens', 5e16, { currency: 'TOKENS' })],
   settings: { widgetEnabled: true, alwaysOnTop: false },
 });
 
-// Each name and figure of the widget as drawn: the name's text and where its first letter and the end of its box
-// lie, the figure's drawn text, its label, its type size and whether its parts reach past its box. In the page.
+// Each name and figure of the widget as drawn, the stations' (`rows`) and the panel's totals (`totals`): the name's
+// text and where its first letter and the end of its box lie, the figure's label, its tooltip, its type size,
+// whether its parts reach past the box it is drawn in and whether it ends with "…". In the page.
 function readWidget() {
   const visible = (element, box) => {
     const r = element.getBoundingClientRect();
     const b = box.getBoundingClientRect();
     return r.width > 0 && r.left >= b.left - 0.5 && r.right <= b.right + 0.5;
   };
-  return [...document.querySelectorAll('[data-row="station"], [data-slot="station"]')].map((row) => {
+  const readFigure = (figure) => {
+    const parts = [...figure.children];
+    return {
+      label: figure.getAttribute('aria-label'),
+      title: figure.getAttribute('title'),
+      px: parseFloat(getComputedStyle(figure).fontSize),
+      partsInside: parts.every((p) => visible(p, figure.parentElement)),
+      endsCut: parts.at(-1)?.textContent === '…',
+    };
+  };
+  const rows = [...document.querySelectorAll('[data-row="station"], [data-slot="station"]')].map((row) => {
     const name = row.querySelector('span.truncate');
     const range = document.createRange();
     range.setStart(name.firstChild, 0);
     range.setEnd(name.firstChild, 1);
     const first = range.getBoundingClientRect();
     const box = name.getBoundingClientRect();
-    const figure = row.querySelector('.widget-odometer');
-    const parts = [...figure.children];
     return {
       name: name.textContent,
       firstLetterShown: first.width > 0 && first.left >= box.left - 0.5 && first.right <= box.right + 0.5,
       nameDirection: getComputedStyle(name).direction,
-      label: figure.getAttribute('aria-label'),
-      title: figure.getAttribute('title'),
-      px: parseFloat(getComputedStyle(figure).fontSize),
-      partsInside: parts.every((p) => visible(p, row.querySelector('.widget-odometer').parentElement)),
-      endsCut: parts.at(-1)?.textContent === '…',
+      ...readFigure(row.querySelector('.widget-odometer')),
     };
   });
+  const totals = [...document.querySelectorAll('[data-total] .widget-odometer')].map(readFigure);
+  return { rows, totals };
+}
+
+// A figure drawn at 8 px or more inside its box, whole or in a short form, or cut with "…" and the whole figure
+// (`whole`, without the symbol's isolation marks) as its tooltip.
+function assertFigure(figure, whole, what) {
+  const shown = JSON.stringify(figure);
+  assert.ok(figure.px >= 8 && figure.partsInside, `${what}: ${shown}`);
+  if (figure.endsCut) assert.equal(figure.title?.replace(/[\u2068\u2069]/g, ''), whole, `${what}: ${shown}`);
 }
 
 describe('the widget at its edges, by the keyboard alone', { timeout: 120000 }, () => {
@@ -58,9 +75,9 @@ describe('the widget at its edges, by the keyboard alone', { timeout: 120000 }, 
   after(() => program.stop());
 
   const keys = () => keyboardOn(widget);
-  const rows = () => widget.evaluate(readWidget);
+  const drawn = () => widget.evaluate(readWidget);
 
-  it('shows the Arabic name from its start with the cut mark, and the 5e16 figure at 8 px or more, cut with "…"', async () => {
+  it('shows the Arabic name from its start with the cut mark, and the 5e16 figures at 8 px or more, cut with "…"', async () => {
     for (const form of ['panel', 'capsule']) {
       await until(`the ${form} with its stations`, () =>
         widget.evaluate(
@@ -71,22 +88,27 @@ describe('the widget at its edges, by the keyboard alone', { timeout: 120000 }, 
       );
       await settled(widget, `the ${form}`);
       await saveScreenshot(widget, `widget-edges-${form}`);
-      const [ar, tokens] = await rows();
+      const {
+        rows: [ar, tokens],
+        totals,
+      } = await drawn();
       assert.equal(ar.nameDirection, 'rtl', form);
       assert.ok(ar.name.startsWith(Array.from(arabic).slice(0, 4).join('')), `${form}: ${ar.name}`);
-      assert.ok(ar.firstLetterShown, `${form}: the name's first letter is drawn`);
-      // The panel's rows keep their balance at 9 px whole or short (their own fit); the capsule's slots cut.
-      for (const figure of form === 'panel' ? [ar] : [ar, tokens])
-        assert.ok(figure.px >= 8 && figure.partsInside, `${form}: ${JSON.stringify(figure)}`);
-      // Whole or in a short form, or cut with "…" and the whole figure as its tooltip.
-      assert.ok(!tokens.endsCut || (tokens.title && /^TOKENS/.test(tokens.label)), JSON.stringify(tokens));
+      // A row whose balance is cut keeps its name's first letter too.
+      for (const row of [ar, tokens]) assert.ok(row.firstLetterShown, `${form}: ${row.name}'s first letter is drawn`);
+      assertFigure(ar, '$1,234.50', `${form}: ${ar.name}`);
+      assertFigure(tokens, tokensWhole, `${form}: ${tokens.name}`);
+      // No place of the widget holds 5e16 whole, even in its shortest form.
+      assert.ok(tokens.endsCut, `${form}: the 5e16 figure is cut with "…": ${JSON.stringify(tokens)}`);
       if (form === 'panel') {
+        assert.equal(totals.length, 2);
+        assertFigure(totals[0], '$1,234.50', 'the USD total');
+        assertFigure(totals[1], tokensWhole, 'the TOKENS total');
+        assert.ok(totals[1].endsCut, `the 5e16 total is cut with "…": ${JSON.stringify(totals[1])}`);
         // To the capsule by the keyboard: the focus stays on the toggle.
         await keys().tabTo('the collapse button', (f) => f.label === '收起为胶囊');
         await widget.keyboard.press('Enter');
         await until('the expand button focused', async () => (await keys().focused())?.label === '展开悬浮窗');
-      } else {
-        assert.ok(tokens.endsCut, `the capsule cuts the figure with "…": ${JSON.stringify(tokens)}`);
       }
     }
     await widget.keyboard.press('Enter');

@@ -72,7 +72,15 @@ function TotalCell({
   );
 }
 
-function StationRow({ station, level }: { station: StationSummary; level: ShortLevel }) {
+function StationRow({
+  station,
+  level,
+  cutAfter,
+}: {
+  station: StationSummary;
+  level: ShortLevel;
+  cutAfter: number | null;
+}) {
   return (
     <div data-row="station" data-id={station.id} className="flex min-w-0 items-center gap-0.5">
       <StatusDot station={station} size={6} />
@@ -81,6 +89,7 @@ function StationRow({ station, level }: { station: StationSummary; level: ShortL
         station={station}
         form="panel"
         level={level}
+        cutAfter={cutAfter}
         className="shrink-0 text-2 font-black leading-none tracking-[-0.04em]"
       />
     </div>
@@ -170,7 +179,12 @@ export function WidgetPanel(props: WidgetPanelProps) {
               </div>
             ) : (
               listed.map((station) => (
-                <StationRow key={station.id} station={station} level={rows.levelOf(station.id)} />
+                <StationRow
+                  key={station.id}
+                  station={station}
+                  level={rows.levelOf(station.id)}
+                  cutAfter={rows.cutAfterOf(station.id)}
+                />
               ))
             )}
           </div>

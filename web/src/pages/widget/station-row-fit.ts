@@ -2,7 +2,8 @@
 // where a row can't hold its name and its balance, the balance takes its short form first (in 万 or 亿, as every
 // shortened balance of the list), with as many decimals as its own row holds and never one that shows less than
 // 99 % of it; only then do the names give way, all to one size, down to the capsule's name size, and at last a name
-// is cut with an ellipsis. A balance is never cut.
+// is cut with an ellipsis. A balance too wide even then for the row less its name's first character and the ellipsis
+// is cut to that room with "…".
 import { shorter, type ShortLevel } from './useFittedFontSize';
 
 export interface RowSizes {
@@ -38,6 +39,11 @@ export function sharedNameStep(steps: readonly number[]): number {
 export type RowForms = ReadonlyMap<string, ShortLevel>;
 
 export const WHOLE_ROWS: RowForms = new Map();
+
+/** The parts drawn before "…" of each cut balance, by row id; a row not in it shows its balance uncut. */
+export type RowCuts = ReadonlyMap<string, number>;
+
+export const UNCUT_ROWS: RowCuts = new Map();
 
 /** A row as drawn: whether its name and balance fit at the names' full size, and its balance (null for a mark). */
 export interface DrawnRow {

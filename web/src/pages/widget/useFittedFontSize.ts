@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, useState } from 'react';
 import { refitOnWidthChange } from './refit-on-width-change';
+import { figureWidth, partsBeforeCut } from './figure-measure';
 import { COMPACT_FRACTION_DIGITS, shortFormDigits } from '../../shared/compact-money';
 
 /** The smallest type the widget draws a figure in; a figure wider than that takes a shorter form. */
@@ -25,27 +26,6 @@ export function shorter(level: ShortLevel, amount: number): ShortLevel {
 export function fittedFontSize(largest: number, naturalWidth: number, room: number): number {
   if (naturalWidth <= room || naturalWidth <= 0) return largest;
   return Math.max(1, Math.floor((largest * room) / naturalWidth));
-}
-
-// A figure's width: where its last part ends (a figure is a row of parts; its scroll width is a whole number of
-// pixels, and a fraction of a pixel over it is cut); a mark's, its scroll width.
-function figureWidth(line: Element): number {
-  const last = line.lastElementChild;
-  return last ? last.getBoundingClientRect().right - line.getBoundingClientRect().left : line.scrollWidth;
-}
-
-// How many of a figure's parts fit `room` with a "…" after them, at the size it is drawn in.
-function partsBeforeCut(line: Element, room: number): number {
-  const mark = document.createElement('span');
-  mark.className = 'widget-odometer-char';
-  mark.textContent = '…';
-  line.append(mark);
-  const markWidth = mark.getBoundingClientRect().width;
-  mark.remove();
-  const left = line.getBoundingClientRect().left;
-  const parts = [...line.children];
-  const fitting = parts.findIndex((part) => part.getBoundingClientRect().right - left + markWidth > room);
-  return Math.max(0, fitting < 0 ? parts.length : fitting);
 }
 
 /**
