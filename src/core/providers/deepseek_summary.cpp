@@ -4,7 +4,6 @@
 #include "core/net/reply_reading.h"
 #include "core/providers/deepseek_headers.h"
 #include "core/text/fill.h"
-#include "core/text/unicode.h"
 
 namespace quorvella::providers {
 namespace {

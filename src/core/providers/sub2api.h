@@ -9,7 +9,6 @@
 #include "core/net/reply_reading.h"
 #include "core/providers/context.h"
 #include "core/replies/sub2api.h"
-#include "core/text/unicode.h"
 
 #include <cstdint>
 #include <expected>
