@@ -228,6 +228,13 @@ private:
                          {"settings", &FakeSub2ApiStation::set_settings_data},
                          {"models", &FakeSub2ApiStation::set_models_data}},
                         "expireToken", &FakeSub2ApiStation::expire_token);
+      if (const json::Value* refused = body.find("refuseToken")) {
+        const std::string* code = text_member(*refused, "code");
+        const std::string* message = text_member(*refused, "message");
+        if (code == nullptr || message == nullptr)
+          return refusal("refuseToken takes a code and a message");
+        sub2api_.refuse_token(*code, *message);
+      }
       return answer(json::Value::Object{{"token", sub2api_.token()}});
     });
   }

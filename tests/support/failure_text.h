@@ -1,7 +1,7 @@
 #pragma once
-// How the tests read a station failure as one text: the card's message for a refusal, a page or a move, the program's
-// own sentence of a stated failure, else its technical detail (the status line, the client's failure text, the
-// parse message). Streamed the same way into the tests' failure notes.
+// How the tests read a station failure as one text: the card's message for a refusal, a page or a move, else its
+// technical detail (the status line, the client's failure text, the parse message) or, without one, the card's
+// message. Streamed the same way into the tests' failure notes.
 #include "core/net/failure_message.h"
 #include "core/net/station_failure.h"
 
@@ -12,8 +12,6 @@ namespace quorvella::net {
 
 inline std::string failure_text(const StationFailure& f) {
   switch (f.kind) {
-  case FailureKind::stated:
-    return f.words;
   case FailureKind::sign_in_refused:
   case FailureKind::request_refused:
   case FailureKind::session_refused_after_sign_in:

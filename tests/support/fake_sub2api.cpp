@@ -28,6 +28,7 @@ struct FakeSub2ApiStation::State {
   std::string settings = default_settings_data;
   std::string models = default_models_data;
   int tokens = 0;
+  std::optional<std::string> refusal; // the 401 body the held token gets
 };
 
 namespace {
@@ -54,6 +55,10 @@ FakeSub2ApiStation::FakeSub2ApiStation(FakeSub2ApiAccount account) : state_(std:
       return FakeReply::json(R"({"code":401,"message":"邮箱或密码错误"})", 401);
     if (state->login)
       return FakeReply::json(envelope(*state->login));
+    if (state->refusal) {
+      state->refusal.reset();
+      state->account.token += "-" + std::to_string(++state->tokens);
+    }
     return FakeReply::json(envelope(R"({"access_token":")" + state->account.token +
                                     R"(","refresh_token":"refresh-1","expires_in":86400,"token_type":"Bearer",)"
                                     R"("user":{"id":3,"email":")" +
@@ -65,6 +70,8 @@ FakeSub2ApiStation::FakeSub2ApiStation(FakeSub2ApiAccount account) : state_(std:
       if (r.header("authorization") != "Bearer " + state->account.token) {
         return FakeReply::json(R"({"code":401,"message":"invalid token"})", 401);
       }
+      if (state->refusal)
+        return FakeReply::json(*state->refusal, 401);
       return FakeReply::json(envelope((*state).*payload));
     };
   };
@@ -83,6 +90,7 @@ void FakeSub2ApiStation::reset() {
     std::lock_guard lock(state_->mutex);
     state_->account = state_->first;
     state_->login.reset();
+    state_->refusal.reset();
     state_->me = default_me_data;
     state_->stats = default_stats_data;
     state_->settings = default_settings_data;
@@ -120,6 +128,13 @@ void FakeSub2ApiStation::set_models_data(std::string json) {
 void FakeSub2ApiStation::expire_token() {
   std::lock_guard lock(state_->mutex);
   state_->account.token += "-" + std::to_string(++state_->tokens);
+}
+
+void FakeSub2ApiStation::refuse_token(std::string code, std::string message) {
+  const json::Value body(
+      json::Value::Object{{"code", json::Value(std::move(code))}, {"message", json::Value(std::move(message))}});
+  std::lock_guard lock(state_->mutex);
+  state_->refusal = json::to_json(body);
 }
 
 void FakeSub2ApiStation::require_two_step() {

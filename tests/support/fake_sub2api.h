@@ -31,6 +31,9 @@ public:
   void set_models_data(std::string json);
   // A new token: the old one is refused until the next sign-in.
   void expire_token();
+  // The data calls refuse the token they hold with a 401 of this code and message, as the station's JWT middleware
+  // or session binding does, until a sign-in hands out a new one.
+  void refuse_token(std::string code, std::string message);
   // Sign-ins answer as for an account with TOTP on: a temporary token for the second step, no session.
   void require_two_step();
   std::string token() const;

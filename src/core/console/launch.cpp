@@ -197,7 +197,7 @@ Status launch_station_console(const ConsoleContext& env, app::AppState& state, s
     return std::unexpected(stored.error());
   const auto kind = station_kind(stored->stationType);
   if (!kind)
-    return std::unexpected(unsupported_kind_text(stored->stationType));
+    return std::unexpected(net::failure_message(providers::unsupported_kind(stored->stationType)));
   const ConsoleKind& console = console_kind(*kind);
   auto refreshed = providers::ensure_station_session(env.providers, *stored);
   if (!refreshed)

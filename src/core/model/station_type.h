@@ -4,7 +4,6 @@
 // NewAPI.
 #include "core/input/station_type.h"
 #include "core/json/named.h"
-#include "core/text/fill.h"
 #include "core/text/unicode.h"
 
 #include <array>
@@ -46,10 +45,6 @@ inline std::optional<StationType> station_kind(const json::Named<StationType>& s
 // The mode as typed or imported, blanks around it gone: " login " is sign-in mode, "Login" stays another text.
 inline json::Named<AuthMode> trimmed_mode(const json::Named<AuthMode>& mode) {
   return json::Named<AuthMode>(text::trim(mode.text()));
-}
-
-inline std::string unsupported_kind_text(const json::Named<StationType>& stored) {
-  return text::fill("不支持的站点类型: {}", {stored.text()});
 }
 
 } // namespace quorvella

@@ -33,9 +33,12 @@ std::string login_parse_failure_message(std::string_view error, std::string_view
 std::optional<std::string> message_words(const json::Value& reply) {
   const json::Value* member = reply.find("message");
   const std::string* words = member != nullptr ? member->if_string() : nullptr;
-  if (words == nullptr || text::is_blank(*words))
+  if (words == nullptr)
     return std::nullopt;
-  return text::outside_words(*words);
+  std::string bounded = text::outside_words(*words);
+  if (bounded.empty())
+    return std::nullopt;
+  return bounded;
 }
 
 std::optional<std::string> json_message_words(std::string_view body) {

@@ -40,7 +40,7 @@ struct ReplyText {
   std::string retry_after;
 };
 
-// The non-blank "message" member of a JSON object, bounded by `text::outside_words`.
+// The "message" member of a JSON object, bounded by `text::outside_words`, when it shows anything.
 std::optional<std::string> message_words(const json::Value& reply);
 // The same of a body, when it reads as JSON.
 std::optional<std::string> json_message_words(std::string_view body);

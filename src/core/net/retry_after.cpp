@@ -21,7 +21,7 @@ std::optional<unsigned> month_number(const char* name) {
   return static_cast<unsigned>(it - months.begin()) + 1;
 }
 
-std::optional<system_clock::time_point> utc_time(int year, const char* month, int day, int hour, int minute,
+std::optional<std::chrono::sys_seconds> utc_time(int year, const char* month, int day, int hour, int minute,
                                                  int second) {
   const auto m = month_number(month);
   if (!m || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60)
@@ -34,8 +34,9 @@ std::optional<system_clock::time_point> utc_time(int year, const char* month, in
          std::chrono::seconds(second);
 }
 
-// The three forms an HTTP date takes; month names in English whatever the machine's language.
-std::optional<system_clock::time_point> http_date(const std::string& s) {
+// The three forms an HTTP date takes; month names in English whatever the machine's language. In seconds: a
+// year up to 9999 fits them, where the system clock's finer ticks end in 2262.
+std::optional<std::chrono::sys_seconds> http_date(const std::string& s) {
   char weekday[16] = {};
   char month[4] = {};
   int day = 0, year = 0, hour = 0, minute = 0, second = 0, used = 0;
@@ -73,8 +74,10 @@ std::optional<system_clock::time_point> retry_after_until(std::string_view value
     const std::uint64_t seconds =
         digits.size() > 6 ? longest_retry_after.count() : std::stoull(std::string(digits.empty() ? "0" : digits));
     until = now + std::chrono::seconds(std::min<std::uint64_t>(seconds, longest_retry_after.count()));
-  } else {
-    until = http_date(std::string(v));
+  } else if (const auto date = http_date(std::string(v))) {
+    // Capped while still in seconds, so a date past the clock's range holds the longest time.
+    const auto cap = std::chrono::floor<std::chrono::seconds>(now) + longest_retry_after;
+    until = *date >= cap ? now + longest_retry_after : system_clock::time_point(*date);
   }
   if (!until || *until <= now)
     return std::nullopt;

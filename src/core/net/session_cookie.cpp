@@ -17,7 +17,7 @@ bool is_header_text(std::string_view v) {
 
 } // namespace
 
-std::expected<std::string, std::string> extract_session_cookie(const std::vector<std::string>& set_cookies) {
+std::expected<std::string, StationFailure> extract_session_cookie(const std::vector<std::string>& set_cookies) {
   // A value that is not header text is skipped rather than ending the search, so one odd cookie of
   // the station does not hide the session that follows it.
   bool skipped_invalid = false;
@@ -37,9 +37,8 @@ std::expected<std::string, std::string> extract_session_cookie(const std::vector
       rest.remove_prefix(semi + 1);
     }
   }
-  if (skipped_invalid)
-    return std::unexpected("failed to convert header to a str");
-  return std::unexpected("登录成功但未返回 session cookie");
+  return std::unexpected(
+      failure_of(FailureKind::newapi_no_session_cookie, skipped_invalid ? "failed to convert header to a str" : ""));
 }
 
 } // namespace quorvella::net

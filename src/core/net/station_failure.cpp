@@ -1,61 +1,20 @@
 #include "core/net/station_failure.h"
 
+#include "core/net/failure_kinds.h"
 #include "core/text/outside_words.h"
 
 namespace quorvella::net {
 
 bool ends_attempts(FailureKind kind) {
-  switch (kind) {
-  case FailureKind::sign_in_refused:
-  case FailureKind::request_refused:
-  case FailureKind::session_refused_after_sign_in:
-  case FailureKind::two_step_sign_in:
-  case FailureKind::deepseek_api_key_refused:
-  case FailureKind::deepseek_chat_token_refused:
-  case FailureKind::web_page:
-  case FailureKind::rate_limited:
-  case FailureKind::moved:
-    return true;
-  case FailureKind::session_expired:
-  case FailureKind::service_error:
-  case FailureKind::unexpected_status:
-  case FailureKind::timed_out:
-  case FailureKind::name_lookup:
-  case FailureKind::connection:
-  case FailureKind::certificate:
-  case FailureKind::network:
-  case FailureKind::unreadable_reply:
-  case FailureKind::stated:
-    return false;
-  }
-  return false;
+  return failure_row(kind).attempts == Attempts::end;
 }
 
 bool asks_fresh_sign_in(FailureKind kind) {
-  switch (kind) {
-  case FailureKind::session_expired:
-    return true;
-  case FailureKind::sign_in_refused:
-  case FailureKind::request_refused:
-  case FailureKind::session_refused_after_sign_in:
-  case FailureKind::two_step_sign_in:
-  case FailureKind::deepseek_api_key_refused:
-  case FailureKind::deepseek_chat_token_refused:
-  case FailureKind::web_page:
-  case FailureKind::rate_limited:
-  case FailureKind::moved:
-  case FailureKind::service_error:
-  case FailureKind::unexpected_status:
-  case FailureKind::timed_out:
-  case FailureKind::name_lookup:
-  case FailureKind::connection:
-  case FailureKind::certificate:
-  case FailureKind::network:
-  case FailureKind::unreadable_reply:
-  case FailureKind::stated:
-    return false;
-  }
-  return false;
+  return failure_row(kind).sign_in == SignIn::fresh;
+}
+
+bool held_by_retry_after(FailureKind kind) {
+  return failure_row(kind).retry_after == RetryAfter::holds;
 }
 
 StationFailure failure_of(FailureKind kind, std::string detail) {
@@ -68,12 +27,6 @@ StationFailure failure_of(FailureKind kind, std::string detail) {
 StationFailure refusal_of(FailureKind kind, std::string_view words, std::string detail) {
   StationFailure f = failure_of(kind, std::move(detail));
   f.words = text::outside_words(words);
-  return f;
-}
-
-StationFailure stated_failure(std::string sentence) {
-  StationFailure f = failure_of(FailureKind::stated);
-  f.words = std::move(sentence);
   return f;
 }
 

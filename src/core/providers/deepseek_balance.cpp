@@ -23,8 +23,6 @@ using url::station_origin;
 
 namespace {
 
-constexpr std::string_view kMissingApiKey = "缺少 DeepSeek API Key（Bearer Token）";
-
 BalanceSnapshot base_snapshot(const Station& station) {
   BalanceSnapshot s{};
   s.stationId = station.id;
@@ -48,7 +46,7 @@ std::expected<BalanceSnapshot, net::StationFailure> fetch_by_api_key(const Provi
   // A second cleaning can still change the text (a second "Bearer ", quotes inside quotes).
   const std::string key = input::normalize_token_input(cleaned);
   if (key.empty())
-    return std::unexpected(net::stated_failure(std::string(kMissingApiKey)));
+    return std::unexpected(net::failure_of(net::FailureKind::deepseek_api_key_missing));
   auto client = net::build_http_client(ctx.http);
   if (!client)
     return std::unexpected(client.error());
@@ -73,7 +71,7 @@ std::expected<BalanceSnapshot, net::StationFailure> fetch_by_api_key(const Provi
                                                                        {balance.error(), net::body_preview(body)})));
   const auto info = pick_cny_balance_info(balance->balance_infos);
   if (!info)
-    return std::unexpected(net::stated_failure("DeepSeek 余额响应缺少 balance_infos"));
+    return std::unexpected(net::failure_of(net::FailureKind::unreadable_reply, "DeepSeek 余额响应缺少 balance_infos"));
   const auto amount = deepseek_number(info->total_balance.text);
   if (!amount) {
     const bool blank = text::is_blank(info->total_balance.text);
@@ -202,8 +200,8 @@ std::expected<BalanceSnapshot, net::StationFailure> fetch_deepseek_info(const Pr
   const std::string cleaned = input::normalize_token_input(station.cookie);
   const bool platform = station.authMode == AuthMode::login;
   if (cleaned.empty()) {
-    return std::unexpected(net::stated_failure(platform ? std::string("缺少 DeepSeek 登录信息，请重新登录")
-                                                        : std::string(kMissingApiKey)));
+    return std::unexpected(net::failure_of(platform ? net::FailureKind::deepseek_sign_in_missing
+                                                    : net::FailureKind::deepseek_api_key_missing));
   }
   return platform ? fetch_by_platform(ctx, station, cleaned) : fetch_by_api_key(ctx, station, cleaned);
 }

@@ -19,8 +19,6 @@
 namespace quorvella::providers {
 namespace {
 
-constexpr std::string_view kLoginFailed = "DeepSeek 登录失败";
-
 // Each stage has a client of its own, so its cookie store starts empty and dies with the stage: the platform's cookies
 // never reach the chat site.
 std::expected<net::HttpClient, net::StationFailure> stage_client(const ProviderContext& ctx) {
@@ -121,10 +119,8 @@ PlatformOutcome judge_platform_reply(const net::HttpReply& reply) {
   return {Kind::signed_in, DeepSeekSignIn{biz.user->token, deepseek_display_name(*biz.user)}};
 }
 
-// The site's refusal in its own words when there are any, else the fixed failure text.
+// The site's refusal, in its own words when there are any.
 net::StationFailure login_refusal(const std::string& message) {
-  if (text::is_blank(message))
-    return net::stated_failure(std::string(kLoginFailed));
   return net::refusal_of(net::FailureKind::sign_in_refused, message);
 }
 
@@ -168,7 +164,7 @@ login_deepseek_chat(const ProviderContext& ctx, std::string_view account, std::s
   const DeepSeekAccount parts = parse_deepseek_account(account);
   const auto device_id = deepseek_device_id();
   if (!device_id)
-    return std::unexpected(net::stated_failure(device_id.error()));
+    return std::unexpected(net::failure_of(net::FailureKind::network, device_id.error()));
 
   const std::string url = origin + "/api/v0/users/login";
   auto reply = net::read_checked_reply(
@@ -185,19 +181,19 @@ login_deepseek_chat(const ProviderContext& ctx, std::string_view account, std::s
   if (envelope->code != 0)
     return std::unexpected(login_refusal(envelope->msg));
   if (!envelope->data)
-    return std::unexpected(net::stated_failure("DeepSeek 登录失败：响应缺少 data"));
+    return std::unexpected(net::failure_of(net::FailureKind::unreadable_reply, "DeepSeek 登录失败：响应缺少 data"));
   const auto& data = *envelope->data;
   if (data.biz_code != 0)
     return std::unexpected(login_refusal(data.biz_msg));
   if (!data.biz_data)
-    return std::unexpected(net::stated_failure("DeepSeek 登录失败：响应缺少 biz_data"));
+    return std::unexpected(net::failure_of(net::FailureKind::unreadable_reply, "DeepSeek 登录失败：响应缺少 biz_data"));
   const auto& biz = *data.biz_data;
   if (biz.code != 0)
     return std::unexpected(login_refusal(biz.msg));
   if (!biz.user)
-    return std::unexpected(net::stated_failure("DeepSeek 登录失败：响应缺少 user"));
+    return std::unexpected(net::failure_of(net::FailureKind::unreadable_reply, "DeepSeek 登录失败：响应缺少 user"));
   if (text::is_blank(biz.user->token))
-    return std::unexpected(net::stated_failure("DeepSeek 登录失败：未返回 token"));
+    return std::unexpected(net::failure_of(net::FailureKind::deepseek_no_token));
   return DeepSeekSignIn{biz.user->token, deepseek_display_name(*biz.user)};
 }
 
@@ -215,8 +211,8 @@ std::expected<DeepSeekSignIn, net::StationFailure> login_deepseek(const Provider
   if (checked.error().kind != net::FailureKind::request_refused)
     return std::unexpected(checked.error());
   net::StationFailure refused = net::failure_of(net::FailureKind::deepseek_chat_token_refused, checked.error().detail);
-  refused.words = origin_host(ctx.deepseek.chat);
-  refused.origin = origin_host(ctx.deepseek.platform);
+  refused.deepseek_chat_host = origin_host(ctx.deepseek.chat);
+  refused.deepseek_platform_host = origin_host(ctx.deepseek.platform);
   return std::unexpected(std::move(refused));
 }
 

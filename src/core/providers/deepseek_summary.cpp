@@ -4,17 +4,12 @@
 #include "core/net/reply_reading.h"
 #include "core/providers/deepseek_headers.h"
 #include "core/text/fill.h"
-#include "core/text/unicode.h"
 
 namespace quorvella::providers {
 namespace {
 
-constexpr std::string_view kRequestFailed = "DeepSeek 平台请求失败";
-
-// The platform's refusal in its words; with none, the fixed failure text.
+// The platform's refusal, in its words when there are any.
 net::StationFailure platform_refusal(const std::string& message) {
-  if (text::is_blank(message))
-    return net::stated_failure(std::string(kRequestFailed));
   return net::refusal_of(net::FailureKind::request_refused, message);
 }
 
@@ -35,7 +30,7 @@ std::expected<DeepSeekUserSummary, net::StationFailure> fetch_deepseek_platform_
                                                                                         std::string_view token) {
   const std::string cleaned = input::normalize_token_input(token);
   if (cleaned.empty())
-    return std::unexpected(net::stated_failure("缺少 DeepSeek 登录 Token"));
+    return std::unexpected(net::failure_of(net::FailureKind::deepseek_platform_token_missing));
   auto client = net::build_http_client(ctx.http);
   if (!client)
     return std::unexpected(client.error());
@@ -54,12 +49,12 @@ std::expected<DeepSeekUserSummary, net::StationFailure> fetch_deepseek_platform_
   if (envelope->code != 0)
     return std::unexpected(platform_refusal(envelope->msg));
   if (!envelope->data)
-    return std::unexpected(net::stated_failure("DeepSeek 平台响应缺少 data"));
+    return std::unexpected(net::failure_of(net::FailureKind::unreadable_reply, "DeepSeek 平台响应缺少 data"));
   auto& data = *envelope->data;
   if (data.biz_code != 0)
     return std::unexpected(platform_refusal(data.biz_msg));
   if (!data.biz_data)
-    return std::unexpected(net::stated_failure("DeepSeek 平台响应缺少 biz_data"));
+    return std::unexpected(net::failure_of(net::FailureKind::unreadable_reply, "DeepSeek 平台响应缺少 biz_data"));
   return std::move(*data.biz_data);
 }
 

@@ -10,11 +10,17 @@ namespace quorvella::providers {
 
 using url::station_origin;
 
+net::StationFailure unsupported_kind(const json::Named<StationType>& stored) {
+  net::StationFailure failure = net::failure_of(net::FailureKind::unsupported_kind);
+  failure.stored_kind = text::outside_name(stored.text());
+  return failure;
+}
+
 std::expected<BalanceSnapshot, net::StationFailure>
 fetch_station_info(const ProviderContext& ctx, const Station& station, const AppSettings& settings) {
   const auto kind = station_kind(station.stationType);
   if (!kind)
-    return std::unexpected(net::stated_failure(unsupported_kind_text(station.stationType)));
+    return std::unexpected(unsupported_kind(station.stationType));
   return rules(*kind).fetch(ctx, station, settings);
 }
 
@@ -23,7 +29,7 @@ std::expected<Station, net::StationFailure> login_station(const ProviderContext&
   copy.baseUrl = station_origin(copy.baseUrl);
   const auto kind = station_kind(copy.stationType);
   if (!kind)
-    return std::unexpected(net::stated_failure(unsupported_kind_text(copy.stationType)));
+    return std::unexpected(unsupported_kind(copy.stationType));
   auto session = rules(*kind).sign_in(ctx, copy);
   if (!session)
     return std::unexpected(session.error());

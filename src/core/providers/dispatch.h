@@ -11,6 +11,9 @@
 
 namespace quorvella::providers {
 
+// A stored kind the program does not know, named (bounded) in the failure.
+net::StationFailure unsupported_kind(const json::Named<StationType>& stored);
+
 // The kind's balance, usage and per-model figures. The station goes to its provider as stored.
 std::expected<BalanceSnapshot, net::StationFailure>
 fetch_station_info(const ProviderContext& ctx, const Station& station, const AppSettings& settings);

@@ -85,10 +85,10 @@ std::expected<NewApiLoginResult, net::StationFailure> login_newapi_station(const
   if (!envelope->success)
     return std::unexpected(net::refusal_of(net::FailureKind::sign_in_refused, envelope->message));
   if (!envelope->data)
-    return std::unexpected(net::stated_failure("登录成功但响应缺少用户信息"));
+    return std::unexpected(net::failure_of(net::FailureKind::unreadable_reply, "登录成功但响应缺少用户信息"));
   auto cookie = net::extract_session_cookie(reply->set_cookies);
   if (!cookie)
-    return std::unexpected(net::stated_failure(std::move(cookie.error())));
+    return std::unexpected(std::move(cookie.error()));
 
   const NewApiLoginData& data = *envelope->data;
   NewApiLoginResult result;

@@ -28,7 +28,10 @@ inline constexpr std::string_view browser_user_agent =
 // the request is sent.
 net::HttpRequest newapi_request_headers(net::HttpRequest request, const Station& station);
 
-// A reply whose "success" is false with a message: the station refused the call in those words.
+// A reply whose "success" is false with a message: the station refused the call in those words. NewAPI's auth
+// middleware answers a session it no longer holds, or a user id that is not the session's, with a 401 (read as the
+// session's end by its status, whatever its words), and a banned user, too low a role or a refused access token
+// with a 200 whose "success" is false: a refusal no sign-in mends.
 std::optional<net::StationFailure> newapi_refusal(std::string_view body, std::string_view url);
 
 // GET with the NewAPI header set, the reply read and judged (the station's refusal in its words first), its body

@@ -42,25 +42,26 @@ std::optional<std::string> trimmed_text_member(const json::Value& user, std::str
 // What the station's own error replies carry beside the words: a machine code ("reason" of the auth handler,
 // "code" of the token check), never a WAF's.
 struct ErrorReply {
-  std::string words;
+  std::optional<std::string> words;
   std::optional<std::string> reason;
   std::optional<std::string> code;
 };
 
-std::optional<ErrorReply> error_reply(std::string_view body) {
+ErrorReply error_reply(std::string_view body) {
   const auto reply = json::parse_value(body);
   if (!reply)
-    return std::nullopt;
-  auto words = net::message_words(*reply);
-  if (!words)
-    return std::nullopt;
-  return ErrorReply{std::move(*words), trimmed_text_member(*reply, "reason"), trimmed_text_member(*reply, "code")};
+    return {};
+  return ErrorReply{net::message_words(*reply), trimmed_text_member(*reply, "reason"),
+                    trimmed_text_member(*reply, "code")};
 }
 
-// The codes the token check gives a token that no longer holds a session; any other code (an inactive user, say)
-// is a refusal no new sign-in mends.
-bool names_token_expiry(const std::optional<std::string>& code) {
-  return !code || *code == "TOKEN_EXPIRED" || *code == "INVALID_TOKEN";
+// The codes of a 401 that refuse the account itself (the JWT middleware's user lookup and its active check): no
+// sign-in mends them. Every other 401 of a data call ends the session: the JWT middleware's UNAUTHORIZED,
+// INVALID_AUTH_HEADER, EMPTY_TOKEN, TOKEN_EXPIRED, INVALID_TOKEN and TOKEN_REVOKED (its sessions revoked, its
+// password changed), the session binding's SESSION_BINDING_MISMATCH (the session used from another network or
+// agent), a 401 without a code and any code a later server adds.
+bool refuses_account(const std::optional<std::string>& code) {
+  return code && (*code == "USER_INACTIVE" || *code == "USER_NOT_FOUND");
 }
 
 std::string sub2api_user_name(const Sub2ApiUser& user) {
@@ -77,12 +78,12 @@ net::StationFailure sub2api_status_failure(const net::ReplyText& reply, std::str
   net::StationFailure failure = net::status_failure(reply, url);
   if (reply.status != 401 && reply.status != 403)
     return failure;
-  const auto said = error_reply(reply.text);
-  if (reply.status == 401 && (!said || names_token_expiry(said->code)))
-    return failure; // an expired session
-  if (said) {
+  const ErrorReply said = error_reply(reply.text);
+  if (reply.status == 401 && !refuses_account(said.code))
+    return failure; // the end of the session
+  if (reply.status == 401 || said.words) {
     failure.kind = net::FailureKind::request_refused;
-    failure.words = said->words;
+    failure.words = said.words.value_or("");
   }
   return failure;
 }
@@ -112,9 +113,9 @@ std::expected<Sub2ApiLoginResult, net::StationFailure> login_sub2api(const Provi
   // The station's auth handler refuses these credentials (wrong, disabled, a human check asked for) in its own
   // words, a 403 with its reason code; a 403 without one is what stands in front of the station.
   if (read->status == 400 || read->status == 401 || read->status == 403) {
-    if (auto said = error_reply(read->text); said && (read->status != 403 || said->reason)) {
+    if (ErrorReply said = error_reply(read->text); said.words && (read->status != 403 || said.reason)) {
       net::StationFailure refused = net::failure_of(net::FailureKind::sign_in_refused);
-      refused.words = said->words;
+      refused.words = *std::move(said.words);
       refused.status = static_cast<unsigned>(read->status);
       return std::unexpected(std::move(refused));
     }
@@ -136,7 +137,7 @@ std::expected<Sub2ApiLoginResult, net::StationFailure> login_sub2api(const Provi
   Sub2ApiLoginResult result;
   result.access_token = input::normalize_token_input(data.access_token);
   if (result.access_token.empty())
-    return std::unexpected(net::stated_failure("登录成功但未返回 access token"));
+    return std::unexpected(net::failure_of(net::FailureKind::sub2api_no_access_token));
   result.display_name = sub2api_display_name(data.user);
   result.user_json = json::to_json(data.user);
   if (data.expires_in > 0) {
@@ -225,7 +226,7 @@ std::expected<BalanceSnapshot, net::StationFailure>
 fetch_sub2api_info(const ProviderContext& context, const Station& station, const AppSettings& settings) {
   const std::string token = input::normalize_token_input(station.cookie);
   if (token.empty())
-    return std::unexpected(net::stated_failure("缺少 Sub2API Bearer Token，请重新登录或手动填写"));
+    return std::unexpected(net::failure_of(net::FailureKind::sub2api_token_missing));
   auto client = net::build_http_client(context.http);
   if (!client)
     return std::unexpected(std::move(client.error()));

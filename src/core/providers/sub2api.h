@@ -9,8 +9,6 @@
 #include "core/net/reply_reading.h"
 #include "core/providers/context.h"
 #include "core/replies/sub2api.h"
-#include "core/text/fill.h"
-#include "core/text/unicode.h"
 
 #include <cstdint>
 #include <expected>
@@ -48,8 +46,8 @@ std::int64_t millis_after_seconds(const time::Clock& clock, std::int64_t seconds
 std::expected<BalanceSnapshot, net::StationFailure>
 fetch_sub2api_info(const ProviderContext& context, const Station& station, const AppSettings& settings);
 
-// What a data call's status outside 200..299 means: a 401 whose JSON code names a token's expiry (or that names
-// none) is an expired session; a 401 or 403 with another code, or a 403 with words, is the refusal in its words.
+// What a data call's status outside 200..299 means: a 401 is the end of the session whatever code names it, but for
+// the codes that say the account itself is refused, which are the refusal in its words like a 403 with words.
 net::StationFailure sub2api_status_failure(const net::ReplyText& reply, std::string_view url);
 
 // GET with the Sub2API headers, the reply read and judged, the envelope checked; its "data".
@@ -71,11 +69,10 @@ sub2api_get(net::HttpClient& client, std::string_view url, std::string_view toke
   auto envelope = reader(reply->text);
   if (!envelope)
     return std::unexpected(net::parse_failure(url, envelope.error(), reply->text));
-  if (envelope->code != 0) {
-    if (text::is_blank(envelope->message))
-      return std::unexpected(net::stated_failure(text::fill("请求失败: {}", {url})));
-    return std::unexpected(net::refusal_of(net::FailureKind::request_refused, envelope->message));
-  }
+  if (envelope->code != 0)
+    return std::unexpected(
+        net::refusal_of(net::FailureKind::request_refused, envelope->message,
+                        net::http_status_message(reply->status, url, net::body_preview(reply->text))));
   return std::move(envelope->data);
 }
 

@@ -1,6 +1,7 @@
 #include "core/refresh/failure_snapshot.h"
 
 #include "core/net/failure_message.h"
+#include "core/text/outside_words.h"
 
 namespace quorvella::refresh {
 
@@ -13,7 +14,8 @@ BalanceSnapshot build_failure_snapshot(const Station& station, const net::Statio
   s.currency = "USD";
   s.fetchedAt = time::unix_now_secs(clock);
   s.status = SnapshotStatus::failed;
-  s.errorMessage = net::failure_message(failure);
+  // Stored as a store reads it back: on one line, so a card shows the same words before and after a restart.
+  s.errorMessage = text::bounded_message(net::failure_message(failure));
   return s;
 }
 

@@ -3,7 +3,6 @@
 #include "core/net/retry_after.h"
 #include "core/providers/session_rules.h"
 #include "core/refresh/failure_snapshot.h"
-#include "core/text/fill.h"
 
 namespace quorvella::refresh {
 namespace {
@@ -52,12 +51,10 @@ std::expected<BalanceSnapshot, net::StationFailure> attempt(const StationProvide
   return refetched;
 }
 
-// The Retry-After of a 429 or 503 read at `now`.
+// The Retry-After the station sent with a failure whose kind it holds, read at `now`.
 std::optional<std::chrono::system_clock::time_point> hold_of(const net::StationFailure& failure,
                                                              std::chrono::system_clock::time_point now) {
-  const bool asks_pause = failure.kind == net::FailureKind::rate_limited ||
-                          (failure.kind == net::FailureKind::service_error && failure.status == 503);
-  if (!asks_pause)
+  if (!net::held_by_retry_after(failure.kind))
     return std::nullopt;
   return net::retry_after_until(failure.retry_after, now);
 }
@@ -66,23 +63,19 @@ std::optional<std::chrono::system_clock::time_point> hold_of(const net::StationF
 
 RefreshResult refresh_station_with_retry(const StationProvider& provider, const runtime::Runtime& runtime,
                                          const Station& station, const AppSettings& settings) {
+  static_assert(kRefreshAttempts > 0);
   Session session{station};
-  net::StationFailure last = net::stated_failure("未知错误");
-  for (int n = 0; n < kRefreshAttempts; ++n) {
+  for (int n = 0;; ++n) {
     auto result = attempt(provider, session, settings);
     if (result)
       return {std::move(session.station), std::move(*result)};
-    last = std::move(result.error());
-    if (net::ends_attempts(last.kind))
-      break;
-    if (n + 1 < kRefreshAttempts)
-      runtime.sleep_for(kRetryPause);
+    if (net::ends_attempts(result.error().kind) || n + 1 == kRefreshAttempts) {
+      net::StationFailure last = std::move(result.error());
+      last.held_until = hold_of(last, runtime.clock().now());
+      return {station, build_failure_snapshot(station, last, runtime.clock()), last.held_until};
+    }
+    runtime.sleep_for(kRetryPause);
   }
-  // Only the program's own sentences are told after the attempts they took; the others say what happened.
-  if (last.kind == net::FailureKind::stated)
-    last.words = text::fill("获取站点信息失败，已自动重试{}次：{}", {"2", last.words});
-  last.held_until = hold_of(last, runtime.clock().now());
-  return {station, build_failure_snapshot(station, last, runtime.clock()), last.held_until};
 }
 
 } // namespace quorvella::refresh

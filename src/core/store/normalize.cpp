@@ -121,8 +121,8 @@ AppData normalize_app_data(AppData data, const time::Clock& clock) {
     if (station.authMode.text().empty())
       station.authMode = text::is_blank(station.loginUsername) ? AuthMode::manual : AuthMode::login;
   }
-  // A message longer than any the program makes was stored before outside words were bounded; kept whole, it
-  // would be copied to every page at every start.
+  // A message from an older build may hold what the program's sentences never do (an override, a control) or be
+  // longer than any it makes; kept as it is, it would be drawn, and copied to every page at every start.
   for (auto& snapshot : data.snapshots)
     if (snapshot.errorMessage)
       *snapshot.errorMessage = text::bounded_message(*snapshot.errorMessage);

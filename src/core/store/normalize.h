@@ -32,7 +32,7 @@ void keep_newest_read_marks(std::vector<std::string>& marks);
 // The number of stations refreshed at once: 1 to 10 (0 becomes 1).
 std::uint64_t clamp_concurrency(std::uint64_t value);
 
-// Fills empty kinds and sign-in modes, cuts snapshot messages to text::bounded_message, clamps refreshConcurrency
+// Fills empty kinds and sign-in modes, bounds snapshot messages by text::bounded_message, clamps refreshConcurrency
 // to 1..10, prunes the history and tidies the read-reminder marks. Never fails.
 AppData normalize_app_data(AppData data, const time::Clock& clock);
 

@@ -16,6 +16,9 @@ std::string trim_copy(std::string_view s);
 // True when the text is empty after trimming.
 bool is_blank(std::string_view s);
 bool is_white_space(char32_t c);
+// True when valid UTF-8 text draws as nothing: every code point White_Space or Default_Ignorable_Code_Point (a
+// zero-width space, a byte-order mark, a joiner), the empty text included.
+bool shows_nothing(std::string_view s);
 
 // Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF, no truncated sequences).
 bool is_valid_utf8(std::string_view s);

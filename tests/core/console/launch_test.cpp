@@ -204,8 +204,9 @@ TEST_F(Console, RefusalsBeforeAnyRequest) {
     std::string id, answer;
   } cases[] = {
       {station("a", "newapi", "https://a.example"), "b", "未找到中转站"},
-      {station("a", "NewAPI", "https://a.example"), "a", "不支持的站点类型: NewAPI"},
-      {station("a", " sub2api", "https://a.example"), "a", "不支持的站点类型:  sub2api"},
+      {station("a", "NewAPI", "https://a.example"), "a", "不支持的站点类型: \u2068NewAPI\u2069"},
+      {station("a", " sub2api", "https://a.example"), "a", "不支持的站点类型: \u2068 sub2api\u2069"},
+      {station("a", "x\u202e\n", "https://a.example"), "a", "不支持的站点类型: \u2068x \u2069"},
       {[] {
          Station s = station("a", "sub2api", "https://a.example");
          s.cookie = " \"\" ";
@@ -438,8 +439,8 @@ TEST_F(Console, Sub2ApiHandTypedTokenFailures) {
     std::string answer;
   } cases[] = {
       {FakeReply::json(R"({"code":7,"message":" 令牌过期 ","data":null})"), "站点拒绝了请求：\u2068令牌过期\u2069"},
-      // The program's own sentence naming the address is longer than a card's line.
-      {FakeReply::json(R"({"code":7,"message":"  ","data":null})"), "获取站点信息失败，请稍后重试"},
+      // A refusal without words, whatever the address holds.
+      {FakeReply::json(R"({"code":7,"message":"  ","data":null})"), "站点拒绝了请求"},
       {FakeReply::json("{\"code\":0,\"data\":null}"), "站点返回异常，请稍后重试"},
       {FakeReply::text(403, "no"), "登录状态已失效，请重新登录"},
   };

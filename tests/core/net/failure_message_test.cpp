@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvella::net {
 namespace {
@@ -29,6 +30,26 @@ StationFailure with(FailureKind kind, std::string words = {}, unsigned status = 
   return f;
 }
 
+StationFailure chat_token_refused(std::string chat, std::string platform) {
+  StationFailure f = failure_of(FailureKind::deepseek_chat_token_refused);
+  f.deepseek_chat_host = std::move(chat);
+  f.deepseek_platform_host = std::move(platform);
+  return f;
+}
+
+StationFailure unsupported(std::string stored) {
+  StationFailure f = failure_of(FailureKind::unsupported_kind);
+  f.stored_kind = std::move(stored);
+  return f;
+}
+
+std::vector<FailureKind> every_kind() {
+  std::vector<FailureKind> kinds;
+  for (int k = 0; k < static_cast<int>(FailureKind::count); ++k)
+    kinds.push_back(static_cast<FailureKind>(k));
+  return kinds;
+}
+
 TEST(FailureMessage, EachKindGivesItsSentence) {
   setenv("TZ", "UTC", 1);
   tzset();
@@ -41,9 +62,10 @@ TEST(FailureMessage, EachKindGivesItsSentence) {
       {"sign-in refused", with(FailureKind::sign_in_refused, "密码错误"),
        "登录被站点拒绝：\u2068密码错误\u2069。请检查账号密码，或改用手动凭证"},
       {"sign-in refused without words", with(FailureKind::sign_in_refused),
-       "登录被站点拒绝：\u2068登录失败\u2069。请检查账号密码，或改用手动凭证"},
+       "登录被站点拒绝，请检查账号密码，或改用手动凭证"},
       {"data call refused", with(FailureKind::request_refused, "用户已被封禁"),
        "站点拒绝了请求：\u2068用户已被封禁\u2069"},
+      {"data call refused without words", with(FailureKind::request_refused), "站点拒绝了请求"},
       {"session expired", with(FailureKind::session_expired), "登录状态已失效，请重新登录"},
       {"session refused after the sign-in", with(FailureKind::session_refused_after_sign_in),
        "登录成功，但站点随即拒绝了会话，请稍后重试或改用手动凭证"},
@@ -51,8 +73,9 @@ TEST(FailureMessage, EachKindGivesItsSentence) {
        "该账号已开启两步验证，无法用账号密码登录，请改用手动凭证"},
       {"DeepSeek API key", with(FailureKind::deepseek_api_key_refused),
        "DeepSeek API Key 无效或已失效，请在 DeepSeek 平台重新创建 API Key"},
-      {"DeepSeek chat token", with(FailureKind::deepseek_chat_token_refused, "chat.example", 0, "platform.example"),
-       "DeepSeek 登录成功但平台鉴权失败：chat.example 的 token 不能直接用于 platform.example。\n"
+      {"DeepSeek chat token", chat_token_refused("chat.example", "platform.example"),
+       "DeepSeek 登录成功但平台鉴权失败：\u2068chat.example\u2069 的 token 不能直接用于 "
+       "\u2068platform.example\u2069。\n"
        "请使用 DeepSeek 平台账号登录（或改用 API Key 模式）。"},
       {"web page", with(FailureKind::web_page),
        "站点返回了网页而非数据（可能开启了人机验证或登录代理），请在浏览器中打开站点确认"},
@@ -72,10 +95,18 @@ TEST(FailureMessage, EachKindGivesItsSentence) {
       {"certificate", with(FailureKind::certificate), "站点证书异常，请检查 HTTPS 配置"},
       {"network", with(FailureKind::network), "获取站点信息失败，请稍后重试"},
       {"unreadable reply", with(FailureKind::unreadable_reply), "站点返回异常，请稍后重试"},
-      {"a short sentence of the program's", stated_failure("登录成功但未返回 session cookie"),
+      {"Sub2API token missing", with(FailureKind::sub2api_token_missing),
+       "缺少 Sub2API Bearer Token，请重新登录或手动填写"},
+      {"DeepSeek key missing", with(FailureKind::deepseek_api_key_missing), "缺少 DeepSeek API Key（Bearer Token）"},
+      {"DeepSeek sign-in missing", with(FailureKind::deepseek_sign_in_missing), "缺少 DeepSeek 登录信息，请重新登录"},
+      {"DeepSeek platform token missing", with(FailureKind::deepseek_platform_token_missing),
+       "缺少 DeepSeek 登录 Token"},
+      {"NewAPI sign-in without a session cookie", with(FailureKind::newapi_no_session_cookie),
        "登录成功但未返回 session cookie"},
-      {"a long one goes through its rules", stated_failure("缺少 Sub2API Bearer Token，请重新登录或手动填写"),
-       "登录状态已失效，请重新登录"},
+      {"Sub2API sign-in without a token", with(FailureKind::sub2api_no_access_token), "登录成功但未返回 access token"},
+      {"DeepSeek sign-in without a token", with(FailureKind::deepseek_no_token), "DeepSeek 登录失败：未返回 token"},
+      {"unknown stored kind, its spaces shown", unsupported(text::outside_name(" sub2api")),
+       "不支持的站点类型: \u2068 sub2api\u2069"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(failure_message(c.failure), c.sentence) << c.name;
@@ -83,48 +114,92 @@ TEST(FailureMessage, EachKindGivesItsSentence) {
   tzset();
 }
 
-// The words are cut where they are read, so a refusal of any length makes a message within the bound, and
-// nothing in the words turns the sentence around them.
+// Every kind, with each of its texts as long as the program keeps it and a detail full of the words the old rules
+// matched, and with none: a sentence that shows, within the bound, that loads back from a store as it is, and that
+// no detail changes.
+TEST(FailureMessage, EveryKindGivesABoundedSentenceThatNoDetailChanges) {
+  const std::string longest = text::outside_words(std::string(1u << 16, 'w'));
+  for (const FailureKind kind : every_kind()) {
+    StationFailure full = failure_of(kind);
+    full.words = longest;
+    full.status = 503;
+    full.origin = longest;
+    full.deepseek_chat_host = std::string(1000, 'c');
+    full.deepseek_platform_host = std::string(1000, 'p');
+    full.stored_kind = text::outside_name(std::string(1000, 'k'));
+    full.held_until = kNow + 1h;
+    const StationFailure bare = failure_of(kind);
+    for (const StationFailure& f : {full, bare}) {
+      const std::string sentence = failure_message(f);
+      EXPECT_FALSE(text::shows_nothing(sentence)) << static_cast<int>(kind);
+      EXPECT_LE(text::code_point_count(sentence), text::outside_message_limit) << static_cast<int>(kind);
+      const std::string card = text::bounded_message(sentence);
+      EXPECT_EQ(card.find('\n'), std::string::npos) << static_cast<int>(kind) << ": the card's message is one line";
+      EXPECT_EQ(text::bounded_message(card), card) << static_cast<int>(kind) << ": a stored one loads as it is";
+      StationFailure worded = f;
+      worded.detail = "HTTP 401 tls ssl dns timeout 请登录 请重新登录 解析 expected invalid token certificate";
+      EXPECT_EQ(failure_message(worded), sentence) << static_cast<int>(kind);
+    }
+  }
+}
+
+// The words are cut where they are read, so a refusal of any length makes a message within the bound, nothing in
+// the words turns the sentence around them, and words that show nothing are none.
 TEST(FailureMessage, WordsAreOneBoundedLineInsideTheSentence) {
   const std::string huge(16u << 20, 'w');
   for (const FailureKind kind : {FailureKind::sign_in_refused, FailureKind::request_refused}) {
     const std::string message = failure_message(refusal_of(kind, huge));
     EXPECT_LE(text::code_point_count(message), text::outside_message_limit);
   }
-  const std::string message = failure_message(refusal_of(FailureKind::request_refused, "冻结\u202e 12.34\n\u2066x"));
-  EXPECT_EQ(message, "站点拒绝了请求：\u2068冻结 12.34 x\u2069");
+  EXPECT_EQ(failure_message(refusal_of(FailureKind::request_refused, "冻结\u202e 12.34\n\u2066x")),
+            "站点拒绝了请求：\u2068冻结 12.34 x\u2069");
+  EXPECT_EQ(failure_message(refusal_of(FailureKind::request_refused, " \uFEFF\u200B \u2068\u2069\t")),
+            "站点拒绝了请求");
+  EXPECT_EQ(failure_message(refusal_of(FailureKind::sign_in_refused, "\u3000\u200B")),
+            "登录被站点拒绝，请检查账号密码，或改用手动凭证");
 }
 
-TEST(FailureKinds, EndTheAttemptsAndAskForASignInByKindAlone) {
+TEST(FailureKinds, EachRowSaysWhetherTheAttemptsEndASignInMayAnswerAndARetryAfterHolds) {
   struct Case {
     FailureKind kind;
     bool ends;
     bool signs_in;
+    bool held;
   };
   const Case cases[] = {
-      {FailureKind::sign_in_refused, true, false},
-      {FailureKind::request_refused, true, false},
-      {FailureKind::session_expired, false, true},
-      {FailureKind::session_refused_after_sign_in, true, false},
-      {FailureKind::two_step_sign_in, true, false},
-      {FailureKind::deepseek_api_key_refused, true, false},
-      {FailureKind::deepseek_chat_token_refused, true, false},
-      {FailureKind::web_page, true, false},
-      {FailureKind::rate_limited, true, false},
-      {FailureKind::moved, true, false},
-      {FailureKind::service_error, false, false},
-      {FailureKind::unexpected_status, false, false},
-      {FailureKind::timed_out, false, false},
-      {FailureKind::name_lookup, false, false},
-      {FailureKind::connection, false, false},
-      {FailureKind::certificate, false, false},
-      {FailureKind::network, false, false},
-      {FailureKind::unreadable_reply, false, false},
-      {FailureKind::stated, false, false},
+      {FailureKind::sign_in_refused, true, false, false},
+      {FailureKind::request_refused, true, false, false},
+      {FailureKind::session_expired, false, true, false},
+      {FailureKind::session_refused_after_sign_in, true, false, false},
+      {FailureKind::two_step_sign_in, true, false, false},
+      {FailureKind::deepseek_api_key_refused, true, false, false},
+      {FailureKind::deepseek_chat_token_refused, true, false, false},
+      {FailureKind::web_page, true, false, false},
+      {FailureKind::rate_limited, true, false, true},
+      {FailureKind::moved, true, false, false},
+      {FailureKind::service_error, false, false, true},
+      {FailureKind::unexpected_status, false, false, false},
+      {FailureKind::timed_out, false, false, false},
+      {FailureKind::name_lookup, false, false, false},
+      {FailureKind::connection, false, false, false},
+      {FailureKind::certificate, false, false, false},
+      {FailureKind::network, false, false, false},
+      {FailureKind::unreadable_reply, false, false, false},
+      {FailureKind::sub2api_token_missing, false, false, false},
+      {FailureKind::deepseek_api_key_missing, false, false, false},
+      {FailureKind::deepseek_sign_in_missing, false, false, false},
+      {FailureKind::deepseek_platform_token_missing, false, false, false},
+      {FailureKind::newapi_no_session_cookie, false, false, false},
+      {FailureKind::sub2api_no_access_token, false, false, false},
+      {FailureKind::deepseek_no_token, false, false, false},
+      {FailureKind::unsupported_kind, false, false, false},
   };
+  ASSERT_EQ(std::size(cases), every_kind().size()) << "a kind without its case here";
   for (const auto& c : cases) {
     EXPECT_EQ(ends_attempts(c.kind), c.ends) << static_cast<int>(c.kind);
     EXPECT_EQ(asks_fresh_sign_in(c.kind), c.signs_in) << static_cast<int>(c.kind);
+    EXPECT_EQ(held_by_retry_after(c.kind), c.held) << static_cast<int>(c.kind);
+    EXPECT_FALSE(ends_attempts(c.kind) && asks_fresh_sign_in(c.kind)) << "a sign-in can't follow the end";
   }
 }
 
@@ -147,6 +222,10 @@ TEST(RetryAfter, SecondsOrAnHttpDateCappedAtAnHour) {
       {"Fri Jan  5 08:05:00 2027", std::nullopt}, // passed
       {"Sat, 16 Jan 2027 08:00:00 GMT", kNow + 1h},
       {"Fri, 15 Jan 2027 07:59:59 GMT", std::nullopt},
+      // Past the system clock's range: held the longest time, never wrapped round into the past.
+      {"Sat, 01 Jan 2263 00:00:00 GMT", kNow + 1h},
+      {"Fri, 31 Dec 9999 23:59:59 GMT", kNow + 1h},
+      {"Fri Dec 31 23:59:59 9999", kNow + 1h},
       {"Fri, 15 Jan 2027 08:30:00 UTC", std::nullopt},
       {"Fri, 31 Feb 2027 08:30:00 GMT", std::nullopt},
       {"Fri, 15 Foo 2027 08:30:00 GMT", std::nullopt},

@@ -1,4 +1,5 @@
 #include "core/net/session_cookie.h"
+#include "support/failure_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ TEST(ExtractSessionCookie, FirstSessionPairOfAnyValue) {
   struct Case {
     const char* name;
     std::vector<std::string> values;
-    std::string result; // the pair, or the message
+    std::string result; // the pair, or the failure's text
   };
   const Case cases[] = {
       {"second value", {"theme=dark; Path=/", "session=abc; Path=/; HttpOnly"}, "session=abc"},
@@ -28,7 +29,7 @@ TEST(ExtractSessionCookie, FirstSessionPairOfAnyValue) {
   };
   for (const auto& c : cases) {
     const auto got = extract_session_cookie(c.values);
-    EXPECT_EQ(got ? *got : got.error(), c.result) << c.name;
+    EXPECT_EQ(got ? *got : failure_text(got.error()), c.result) << c.name;
   }
 }
 

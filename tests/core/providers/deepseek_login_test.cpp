@@ -236,6 +236,7 @@ TEST_F(DeepSeekLoginTest, PhoneAccountsPostAreaCodeAndNumber) {
 }
 
 TEST_F(DeepSeekLoginTest, ChatRepliesFailWithTheirMessages) {
+  const std::string kRefusedWithoutWords = "登录被站点拒绝，请检查账号密码，或改用手动凭证";
   const std::string long_text(300, 'x');
   struct Case {
     const char* name;
@@ -247,16 +248,16 @@ TEST_F(DeepSeekLoginTest, ChatRepliesFailWithTheirMessages) {
       {"not JSON, preview cut at 200", FakeReply::text(200, long_text), ""},
       {"code with message", FakeReply::json(R"({"code":1,"msg":" 密码错误 "})"),
        "登录被站点拒绝：\u2068密码错误\u2069。请检查账号密码，或改用手动凭证"},
-      {"code with blank message", FakeReply::json(R"({"code":1,"msg":" "})"), "DeepSeek 登录失败"},
+      {"code with blank message", FakeReply::json(R"({"code":1,"msg":" "})"), kRefusedWithoutWords},
       {"no data", FakeReply::json(R"({"code":0})"), "DeepSeek 登录失败：响应缺少 data"},
       {"biz_code with blank message", FakeReply::json(R"({"data":{"biz_code":3,"biz_msg":"\t"}})"),
-       "DeepSeek 登录失败"},
+       kRefusedWithoutWords},
       {"biz_code with message", FakeReply::json(R"({"data":{"biz_code":3,"biz_msg":" 账号不存在 "}})"),
        "登录被站点拒绝：\u2068账号不存在\u2069。请检查账号密码，或改用手动凭证"},
       {"no biz_data", FakeReply::json(R"({"data":{"biz_code":0}})"), "DeepSeek 登录失败：响应缺少 biz_data"},
       {"inner code", FakeReply::json(R"({"data":{"biz_data":{"code":5,"msg":"锁定"}}})"),
        "登录被站点拒绝：\u2068锁定\u2069。请检查账号密码，或改用手动凭证"},
-      {"inner code blank", FakeReply::json(R"({"data":{"biz_data":{"code":5}}})"), "DeepSeek 登录失败"},
+      {"inner code blank", FakeReply::json(R"({"data":{"biz_data":{"code":5}}})"), kRefusedWithoutWords},
       {"no user", FakeReply::json(R"({"data":{"biz_data":{"code":0}}})"), "DeepSeek 登录失败：响应缺少 user"},
       {"blank token", FakeReply::json(testing::deepseek_login_reply("   ")), "DeepSeek 登录失败：未返回 token"},
   };
@@ -320,8 +321,9 @@ TEST_F(DeepSeekLoginTest, ChatTokenMustPassThePlatformSummary) {
     ASSERT_FALSE(result) << c.name;
     if (c.message->empty()) {
       const std::string chat_host = site.chat.origin().substr(7), platform_host = site.platform.origin().substr(7);
-      EXPECT_EQ(net::failure_text(result.error()), "DeepSeek 登录成功但平台鉴权失败：" + chat_host +
-                                                       " 的 token 不能直接用于 " + platform_host + notice_tail)
+      EXPECT_EQ(net::failure_text(result.error()), "DeepSeek 登录成功但平台鉴权失败：\u2068" + chat_host +
+                                                       "\u2069 的 token 不能直接用于 \u2068" + platform_host +
+                                                       "\u2069" + notice_tail)
           << c.name;
     } else if (*c.message == "503") {
       EXPECT_EQ(net::failure_text(result.error()),

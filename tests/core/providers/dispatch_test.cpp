@@ -85,7 +85,7 @@ TEST_F(DispatchTest, FetchGoesToTheProviderOfTheStoredKind) {
 
 TEST_F(DispatchTest, UnknownKindsFailWithoutARequest) {
   for (const char* kind : {"NewAPI", " newapi", "deepseek ", "onehub", "Sub2API"}) {
-    const std::string want = std::string("不支持的站点类型: ") + kind;
+    const std::string want = std::string("不支持的站点类型: \u2068") + kind + "\u2069";
     const auto fetched = fetch_station_info(ctx, station(kind), settings);
     ASSERT_FALSE(fetched) << kind;
     EXPECT_EQ(net::failure_text(fetched.error()), want);

@@ -113,7 +113,7 @@ TEST_F(Sub2Api, SignInFailures) {
        "登录失败 HTTP 404 Not Found " + url + "\n" + R"({"code":404,"message":"not found"})"},
       {"refusal with blanks only",
        FakeReply::json(R"({"code":1,"message":"  ","data":{"access_token":"t","user":null}})"),
-       "登录被站点拒绝：\u2068登录失败\u2069。请检查账号密码，或改用手动凭证"},
+       "登录被站点拒绝，请检查账号密码，或改用手动凭证"},
       {"refusal keeps its blanks",
        FakeReply::json(R"({"code":1,"message":" 密码错误 ","data":{"access_token":"t","user":null}})"),
        "登录被站点拒绝：\u2068密码错误\u2069。请检查账号密码，或改用手动凭证"},
@@ -367,7 +367,7 @@ TEST_F(Sub2Api, FetchFailuresStopTheFetch) {
       {"refusal with blanks", "/api/v1/usage/dashboard/stats",
        FakeReply::json(std::string(R"({"code":500,"message":"  ","data":)") + FakeSub2ApiStation::default_stats_data +
                        "}"),
-       "请求失败: " + stats, 2},
+       "站点拒绝了请求", 2},
       {"a statistic missing", "/api/v1/usage/dashboard/stats",
        FakeReply::json(R"({"code":0,"message":"","data":{"total_requests":1}})"),
        "解析 " + stats + " 失败: missing field `total_tokens` at line 1 column 50\n响应前200字符: " +

@@ -553,5 +553,111 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
   }
 }
 
+// Three refreshes in a row, each starting from the station the one before left, as the program keeps it: a session
+// the station no longer takes is signed in again once and the balance follows; a manual credential is told to sign
+// in again; the account's own refusal stays in its words; a failure is never worded by what an address or a reply
+// holds.
+TEST(NetFailureOnTheCard, ASessionTheStationNoLongerTakesIsSignedInAgainOnce) {
+  using testing::FakeReply;
+  struct Row {
+    const char* sent;
+    StationType kind;
+    Mode mode;
+    std::function<void(Stations&)> script;
+    std::string card; // after the third refresh; empty: the balance
+    int sign_ins;     // over the three refreshes
+    int requests;     // over the three refreshes, sign-ins included
+    std::optional<std::chrono::seconds> held = std::nullopt;
+  };
+  const auto refused_with = [](std::string code, std::string message) {
+    return [code, message](Stations& at) { at.sub2api.refuse_token(code, message); };
+  };
+  const auto data_calls = [](FakeReply reply) {
+    return [reply](Stations& at) {
+      for (testing::FakeStation* site : {&at.newapi.server(), &at.sub2api.server()})
+        site->route("GET", "*", reply);
+    };
+  };
+  // Signed in: one data call refused, the sign-in, the four of the balance; then the four twice.
+  const int renewed = 1 + 1 + 4 + 4 + 4;
+  const int each_attempt = 3 * 3; // three attempts of one call in each refresh
+  const std::string revoked = "Token has been revoked";
+  const std::string moved_network = "Session network fingerprint changed, please login again";
+  const std::string invisible = " \uFEFF\u200B \u3000";
+  // A whole user, so that the reply reads and its code is what is judged.
+  const std::string me = testing::FakeSub2ApiStation::default_me_data;
+  const Row rows[] = {
+      {"TOKEN_REVOKED, signing in", StationType::sub2api, Mode::holds_session, refused_with("TOKEN_REVOKED", revoked),
+       "", 1, renewed},
+      {"TOKEN_REVOKED, manual", StationType::sub2api, Mode::manual, refused_with("TOKEN_REVOKED", revoked), kSignIn, 0,
+       each_attempt},
+      {"SESSION_BINDING_MISMATCH, signing in", StationType::sub2api, Mode::holds_session,
+       refused_with("SESSION_BINDING_MISMATCH", moved_network), "", 1, renewed},
+      {"SESSION_BINDING_MISMATCH, manual", StationType::sub2api, Mode::manual,
+       refused_with("SESSION_BINDING_MISMATCH", moved_network), kSignIn, 0, each_attempt},
+      {"UNAUTHORIZED, signing in", StationType::sub2api, Mode::holds_session,
+       refused_with("UNAUTHORIZED", "Authorization header is required"), "", 1, renewed},
+      {"EMPTY_TOKEN, signing in", StationType::sub2api, Mode::holds_session,
+       refused_with("EMPTY_TOKEN", "Token cannot be empty"), "", 1, renewed},
+      {"INVALID_AUTH_HEADER, manual", StationType::sub2api, Mode::manual,
+       refused_with("INVALID_AUTH_HEADER", "Authorization header format must be 'Bearer {token}'"), kSignIn, 0,
+       each_attempt},
+      {"a code a later server adds, signing in", StationType::sub2api, Mode::holds_session,
+       refused_with("SESSION_SUPERSEDED", "Signed in elsewhere"), "", 1, renewed},
+      {"a code a later server adds, manual", StationType::sub2api, Mode::manual,
+       refused_with("SESSION_SUPERSEDED", "Signed in elsewhere"), kSignIn, 0, each_attempt},
+      // The account itself is refused: no sign-in mends it, and the refresh ends at the first refusal.
+      {"USER_NOT_FOUND, signing in", StationType::sub2api, Mode::holds_session,
+       refused_with("USER_NOT_FOUND", "User not found"), refused_request("User not found"), 0, 3},
+      {"USER_INACTIVE, manual", StationType::sub2api, Mode::manual,
+       refused_with("USER_INACTIVE", "User account is not active"), refused_request("User account is not active"), 0,
+       3},
+      {"USER_INACTIVE without words, signing in", StationType::sub2api, Mode::holds_session,
+       refused_with("USER_INACTIVE", invisible), "站点拒绝了请求", 0, 3},
+      // NewAPI's auth middleware ends a session with a 401, whatever its words; a 200 with success false is a refusal.
+      {"NewAPI 401 no session, signing in", StationType::newapi, Mode::holds_session,
+       [](Stations& at) { at.newapi.expire_session(); }, "", 1, 1 + 1 + 3 + 3 + 3},
+      {"NewAPI 200 success false in words that show nothing", StationType::newapi, Mode::holds_session,
+       data_calls(FakeReply::json(R"({"success":false,"message":")" + invisible + R"("})")), "站点拒绝了请求", 0, 3},
+      // A code without words: the refusal without words, whatever the address holds.
+      {"Sub2API code 500 without a message", StationType::sub2api, Mode::manual,
+       data_calls(FakeReply::json(R"({"code":500,"message":"","data":)" + me + "}")), "站点拒绝了请求", 0, 3},
+      {"Sub2API refusal in words that show nothing", StationType::sub2api, Mode::manual,
+       data_calls(FakeReply::json(R"({"code":1,"message":")" + invisible + R"(","data":)" + me + "}")),
+       "站点拒绝了请求", 0, 3},
+      // A date past the clock's range holds the longest time.
+      {"503 with a Retry-After in the year 9999", StationType::newapi, Mode::holds_session,
+       data_calls(FakeReply::text(503, "busy").header("Retry-After", "Fri, 31 Dec 9999 23:59:59 GMT")),
+       "站点服务异常，自动刷新暂停至 09:00", 0, each_attempt, std::chrono::hours(1)},
+  };
+
+  const UtcClockOnTheScreen utc;
+  const testing::FixedClock clock = testing::FixedClock::at_unix_secs(1'800'000'000);
+  testing::RecordingSleeper sleeper;
+  runtime::Runtime runtime({.clock = &clock, .sleeper = &sleeper});
+  Stations at;
+  for (const Row& row : rows) {
+    at.reset();
+    Station station = station_of(at, row.kind, row.mode);
+    row.script(at);
+    const CountingProvider provider(at.deepseek.context(clock));
+    RefreshResult result;
+    for (int n = 0; n < 3; ++n) {
+      result = refresh_station_with_retry(provider, runtime, station, {});
+      station = result.station;
+    }
+    if (row.card.empty()) {
+      EXPECT_EQ(result.snapshot.status, SnapshotStatus::success)
+          << row.sent << ": " << result.snapshot.errorMessage.value_or("");
+    } else {
+      EXPECT_EQ(result.snapshot.status, SnapshotStatus::failed) << row.sent;
+      EXPECT_EQ(result.snapshot.errorMessage.value_or(""), row.card) << row.sent;
+    }
+    EXPECT_EQ(provider.sign_ins, row.sign_ins) << row.sent;
+    EXPECT_EQ(at.requests(row.kind), static_cast<std::size_t>(row.requests)) << row.sent;
+    EXPECT_EQ(result.hold_until, row.held ? std::optional(clock.now() + *row.held) : std::nullopt) << row.sent;
+  }
+}
+
 } // namespace
 } // namespace quorvella::refresh

@@ -127,7 +127,7 @@ TEST(RefreshStationWithRetry, CallsSignInAndFetchAsTheStationNeeds) {
        false},
       {"unknown kind: no sign-in, the provider's refusal three times",
        station("NewAPI", "login", "", ""),
-       {{FailureKind::stated, FailureKind::stated, FailureKind::stated}},
+       {{FailureKind::unsupported_kind, FailureKind::unsupported_kind, FailureKind::unsupported_kind}},
        {"fetch s1", "fetch s1", "fetch s1"},
        {800ms, 800ms},
        false},
@@ -171,7 +171,7 @@ TEST(RefreshStationWithRetry, ASuccessCarriesTheStationThatProducedIt) {
   EXPECT_EQ(result.snapshot.currentBalance, 100);
 }
 
-TEST(RefreshStationWithRetry, TheFailedMessageEndsWithTheLastError) {
+TEST(RefreshStationWithRetry, TheFailedMessageIsTheLastErrorsSentence) {
   struct Case {
     const char* name;
     std::vector<net::StationFailure> errors;
@@ -180,13 +180,10 @@ TEST(RefreshStationWithRetry, TheFailedMessageEndsWithTheLastError) {
   net::StationFailure bad_gateway = net::failure_of(FailureKind::service_error);
   bad_gateway.status = 502;
   const Case cases[] = {
-      {"a short sentence of the program's own shows after the attempts it took",
-       {net::stated_failure("first"), net::stated_failure("second"), net::stated_failure("短错")},
-       "获取站点信息失败，已自动重试2次：短错"},
-      {"a long one goes through the rules",
-       {net::stated_failure("x"), net::stated_failure("y"),
-        net::stated_failure("缺少 Sub2API Bearer Token，请重新登录或手动填写")},
-       "登录状态已失效，请重新登录"},
+      {"a sentence of the program's own is its kind's, after any attempts",
+       {net::failure_of(FailureKind::timed_out), net::failure_of(FailureKind::network),
+        net::failure_of(FailureKind::sub2api_token_missing)},
+       "缺少 Sub2API Bearer Token，请重新登录或手动填写"},
       {"any other kind says what happened", {bad_gateway, bad_gateway, bad_gateway}, "站点服务异常，请稍后重试"},
   };
   for (const auto& c : cases) {

@@ -53,7 +53,8 @@ TEST(Services, TheStoreTheProvidersAndTheTasksReadTheBundlesOneClock) {
        [&] {
          testing::ScriptedProvider failing;
          failing.on_fetch = [](const Station&, const AppSettings&) {
-           return std::expected<BalanceSnapshot, net::StationFailure>(std::unexpected(net::stated_failure("down")));
+           return std::expected<BalanceSnapshot, net::StationFailure>(
+               std::unexpected(net::failure_of(net::FailureKind::network)));
          };
          return std::to_string(
              refresh::refresh_station_with_retry(failing, env.refresh.runtime, station, {}).snapshot.fetchedAt);

@@ -99,6 +99,7 @@ TEST_F(NormalizeTest, CutsSnapshotMessagesLongerThanTheProgramMakes) {
   const Case cases[] = {
       {"absent", std::nullopt, std::nullopt},
       {"made by the program", made, made},
+      {"an older build's override", "站点拒绝了请求：冻结\u202e 12.34", "站点拒绝了请求：冻结 12.34"},
       {"at the bound", at_bound, at_bound},
       {"one code point over", at_bound + "b", std::string(209, 'a') + "…" + std::string(48, 'a') + "拒b"},
       {"sixteen megabytes over lines", "原因：\n" + std::string(16u << 20, 'x') + "\n结束",

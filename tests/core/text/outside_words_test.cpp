@@ -28,6 +28,9 @@ TEST(OutsideWords, MakesOneLineWithoutDirectionControls) {
        "c",
        "ab\uFFFD\uFFFDc"},
       {"only controls", "\n\r\t\u202e", ""},
+      // Words that draw as nothing are none.
+      {"only invisible", " \uFEFF\u200B\u3000\u200D\u2060 ", ""},
+      {"invisible around words", "\uFEFF拒绝\u200B", "\uFEFF拒绝\u200B"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(outside_words(c.raw), c.kept) << c.name;
@@ -74,6 +77,39 @@ TEST(OutsideWords, KeepsTheEndsOfALongTextWithinTheLimit) {
     EXPECT_TRUE(line.starts_with(first_code_points(kept, 20))) << c.name;
     EXPECT_TRUE(line.ends_with(last_code_points(kept, 20))) << c.name;
   }
+}
+
+TEST(OutsideWords, AStoredNameKeepsItsSpacesOnOneLine) {
+  EXPECT_EQ(outside_name(" sub2api "), " sub2api ");
+  EXPECT_EQ(outside_name("new\u202eapi\n"), "newapi ");
+  EXPECT_EQ(code_point_count(outside_name(std::string(1000, 'k'))), outside_words_limit);
+}
+
+// Within the bound a stored message is one line that keeps the isolates around outside words and loses the marks
+// the program's sentences never hold.
+TEST(OutsideWords, AStoredMessageIsOneLineThatKeepsWholeIsolates) {
+  const std::string deepseek = "DeepSeek 登录成功但平台鉴权失败：\u2068chat.example\u2069 的 token 不能直接用于 "
+                               "\u2068platform.example\u2069。\n请使用 DeepSeek 平台账号登录（或改用 API Key 模式）。";
+  const struct {
+    const char* name;
+    std::string stored;
+    std::string loaded;
+  } cases[] = {
+      {"a sentence with its words", "站点拒绝了请求：\u2068用户已被封禁\u2069",
+       "站点拒绝了请求：\u2068用户已被封禁\u2069"},
+      {"a sentence with a line break", deepseek,
+       "DeepSeek 登录成功但平台鉴权失败：\u2068chat.example\u2069 的 token 不能直接用于 "
+       "\u2068platform.example\u2069。 请使用 DeepSeek 平台账号登录（或改用 API Key 模式）。"},
+      {"an older build's override", "站点拒绝了请求：账户已冻结 12.34\u202e，请检查",
+       "站点拒绝了请求：账户已冻结 12.34，请检查"},
+      {"embeddings and other isolates", "a\u202ab\u202cc\u2066d\u2067e", "abcde"},
+      {"other controls", "a\tb\r\nc\u2028d", "a b  c d"},
+      {"a start without its end", "x\u2068y", "xy"},
+      {"an end without its start", "x\u2069y\u2068z\u2069", "xy\u2068z\u2069"},
+      {"a run inside a run", "\u2068a\u2068b\u2069c\u2069", "\u2068ab\u2069c"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(bounded_message(c.stored), c.loaded) << c.name;
 }
 
 TEST(OutsideWords, AStoredMessageIsCutOnlyWhenNoSentenceOfTheProgramCouldBeThatLong) {

@@ -27,7 +27,9 @@
 // "/public/station-detect" the detection set for the posted baseUrl, else 404; "/public/review-submit"
 // {ok, data: {id}}. `service.set` takes `version` (the data member), `reminder` (the whole reply) and
 // `detections` ({baseUrl: data}). Station state: `newapi.set({ user, status, usage, expireSession })` and
-// `sub2api.set({ login, me, stats, settings, models, expireToken })` set the "data" payloads of their replies.
+// `sub2api.set({ login, me, stats, settings, models, expireToken })` set the "data" payloads of their replies;
+// `sub2api.set({ refuseToken: { code, message } })` has the data calls refuse the token held with a 401 of that code
+// until the next sign-in.
 import { spawn } from 'node:child_process';
 import { join, resolve } from 'node:path';
 import { firstLine, until } from './program.js';

@@ -65,6 +65,10 @@ async function addedCard(before) {
 
 const cardText = (id) => page.$eval(`[data-station-id="${id}"]`, (card) => card.textContent);
 
+// When the station's snapshot was last taken.
+const fetchedAt = async (id) =>
+  (await invoke(page, 'get_app_data', {})).value.snapshots.find((s) => s.stationId === id)?.fetchedAt;
+
 test('each older server form shows its balance after the first refresh', async () => {
   const cases = [
     {
@@ -237,6 +241,36 @@ test('a sign-in the station refuses shows its words in the form and saves nothin
     undefined,
     (k) => `server-forms-sign-in-refused-${k.kind.toLowerCase()}`,
   );
+});
+
+// A session the station revoked (every session signed out, or the password changed): the next refresh, pressed with
+// the keyboard alone, signs in once and the card shows the balance again, with no word of the refusal.
+test('a revoked Sub2API session is signed in again once and the card shows its balance', async () => {
+  const before = await cardIds(page);
+  await addRelayStation(fakes.sub2api.origin, fakes.sub2api.email, fakes.sub2api.password);
+  const id = await addedCard(before);
+  await until('the first balance', async () => {
+    const figure = await balanceFigure(page, id);
+    return figure && figure !== '--';
+  });
+  await fakes.sub2api.set({ refuseToken: { code: 'TOKEN_REVOKED', message: 'Token has been revoked' } });
+  await fakes.clearRequests('sub2api');
+  const fetchedBefore = await fetchedAt(id);
+
+  const refresh = `[data-station-id="${id}"] button[aria-label="刷新"]`;
+  await until("the card's refresh button focused by Tab", async () => {
+    await page.keyboard.press('Tab');
+    return page.$eval(refresh, (button) => button === document.activeElement);
+  });
+  await page.keyboard.press('Enter');
+  await until('the refresh after the sign-in', async () => (await fetchedAt(id)) !== fetchedBefore);
+  const snap = (await invoke(page, 'get_app_data', {})).value.snapshots.find((s) => s.stationId === id);
+  assert.equal(snap.status, 'success', snap.errorMessage);
+  assert.equal((await fakes.requests('sub2api', '/api/v1/auth/login')).length, 1, 'one sign-in');
+  assert.equal((await fakes.requests('sub2api', '/api/v1/auth/me')).length, 2, 'refused once, then taken');
+  assert.ok(!(await cardText(id)).includes('Token has been revoked'));
+  await page.$eval(`[data-station-id="${id}"]`, (card) => card.scrollIntoView({ block: 'center' }));
+  await saveScreenshot(page, 'server-forms-revoked-session-signed-in-again');
 });
 
 // A browser check put in front of a station that signed in well: the card names the page instead of an expired
