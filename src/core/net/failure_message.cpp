@@ -113,7 +113,7 @@ std::string user_error_message(std::string_view message) {
 
 std::string failure_message(const StationFailure& f) {
   const auto held = [&f](std::string_view what) {
-    return std::string(what) + "，自动刷新暂停至 " + time::local_hour_minute(*f.held_until);
+    return std::string(what) + "，自动刷新暂停至 " + time::local_hour_minute(*f.held_until, f.held_until_utc_offset);
   };
   switch (f.kind) {
   case FailureKind::sign_in_refused:

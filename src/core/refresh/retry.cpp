@@ -65,7 +65,8 @@ std::optional<std::chrono::system_clock::time_point> hold_of(const net::StationF
 } // namespace
 
 RefreshResult refresh_station_with_retry(const StationProvider& provider, const runtime::Runtime& runtime,
-                                         const Station& station, const AppSettings& settings) {
+                                         const system::Platform& platform, const Station& station,
+                                         const AppSettings& settings) {
   Session session{station};
   net::StationFailure last = net::stated_failure("未知错误");
   for (int n = 0; n < kRefreshAttempts; ++n) {
@@ -82,6 +83,8 @@ RefreshResult refresh_station_with_retry(const StationProvider& provider, const 
   if (last.kind == net::FailureKind::stated)
     last.words = text::fill("获取站点信息失败，已自动重试{}次：{}", {"2", last.words});
   last.held_until = hold_of(last, runtime.clock().now());
+  if (last.held_until)
+    last.held_until_utc_offset = platform.local_utc_offset(*last.held_until);
   return {station, build_failure_snapshot(station, last, runtime.clock()), last.held_until};
 }
 
