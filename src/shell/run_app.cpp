@@ -25,6 +25,7 @@
 #include "shell/single_instance.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QThread>
 #include <QTimer>
@@ -71,6 +72,10 @@ int run_app(int, char** argv) {
   }
   platform::release_large_blocks_when_freed();
   SchemeHandler::register_scheme();
+  // The engine copies every page's console message to standard error under the "js" category: the pages' failures
+  // they handle themselves (a start-up check without the network), and whatever a station's own page logs. They stay
+  // in the pages' consoles; QT_LOGGING_RULES still turns them on for whoever looks into a page.
+  QLoggingCategory::setFilterRules(QStringLiteral("js=false"));
 
   auto platform = platform::make_platform();
   auto data_dir = platform->app_data_dir();

@@ -13,7 +13,6 @@
 #include "shell/text_file.h"
 
 #include <QDesktopServices>
-#include <QSaveFile>
 #include <QUrl>
 #include <cmath>
 #include <map>
@@ -210,10 +209,8 @@ void write_text_file(const Call& c) {
   auto contents = required_arg<std::string>(c.args, c.name, "contents");
   if (!contents)
     return c.refuse(contents.error());
-  QSaveFile file(*path);
-  const auto size = static_cast<qint64>(contents->size());
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents->data(), size) != size || !file.commit())
-    return c.refuse(text::fill("failed to write {}: {}", {path->toStdString(), file.errorString().toStdString()}));
+  if (auto written = write_private_text_file(*path, *contents); !written)
+    return c.refuse(written.error());
   c.done();
 }
 

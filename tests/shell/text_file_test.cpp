@@ -1,8 +1,11 @@
 #include "shell/text_file.h"
 #include "support/temp_dir.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
 
 namespace quorvella::shell {
 namespace {
@@ -55,6 +58,53 @@ TEST(ReadTextFile, NamesTheFileThatCannotBeRead) {
   auto text = read_text_file(missing);
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().rfind("failed to read " + missing.toStdString() + ": ", 0), 0u) << text.error();
+}
+
+// The file's permission bits in octal, as `ls` and `chmod` name them.
+std::string mode_of(const std::filesystem::path& path) {
+  std::ostringstream out;
+  out << std::oct << static_cast<unsigned>(std::filesystem::status(path).permissions());
+  return out.str();
+}
+
+// The export holds every station's credentials: the file ends up its owner's alone, whether it is new or replaces
+// one that others could read.
+TEST(WritePrivateTextFile, LeavesTheFileReadableByItsOwnerAlone) {
+  testing::TempDir dir;
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::optional<fs::perms> before; // the mode of a file already there
+  };
+  const Case cases[] = {
+      {"a new file", std::nullopt},
+      {"over a file every user reads",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+      {"over a file every user writes", fs::perms::all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir.path() / (std::string(c.name) + ".json");
+    if (c.before) {
+      write_file(path, "old");
+      fs::permissions(path, *c.before);
+    }
+    const std::string contents = "{\"ciphertext\":\"站点\"}";
+    auto written = write_private_text_file(QString::fromStdString(path.string()), contents);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(mode_of(path), "600");
+    EXPECT_EQ(read_text_file(QString::fromStdString(path.string())), QString::fromStdString(contents));
+  }
+}
+
+TEST(WritePrivateTextFile, NamesTheFileItCannotWriteAndLeavesNothing) {
+  testing::TempDir dir;
+  const auto path = dir.path() / "missing" / "export.json";
+  const auto name = QString::fromStdString(path.string());
+  auto written = write_private_text_file(name, "{}");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().rfind("failed to write " + path.string() + ": ", 0), 0u) << written.error();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 
 } // namespace

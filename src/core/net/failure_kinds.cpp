@@ -20,7 +20,7 @@ constexpr std::size_t kHostLimit = 80;
 std::string held_or(const StationFailure& f, std::string_view what, std::string sentence) {
   if (!f.held_until)
     return sentence;
-  return std::string(what) + "，自动刷新暂停至 " + time::local_hour_minute(*f.held_until);
+  return std::string(what) + "，自动刷新暂停至 " + time::local_hour_minute(*f.held_until, f.held_until_utc_offset);
 }
 
 // The kind; whether its failure ends the attempts; whether one fresh sign-in may answer it; whether the station's

@@ -56,6 +56,9 @@ struct StationFailure {
   std::string retry_after;
   // Until when the refresh holds the station's automatic refreshes, once it has read `retry_after`.
   std::optional<std::chrono::system_clock::time_point> held_until;
+  // How far the user's clock is ahead of UTC at `held_until`, read from the platform with it: the sentence gives
+  // the hold's end as the user reads the time.
+  std::chrono::seconds held_until_utc_offset{0};
   // The technical description ("HTTP 404 Not Found {url}\n{preview}", the client's failure text): for whoever
   // looks into a failure. Bounded; never shown on a card and never read to decide.
   std::string detail;

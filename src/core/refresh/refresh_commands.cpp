@@ -27,7 +27,8 @@ bridge::Answer refresh_station(const RefreshContext& env, app::AppState& state, 
     station = *it;
     settings = data->settings;
   }
-  const RefreshResult result = refresh_station_with_retry(env.provider, env.runtime, station, settings);
+  const RefreshResult result =
+      refresh_station_with_retry(env.provider, env.runtime, env.store.platform, station, settings);
   state.refresh_holds.set(station.id, result.hold_until);
   std::vector<LowBalanceAlert> alerts;
   {

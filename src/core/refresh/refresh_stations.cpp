@@ -39,11 +39,10 @@ std::expected<void, std::string> refresh_stations(const RefreshContext& env, app
     const std::size_t end = std::min(stations.size(), begin + n);
     std::vector<runtime::TaskHandle<RefreshResult>> tasks;
     for (std::size_t i = begin; i < end; ++i)
-      tasks.push_back(
-          env.runtime.spawn("refresh station " + stations[i].id,
-                            [&provider = env.provider, &runtime = env.runtime, station = stations[i], settings] {
-                              return refresh_station_with_retry(provider, runtime, station, settings);
-                            }));
+      tasks.push_back(env.runtime.spawn(
+          "refresh station " + stations[i].id,
+          [&provider = env.provider, &runtime = env.runtime, &platform = env.store.platform, station = stations[i],
+           settings] { return refresh_station_with_retry(provider, runtime, platform, station, settings); }));
     for (std::size_t next = begin; next < end;) {
       // The next result in start order, and with it every later one of the chunk that has already come in (while
       // the previous save ran, say): they merge in order and share one save.

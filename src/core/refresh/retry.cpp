@@ -62,7 +62,8 @@ std::optional<std::chrono::system_clock::time_point> hold_of(const net::StationF
 } // namespace
 
 RefreshResult refresh_station_with_retry(const StationProvider& provider, const runtime::Runtime& runtime,
-                                         const Station& station, const AppSettings& settings) {
+                                         const system::Platform& platform, const Station& station,
+                                         const AppSettings& settings) {
   static_assert(kRefreshAttempts > 0);
   Session session{station};
   for (int n = 0;; ++n) {
@@ -72,6 +73,8 @@ RefreshResult refresh_station_with_retry(const StationProvider& provider, const 
     if (net::ends_attempts(result.error().kind) || n + 1 == kRefreshAttempts) {
       net::StationFailure last = std::move(result.error());
       last.held_until = hold_of(last, runtime.clock().now());
+      if (last.held_until)
+        last.held_until_utc_offset = platform.local_utc_offset(*last.held_until);
       return {station, build_failure_snapshot(station, last, runtime.clock()), last.held_until};
     }
     runtime.sleep_for(kRetryPause);

@@ -9,6 +9,7 @@
 #include "core/model/station.h"
 #include "core/refresh/station_provider.h"
 #include "core/runtime/runtime.h"
+#include "core/system/platform.h"
 
 #include <chrono>
 #include <optional>
@@ -26,8 +27,10 @@ struct RefreshResult {
   std::optional<std::chrono::system_clock::time_point> hold_until = std::nullopt;
 };
 
-// Pauses on the runtime's sleeper; the failed snapshot and the hold take the runtime's clock.
+// Pauses on the runtime's sleeper; the failed snapshot and the hold take the runtime's clock, and the hold's end in
+// the snapshot's sentence the platform's local time.
 RefreshResult refresh_station_with_retry(const StationProvider& provider, const runtime::Runtime& runtime,
-                                         const Station& station, const AppSettings& settings);
+                                         const system::Platform& platform, const Station& station,
+                                         const AppSettings& settings);
 
 } // namespace quorvella::refresh

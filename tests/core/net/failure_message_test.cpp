@@ -4,8 +4,6 @@
 #include "core/text/outside_words.h"
 #include "core/text/unicode.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -51,8 +49,6 @@ std::vector<FailureKind> every_kind() {
 }
 
 TEST(FailureMessage, EachKindGivesItsSentence) {
-  setenv("TZ", "UTC", 1);
-  tzset();
   struct Case {
     const char* name;
     StationFailure failure;
@@ -110,8 +106,23 @@ TEST(FailureMessage, EachKindGivesItsSentence) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(failure_message(c.failure), c.sentence) << c.name;
-  unsetenv("TZ");
-  tzset();
+}
+
+// The hold's end is the time on the user's clock, in the zone the platform read with the hold, on either side of
+// midnight and in a zone a half hour off the hours.
+TEST(FailureMessage, AHoldEndsAtTheTimeOnTheUsersClock) {
+  struct Case {
+    std::chrono::seconds offset;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0s, "08:02"}, {8h, "16:02"}, {16h, "00:02"}, {-9h, "23:02"}, {5h + 30min, "13:32"}, {-(3h + 30min), "04:32"},
+  };
+  for (const auto& c : cases) {
+    StationFailure f = with(FailureKind::rate_limited, {}, 429, {}, kNow + 150s);
+    f.held_until_utc_offset = c.offset;
+    EXPECT_EQ(failure_message(f), std::string("请求过于频繁，自动刷新暂停至 ") + c.shown) << c.offset.count();
+  }
 }
 
 // Every kind, with each of its texts as long as the program keeps it and a detail full of the words the old rules

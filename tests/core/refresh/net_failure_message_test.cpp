@@ -12,6 +12,7 @@
 #include "core/text/unicode.h"
 #include "support/fake_deepseek.h"
 #include "support/fake_newapi.h"
+#include "support/fake_platform.h"
 #include "support/fake_sub2api.h"
 #include "support/fixed_clock.h"
 #include "support/recording_sleeper.h"
@@ -19,8 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -91,7 +90,7 @@ Shown after_failed_fetches(const net::StationFailure& error) {
   };
   testing::RecordingSleeper sleeper;
   runtime::Runtime runtime({.sleeper = &sleeper});
-  const auto result = refresh_station_with_retry(provider, runtime, signing_station("c"), {});
+  const auto result = refresh_station_with_retry(provider, runtime, testing::FakePlatform{}, signing_station("c"), {});
   const auto calls = provider.calls();
   return {result.snapshot.errorMessage.value_or(""), std::ranges::count(calls, std::string("login s1")) > 0};
 }
@@ -188,7 +187,7 @@ TEST(NetFailureOnTheCard, EachFailedSignInReplyBecomesItsSentence) {
     };
     testing::RecordingSleeper sleeper;
     runtime::Runtime runtime({.sleeper = &sleeper});
-    const auto result = refresh_station_with_retry(provider, runtime, signing_station(""), {});
+    const auto result = refresh_station_with_retry(provider, runtime, testing::FakePlatform{}, signing_station(""), {});
     EXPECT_EQ(result.snapshot.errorMessage.value_or(""), c.sentence) << c.name << ": " << c.error.detail;
     EXPECT_EQ(provider.calls(), (std::vector<std::string>{"login s1", "login s1", "login s1"})) << c.name;
   }
@@ -288,27 +287,6 @@ std::string refused_request(std::string_view words) {
   return "站点拒绝了请求：\u2068" + std::string(words) + "\u2069";
 }
 
-// The machine's clock reads UTC while a test runs, so that "HH:MM" is the same on every machine.
-class UtcClockOnTheScreen {
-public:
-  UtcClockOnTheScreen() {
-    if (const char* tz = std::getenv("TZ"))
-      saved_ = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  ~UtcClockOnTheScreen() {
-    if (saved_)
-      setenv("TZ", saved_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
-private:
-  std::optional<std::string> saved_;
-};
-
 // What the stations send, and what the card then says and how often the refresh signed in: a refusal in the
 // station's own words and a web page in front of the station end the refresh at once; a passing failure is retried.
 TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
@@ -364,8 +342,8 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
   const FakeReply unavailable_held =
       FakeReply::text(503, "busy").header("Retry-After", "Fri, 15 Jan 2027 08:30:00 GMT");
   const std::string busy = "请求过于频繁，请稍后重试";
-  // The fake clock reads 2027-01-15 08:00:00 UTC.
-  const std::string held_two_minutes = "请求过于频繁，自动刷新暂停至 08:02";
+  // The fake clock reads 2027-01-15 08:00:00 UTC; the user's clock is eight hours ahead.
+  const std::string held_two_minutes = "请求过于频繁，自动刷新暂停至 16:02";
 
   struct Row {
     const char* sent;
@@ -506,7 +484,7 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
       {"DeepSeek balance 429 with Retry-After 120", StationType::deepseek, Mode::manual, data_calls(too_many_held),
        held_two_minutes, 0, 1},
       {"NewAPI 503 with a Retry-After date", StationType::newapi, Mode::holds_session, data_calls(unavailable_held),
-       "站点服务异常，自动刷新暂停至 08:30", 0, 3},
+       "站点服务异常，自动刷新暂停至 16:30", 0, 3},
       // A WAF in front answers 403 in JSON: its words, no sign-in after it.
       {"WAF 403 at the NewAPI sign-in", StationType::newapi, Mode::signs_in,
        [&](Stations& at) { at.in_front(at.newapi.server(), waf); }, refused_request("Request blocked by WAF"), 1, 1},
@@ -531,7 +509,8 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
        refused("密码错误"), 1, 1},
   };
 
-  const UtcClockOnTheScreen utc;
+  testing::FakePlatform platform;
+  platform.set_local_utc_offset(std::chrono::hours(8));
   const testing::FixedClock clock = testing::FixedClock::at_unix_secs(1'800'000'000);
   testing::RecordingSleeper sleeper;
   runtime::Runtime runtime({.clock = &clock, .sleeper = &sleeper});
@@ -540,7 +519,7 @@ TEST(NetFailureOnTheCard, EachStationAnswerGivesItsSentenceAndItsSignIns) {
     const Station station = station_of(at, row.kind, row.mode); // with the session of before the script
     row.script(at);
     const CountingProvider provider(at.deepseek.context(clock));
-    const RefreshResult result = refresh_station_with_retry(provider, runtime, station, {});
+    const RefreshResult result = refresh_station_with_retry(provider, runtime, platform, station, {});
     EXPECT_EQ(result.snapshot.status, SnapshotStatus::failed) << row.sent;
     EXPECT_EQ(result.snapshot.errorMessage.value_or(""), row.card) << row.sent;
     EXPECT_EQ(provider.sign_ins, row.sign_ins) << row.sent;
@@ -631,7 +610,7 @@ TEST(NetFailureOnTheCard, ASessionTheStationNoLongerTakesIsSignedInAgainOnce) {
        "站点服务异常，自动刷新暂停至 09:00", 0, each_attempt, std::chrono::hours(1)},
   };
 
-  const UtcClockOnTheScreen utc;
+  const testing::FakePlatform utc; // the user's clock on UTC
   const testing::FixedClock clock = testing::FixedClock::at_unix_secs(1'800'000'000);
   testing::RecordingSleeper sleeper;
   runtime::Runtime runtime({.clock = &clock, .sleeper = &sleeper});
@@ -643,7 +622,7 @@ TEST(NetFailureOnTheCard, ASessionTheStationNoLongerTakesIsSignedInAgainOnce) {
     const CountingProvider provider(at.deepseek.context(clock));
     RefreshResult result;
     for (int n = 0; n < 3; ++n) {
-      result = refresh_station_with_retry(provider, runtime, station, {});
+      result = refresh_station_with_retry(provider, runtime, utc, station, {});
       station = result.station;
     }
     if (row.card.empty()) {

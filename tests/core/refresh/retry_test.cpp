@@ -1,5 +1,6 @@
 #include "core/providers/session_rules.h"
 #include "core/refresh/retry.h"
+#include "support/fake_platform.h"
 #include "support/fixed_clock.h"
 #include "support/recording_sleeper.h"
 #include "support/scripted_provider.h"
@@ -150,7 +151,7 @@ TEST(RefreshStationWithRetry, CallsSignInAndFetchAsTheStationNeeds) {
     testing::RecordingSleeper sleeper;
     auto clock = testing::FixedClock::at_unix_secs(1'800'000'000);
     runtime::Runtime runtime({.clock = &clock, .sleeper = &sleeper});
-    const auto result = refresh_station_with_retry(provider, runtime, c.input, AppSettings{});
+    const auto result = refresh_station_with_retry(provider, runtime, testing::FakePlatform{}, c.input, AppSettings{});
     EXPECT_EQ(provider.calls(), c.calls) << c.name;
     EXPECT_EQ(sleeper.sleeps(), c.sleeps) << c.name;
     EXPECT_EQ(result.snapshot.status.text(), c.success ? "success" : "failed") << c.name;
@@ -165,7 +166,8 @@ TEST(RefreshStationWithRetry, ASuccessCarriesTheStationThatProducedIt) {
   ScriptedProvider provider;
   testing::RecordingSleeper sleeper;
   runtime::Runtime runtime({.sleeper = &sleeper});
-  const auto result = refresh_station_with_retry(provider, runtime, station("newapi", "login", "", ""), {});
+  const auto result =
+      refresh_station_with_retry(provider, runtime, testing::FakePlatform{}, station("newapi", "login", "", ""), {});
   EXPECT_EQ(result.station.cookie, "fresh");
   EXPECT_EQ(result.station.newApiUser, "1");
   EXPECT_EQ(result.snapshot.currentBalance, 100);
@@ -194,7 +196,8 @@ TEST(RefreshStationWithRetry, TheFailedMessageIsTheLastErrorsSentence) {
     };
     testing::RecordingSleeper sleeper;
     runtime::Runtime runtime({.sleeper = &sleeper});
-    const auto result = refresh_station_with_retry(provider, runtime, station("newapi", "manual", "c", "1"), {});
+    const auto result = refresh_station_with_retry(provider, runtime, testing::FakePlatform{},
+                                                   station("newapi", "manual", "c", "1"), {});
     EXPECT_EQ(result.snapshot.errorMessage, c.shown) << c.name;
   }
 }

@@ -57,7 +57,8 @@ TEST(Services, TheStoreTheProvidersAndTheTasksReadTheBundlesOneClock) {
                std::unexpected(net::failure_of(net::FailureKind::network)));
          };
          return std::to_string(
-             refresh::refresh_station_with_retry(failing, env.refresh.runtime, station, {}).snapshot.fetchedAt);
+             refresh::refresh_station_with_retry(failing, env.refresh.runtime, env.refresh.store.platform, station, {})
+                 .snapshot.fetchedAt);
        },
        std::to_string(kNow)},
       {"the store keeping a damaged file aside",

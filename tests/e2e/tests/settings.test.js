@@ -1,8 +1,9 @@
 // The settings view, the encrypted configuration transfer and the station reviews in the real program
 // (quorvella-loopback against the fake maker's service): typed settings saved in order, an export written to a
-// file and imported back, a wrong key refused, the QR frames shown, and a review posted and recorded.
+// file of its user's alone and imported back, a wrong key refused, the QR frames shown, and a review posted and
+// recorded.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -178,6 +179,8 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     const file = JSON.parse(readFileSync(path, 'utf8'));
     assert.deepEqual(Object.keys(file), ['schemaVersion', 'app', 'exportedAt', 'warning', 'salt', 'iv', 'ciphertext']);
     assert.ok(!readFileSync(path, 'utf8').includes(fakes.newapi.session), 'the credentials are encrypted');
+    // Under a six-character key: the file is the user's alone, as the store is.
+    assert.equal((statSync(path).mode & 0o777).toString(8), '600');
 
     // Change the data, then bring the exported state back.
     const before = await invoke(main, 'get_app_data');

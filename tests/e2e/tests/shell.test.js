@@ -79,6 +79,11 @@ describe('the window shell', { timeout: 120000 }, () => {
     );
     assert.match(line, /service\.quorvella\.invalid/);
     assert.deepEqual(Object.keys(await program.visibleWindows()), ['Quorvella · 摘要']);
+    // The pages' own failed checks, and anything else a page logs, stay in the pages' consoles.
+    const widget = await program.page(pages.widget);
+    await widget.evaluate(() => console.error('[探针] 只在页面的控制台'));
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.doesNotMatch(program.output, /^js:|探针/m);
   });
 
   it('refuses an inline script by the page policy', async () => {
