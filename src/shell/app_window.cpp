@@ -4,6 +4,7 @@
 #include "shell/page_bridge.h"
 #include "shell/window_edges.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -110,6 +111,21 @@ void AppWindow::set_always_on_top(bool on) {
     handle->setFlag(Qt::WindowStaysOnTopHint, on);
   else
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void AppWindow::bring_to_front() {
+  raise();
+  activateWindow();
+  // A hidden window loses the widgets' activation at once, but the window system's focus only a moment later (xcb
+  // holds a focus loss back in case a new focus follows); shown again within that moment, the window gets no new
+  // activation, so its view never hears of the focus and its page shows no focused control. The widgets catch up.
+  if (QApplication::activeWindow() != this && windowHandle() && QGuiApplication::focusWindow() == windowHandle()) {
+    // Deprecated from Qt 6.5 on, with nothing else that lets the widgets follow the window system.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(this);
+    QT_WARNING_POP
+  }
 }
 
 void AppWindow::start_dragging() {

@@ -39,6 +39,8 @@ public:
   // its height after it is shown) until it is moved elsewhere.
   void center_on_screen();
   void set_always_on_top(bool on);
+  // Raises the window and gives it the keyboard focus, its page included.
+  void bring_to_front();
   // Follows the pointer until the left button is released; moves by hand where no window manager helps.
   void start_dragging();
 

@@ -196,8 +196,7 @@ app::Status QtShell::window_op(std::string_view label, app::WindowOp op) {
       w->center_on_screen();
       break;
     case app::WindowOp::set_focus:
-      w->raise();
-      w->activateWindow();
+      w->bring_to_front();
       break;
     }
   };

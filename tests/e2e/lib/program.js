@@ -210,12 +210,16 @@ export class Program {
     await this.xdotool('windowsize', window.id, String(width), String(height));
   }
 
-  // Resizes the window titled `title` and waits until its page `page` has that size.
+  // Resizes the window titled `title` and waits until its page `page` has drawn a frame at that size. The page's
+  // size changes as soon as the window's reaches it, but its resize event, and what the page lays out anew on it
+  // (the figures' fit), come only with its next frame, the first one drawn at that size.
   async resizePage(page, title, width, height) {
     await this.resizeWindow(title, width, height);
     await until(`the page at ${width} × ${height}`, () =>
       page.evaluate((w, h) => innerWidth === w && innerHeight === h, width, height),
     );
+    // The frame's own callbacks (the page's included) run one after another; the task after them follows the frame.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
   }
 
   // Visible top-level windows by title: {title: {x, y, width, height}}.

@@ -130,55 +130,48 @@ for (const [what, label, balances] of stores) {
       [340, 520],
       [1600, 1200],
     ]) {
-      // At 340 × 520 a tile's figure now and then stays cut after the window shrinks to that size (seen in about
-      // one run of four): the fit misses a change of its box that is not yet understood. Reported, not yet failing.
-      const todo = width === 340 ? 'a tile figure sometimes stays cut after the resize to 340 × 520' : false;
-      it(
-        `shows the tiles and the cards at ${width} × ${height} without a cut figure or a minus on zero`,
-        { todo },
-        async () => {
-          if (!main) {
-            assert.deepEqual(await invoke(widget, 'show_main_window', {}), { ok: true, value: null });
-            main = await program.page('/windows/index.html');
-          }
-          await until('the main window on screen', async () => (await program.visibleWindows()).Quorvella);
-          await program.resizePage(main, 'Quorvella', width, height);
-          await until('every card', () =>
-            main.evaluate((n) => document.querySelectorAll('[data-station-id]').length === n, balances.length),
-          );
-          await settled(main, 'the overview');
-          const seen = await main.evaluate(async () => {
-            // A figure's box: a FittedText's box, the last child of a tile's line or of a card's "余额" line. Cut when
-            // its text is wider than the box by any fraction of a pixel: the box's ellipsis shows then.
-            const read = (box) => {
-              const text = document.createRange();
-              text.selectNodeContents(box);
-              return {
-                text: box.textContent,
-                title: box.getAttribute('title'),
-                cut: text.getBoundingClientRect().width > box.getBoundingClientRect().width + 0.01,
-              };
+      it(`shows the tiles and the cards at ${width} × ${height} without a cut figure or a minus on zero`, async () => {
+        if (!main) {
+          assert.deepEqual(await invoke(widget, 'show_main_window', {}), { ok: true, value: null });
+          main = await program.page('/windows/index.html');
+        }
+        await until('the main window on screen', async () => (await program.visibleWindows()).Quorvella);
+        await program.resizePage(main, 'Quorvella', width, height);
+        await until('every card', () =>
+          main.evaluate((n) => document.querySelectorAll('[data-station-id]').length === n, balances.length),
+        );
+        await settled(main, 'the overview');
+        const seen = await main.evaluate(async () => {
+          // A figure's box: a FittedText's box, the last child of a tile's line or of a card's "余额" line. Cut when
+          // its text is wider than the box by any fraction of a pixel: the box's ellipsis shows then.
+          const read = (box) => {
+            const text = document.createRange();
+            text.selectNodeContents(box);
+            return {
+              text: box.textContent,
+              title: box.getAttribute('title'),
+              cut: text.getBoundingClientRect().width > box.getBoundingClientRect().width + 0.01,
             };
-            const tiles = [...document.querySelector('.stagger-children').children].slice(1, 3);
-            const tileFigures = tiles.flatMap((tile) =>
-              [...tile.children].slice(1).map((line) => read(line.lastElementChild)),
-            );
-            const cards = [];
-            for (const card of document.querySelectorAll('[data-station-id]')) {
-              card.scrollIntoView({ block: 'nearest' });
-              await new Promise((r) => requestAnimationFrame(r));
-              const line = [...card.querySelectorAll('div')].find((d) => d.firstElementChild?.textContent === '余额');
-              cards.push(read(line.lastElementChild));
-            }
-            document.querySelector('[data-station-id]').scrollIntoView({ block: 'nearest' });
-            return { tileFigures, cards };
-          });
-          await settled(main, 'the overview at its top');
-          await saveScreenshot(main, `edges-${label}-overview-${width}x${height}`);
-          assert.deepEqual(await main.evaluate(figureProblems, seen.tileFigures), [], JSON.stringify(seen.tileFigures));
-          assert.deepEqual(await main.evaluate(figureProblems, seen.cards), []);
-        },
-      );
+          };
+          const tiles = [...document.querySelector('.stagger-children').children].slice(1, 3);
+          const tileFigures = tiles.flatMap((tile) =>
+            [...tile.children].slice(1).map((line) => read(line.lastElementChild)),
+          );
+          const cards = [];
+          for (const card of document.querySelectorAll('[data-station-id]')) {
+            card.scrollIntoView({ block: 'nearest' });
+            await new Promise((r) => requestAnimationFrame(r));
+            const line = [...card.querySelectorAll('div')].find((d) => d.firstElementChild?.textContent === '余额');
+            cards.push(read(line.lastElementChild));
+          }
+          document.querySelector('[data-station-id]').scrollIntoView({ block: 'nearest' });
+          return { tileFigures, cards };
+        });
+        await settled(main, 'the overview at its top');
+        await saveScreenshot(main, `edges-${label}-overview-${width}x${height}`);
+        assert.deepEqual(await main.evaluate(figureProblems, seen.tileFigures), [], JSON.stringify(seen.tileFigures));
+        assert.deepEqual(await main.evaluate(figureProblems, seen.cards), []);
+      });
     }
   });
 }

@@ -33,15 +33,7 @@ describe('the main window with a demanding store', { timeout: 300000 }, () => {
   });
   after(() => program.stop());
 
-  async function resize({ width, height }) {
-    const [id] = (await program.xdotool('search', '--onlyvisible', '--name', '^Quorvella$'))
-      .split(/\s+/)
-      .filter(Boolean);
-    await program.xdotool('windowsize', id, String(width), String(height));
-    await until(`the page at ${width} × ${height}`, () =>
-      main.evaluate((w, h) => innerWidth === w && innerHeight === h, width, height),
-    );
-  }
+  const resize = ({ width, height }) => program.resizePage(main, 'Quorvella', width, height);
 
   // Until the entrance animations and the transitions they started have ended (endless ones go on).
   const settled = (what) =>
@@ -453,12 +445,7 @@ describe('the main window with huge balances and failed stations', { timeout: 30
   });
   after(() => program.stop());
 
-  async function resize({ width, height }) {
-    await program.resizeWindow('Quorvella', width, height);
-    await until(`the page at ${width} × ${height}`, () =>
-      main.evaluate((w, h) => innerWidth === w && innerHeight === h, width, height),
-    );
-  }
+  const resize = ({ width, height }) => program.resizePage(main, 'Quorvella', width, height);
   const overviewShown = () =>
     until('the overview with every card', () =>
       main.evaluate((n) => document.querySelectorAll('[data-station-id]').length === n, store.stations.length),

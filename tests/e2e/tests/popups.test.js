@@ -198,4 +198,29 @@ describe('the pop-ups', { timeout: 180000 }, () => {
     // Postponed, not ignored: the version is not stored as ignored.
     assert.equal(await update.evaluate(() => localStorage.getItem('quorvella.ignoredUpdateVersion')), null);
   });
+
+  // Hidden and shown again at once, before the window system has taken the focus back from it: the page must hear
+  // of the focus again, or its button shows no ring and takes no key.
+  it('puts the focus on 立即更新 again when the window is shown right after it was hidden', async () => {
+    const widget = await program.page('/windows/widget.html');
+    await widget.reload();
+    await until('the update window', () => visible(titles.update));
+    const update = await program.page('/windows/update.html');
+    await focusOn(update, '立即更新');
+    const answers = await update.evaluate(async () => {
+      const ipc = window.__QUORVELLA_IPC__;
+      const payload = await ipc.invoke('get_update_window_payload', {});
+      const hidden = new Promise((resolve) =>
+        document.addEventListener('visibilitychange', () => document.visibilityState === 'hidden' && resolve()),
+      );
+      await ipc.invoke('hide_update_window', {});
+      await hidden;
+      return ipc.invoke('show_update_window', { payload });
+    });
+    assert.equal(answers, null);
+    await until('the update window again', () => visible(titles.update));
+    await focusOn(update, '立即更新');
+    await press(update, '稍后提醒');
+    await until('the update window gone', async () => !(await visible(titles.update)));
+  });
 });

@@ -126,12 +126,7 @@ describe('settings, configuration transfer and reviews', { timeout: 300000 }, ()
     [390, 720],
     [340, 520],
   ];
-  async function resizeMain(width, height) {
-    await program.resizeWindow('Quorvella', width, height);
-    await until(`the main window at ${width} × ${height}`, () =>
-      main.evaluate((w, h) => innerWidth === w && innerHeight === h, width, height),
-    );
-  }
+  const resizeMain = (width, height) => program.resizePage(main, 'Quorvella', width, height);
 
   it('keeps the three number fields in one line, their labels unwrapped and their values whole', async () => {
     for (const [width, height] of sizes) {
