@@ -74,8 +74,10 @@ int run_app(int, char** argv) {
   SchemeHandler::register_scheme();
   // The engine copies every page's console message to standard error under the "js" category: the pages' failures
   // they handle themselves (a start-up check without the network), and whatever a station's own page logs. They stay
-  // in the pages' consoles; QT_LOGGING_RULES still turns them on for whoever looks into a page.
-  QLoggingCategory::setFilterRules(QStringLiteral("js=false"));
+  // in the pages' consoles; QT_LOGGING_RULES still turns them on for whoever looks into a page. The engine's account
+  // of the graphics set-up it found (two dozen lines at every start where no OpenGL is) stays out too: the pages are
+  // drawn in software whatever it finds.
+  QLoggingCategory::setFilterRules(QStringLiteral("js=false\nqt.webenginecontext.info=false"));
 
   auto platform = platform::make_platform();
   auto data_dir = platform->app_data_dir();

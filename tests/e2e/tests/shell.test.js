@@ -84,6 +84,8 @@ describe('the window shell', { timeout: 120000 }, () => {
     await widget.evaluate(() => console.error('[探针] 只在页面的控制台'));
     await new Promise((r) => setTimeout(r, 1000));
     assert.doesNotMatch(program.output, /^js:|探针/m);
+    // Nor does the engine's account of the graphics it found, which comes at every start without OpenGL (Xvfb).
+    assert.doesNotMatch(program.output, /qt\.webenginecontext|Init Parameters/);
   });
 
   it('refuses an inline script by the page policy', async () => {
