@@ -1,14 +1,17 @@
-// Each view's picture for a reviewer, under build/e2e-screenshots/, taken once the view's entrance animations have
+// Each view's picture for a reviewer, under e2e-screenshots/ of the build folder whose program runs, taken once the view's entrance animations have
 // ended (the endless ones, like the widget's float, go on): a page just shown or reloaded on a busy machine is still
 // transparent at the start of its fade. The tests check only that the view drew something: a picture of one flat
 // colour compresses to a few hundred bytes, a drawn card does not.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { until } from './program.js';
 import { windowPicture } from './x11.js';
 
-export const screenshotDir = join(import.meta.dirname, '../../../build/e2e-screenshots');
+// The program is <build folder>/src/shell/quorvella (build/ unless scripts/test-e2e is given another folder).
+const program = process.env.QUORVELLA_PROGRAM;
+const buildFolder = program ? resolve(dirname(program), '../..') : join(import.meta.dirname, '../../../build');
+export const screenshotDir = join(buildFolder, 'e2e-screenshots');
 
 // Until the page's entrance animations and the transitions they started have ended. Endless ones go on, and so do
 // those on elements matching `ticking`: a view that redraws on a timer of its own (the QR dialog's frame bar) starts

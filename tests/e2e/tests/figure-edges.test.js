@@ -2,7 +2,7 @@
 // and cards at 340 × 520 and 1600 × 1200: one station of 1e15, and 200 stations whose balances run through -0.004,
 // 99,999.995 元, 1e15 and -99,999,999.99 ¥. No figure is cut, none that rounds to zero shows a minus, and every short
 // form shows at least 99 % of its amount and never more (each widget figure with the decimals its own place holds).
-// Pictures go to build/e2e-screenshots/.
+// Pictures go to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { Program, until } from '../lib/program.js';

@@ -4,7 +4,7 @@
 // one whose symbol holds CR LF. Every short form is cut, never above the amount; within a list of the main window
 // every figure that does not fit takes the same form (in the widget each the decimals its own place holds); names
 // are cut to their first characters and "..", the whole name their tooltip; the override turns nothing beside it
-// and the line break breaks no row. Pictures go to build/e2e-screenshots/.
+// and the line break breaks no row. Pictures go to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { symbolFirst } from '../lib/glyph-order.js';

@@ -3,7 +3,7 @@
 // a restart; the focus on the detail's heading after a card opens, back on that card (scrolled into view) after
 // 总览 or Escape, on the card in a deleted station's place, on the settings button after Escape leaves the settings,
 // and on the first card after an import; the add form shown again as it was left, Tab reaching the sign-in fields
-// its detection shows, and Enter saving it. Screenshots go to build/e2e-screenshots/.
+// its detection shows, and Enter saving it. Screenshots go to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';

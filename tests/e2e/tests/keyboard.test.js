@@ -2,7 +2,7 @@
 // with the focus ring the buttons have, and Enter or Space opens one; the station form, the export prompts, the QR
 // dialog and the review view take the focus, keep Tab inside and close on Escape, giving the focus back to what
 // opened them. Widened to 900 × 1000, the trend chart draws its line, dot and label no larger than at 390 × 720,
-// and the cards take more columns. Screenshots go to build/e2e-screenshots/.
+// and the cards take more columns. Screenshots go to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { demandingStationIds, demandingStore } from '../lib/demanding-store.js';

@@ -2,7 +2,7 @@
 // through the form (address typed, kind detected, signed in), see its balance on its card and in the totals,
 // open its detail and see the trend after two refreshes, drag it before another station and find the order
 // kept after a restart, open its console after the trust question, and delete it. Screenshots of the overview, the form and the detail view go to
-// build/e2e-screenshots/.
+// the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { shellDialogs } from '../lib/dialogs.js';

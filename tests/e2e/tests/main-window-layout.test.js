@@ -2,7 +2,7 @@
 // and card figure whole, every card name readable from its start and clear of the kind badge; a trend point hovered
 // while the history shortens leaves the page standing; and the states drawn over the entrance animations (hover
 // lift, the add tile's grow, the dragged card, the disabled save button) show, read from the engine's computed
-// styles. Screenshots go to build/e2e-screenshots/.
+// styles. Screenshots go to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { demandingStationIds, demandingStore, sub2apiStationId } from '../lib/demanding-store.js';

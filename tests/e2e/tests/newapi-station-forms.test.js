@@ -1,7 +1,7 @@
 // NewAPI stations as the later servers answer them, end to end on the loopback program and the loopback fake
 // station: one that shows its money in yuan at its own exchange rate, added through the form and read off its
 // card as its console shows it, a statistics range longer than the 30 days the stations answer, and the other
-// display types the station can switch to. The screenshot of the overview goes to build/e2e-screenshots/.
+// display types the station can switch to. The screenshot of the overview goes to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFakes } from '../lib/fakes.js';

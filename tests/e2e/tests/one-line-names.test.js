@@ -2,7 +2,7 @@
 // on a screen 1024 × 240 px with a store whose station name is "银行" and 120 line breaks (once such a name made
 // the console's link question 1841 px high on a screen of 1000, the host and both buttons off the screen): the
 // name loads as one line, an import makes its name one line, and the link question, asked with a long name of many
-// lines and a long address, keeps to the screen. Pictures go to build/e2e-screenshots/.
+// lines and a long address, keeps to the screen. Pictures go to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { Program, until } from '../lib/program.js';

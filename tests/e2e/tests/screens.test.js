@@ -1,5 +1,5 @@
 // The picture script (scripts/screens) run by the suite, so that a change of a page that breaks it shows: every view
-// and pop-up with the demanding store and again with its huge figures, to build/e2e-screenshots/screens/ and
+// and pop-up with the demanding store and again with its huge figures, to the build folder's e2e-screenshots/screens/ and
 // screens-huge/.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';

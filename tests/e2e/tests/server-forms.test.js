@@ -1,7 +1,7 @@
 // Stations whose servers answer in the forms of older versions, or refuse for good, added through the main window's
 // form against the loopback fakes: the card shows the balance the station's own console shows, or the one thing the
 // user has to change. A sign-in that asks for a second step, or that the station refuses in its own words, is refused
-// in the form and saves nothing. Screenshots of the cards and of the refused forms go to build/e2e-screenshots/.
+// in the form and saves nothing. Screenshots of the cards and of the refused forms go to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
 import { startFakes } from '../lib/fakes.js';

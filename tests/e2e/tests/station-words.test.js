@@ -1,7 +1,7 @@
 // A station's words as long or as odd as a station can make them, end to end on the loopback program and the fakes:
 // a store that still holds a 16 MB message an older program kept, a 16 MB sign-in refusal behind a small gzip body,
 // the add form's answer for a long refusal, and a refusal holding a right-to-left override inside the program's
-// sentence on a card at the main window's own size. Pictures go to build/e2e-screenshots/.
+// sentence on a card at the main window's own size. Pictures go to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';

@@ -3,7 +3,7 @@
 // is drawn at 8 px or more and ends with "…" where it does not fit whole, in the capsule, the panel's total and its
 // station row (it was cut with no mark, at 5 px in the capsule; the row's overran the row), the
 // focus stays on the toggle after Enter collapses or expands the widget, and the main window opened from it has its
-// first control focused. Pictures go to build/e2e-screenshots/.
+// first control focused. Pictures go to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { focusedElement, keyboardOn } from '../lib/keyboard.js';

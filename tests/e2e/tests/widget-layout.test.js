@@ -3,7 +3,7 @@
 // variant (balances up to 123,456,789,012.34, more failed stations): every total and every balance readable, whole
 // at 9 px or more or in its short form with the whole figure as its tooltip, the listed rows in one type size, each
 // listed name with its start in view, and no odometer showing the edge of a glyph beside its digit. The pictures go
-// to build/e2e-screenshots/.
+// to the build folder's e2e-screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { demandingStore } from '../lib/demanding-store.js';
