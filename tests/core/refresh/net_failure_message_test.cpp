@@ -547,6 +547,7 @@ TEST(NetFailureOnTheCard, ASessionTheStationNoLongerTakesIsSignedInAgainOnce) {
     int sign_ins;     // over the three refreshes
     int requests;     // over the three refreshes, sign-ins included
     std::optional<std::chrono::seconds> held = std::nullopt;
+    const char* host = nullptr; // a name of the loopback for the station's address, instead of 127.0.0.1
   };
   const auto refused_with = [](std::string code, std::string message) {
     return [code, message](Stations& at) { at.sub2api.refuse_token(code, message); };
@@ -601,6 +602,9 @@ TEST(NetFailureOnTheCard, ASessionTheStationNoLongerTakesIsSignedInAgainOnce) {
       // A code without words: the refusal without words, whatever the address holds.
       {"Sub2API code 500 without a message", StationType::sub2api, Mode::manual,
        data_calls(FakeReply::json(R"({"code":500,"message":"","data":)" + me + "}")), "站点拒绝了请求", 0, 3},
+      {"Sub2API code 500 without a message, at a plain-http address holding tls", StationType::sub2api, Mode::manual,
+       data_calls(FakeReply::json(R"({"code":500,"message":"","data":)" + me + "}")), "站点拒绝了请求", 0, 3,
+       std::nullopt, "tls.relay.localhost"},
       {"Sub2API refusal in words that show nothing", StationType::sub2api, Mode::manual,
        data_calls(FakeReply::json(R"({"code":1,"message":")" + invisible + R"(","data":)" + me + "}")),
        "站点拒绝了请求", 0, 3},
@@ -618,6 +622,8 @@ TEST(NetFailureOnTheCard, ASessionTheStationNoLongerTakesIsSignedInAgainOnce) {
   for (const Row& row : rows) {
     at.reset();
     Station station = station_of(at, row.kind, row.mode);
+    if (row.host)
+      station.baseUrl.replace(station.baseUrl.find("127.0.0.1"), std::string_view("127.0.0.1").size(), row.host);
     row.script(at);
     const CountingProvider provider(at.deepseek.context(clock));
     RefreshResult result;
