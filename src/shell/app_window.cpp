@@ -133,7 +133,9 @@ void AppWindow::start_dragging() {
     return;
   if (windowHandle() && windowHandle()->startSystemMove())
     return;
-  const QPoint offset = QCursor::pos() - pos();
+  // From the press, not from where the pointer is by now: the page's call comes after the press, and on a busy
+  // machine the pointer has moved on by then, which would leave the window that far behind it.
+  const QPoint offset = pressed_at_.value_or(QCursor::pos()) - pos();
   follow_pointer([this, offset](QPoint at) { move(at - offset); });
 }
 
@@ -215,6 +217,9 @@ bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
         child->installEventFilter(this);
     return false;
   }
+  if (event->type() == QEvent::MouseButtonPress)
+    if (const auto* mouse = static_cast<const QMouseEvent*>(event); mouse->button() == Qt::LeftButton)
+      pressed_at_ = mouse->globalPosition().toPoint();
   // Pages are laid out for their window's size: the zoom stays at 1. A resizable window's border strips take the
   // presses that resize it.
   return zooms(*event) || (resizable_ && takes_for_resizing(*event));

@@ -80,6 +80,8 @@ private:
   QTimer pointer_timer_;
   std::function<void(QPoint)> pointer_step_;
   bool resizing_by_hand_ = false;
+  // Where the left button last went down on the page (global), for a drag the page starts after it.
+  std::optional<QPoint> pressed_at_;
   std::optional<Qt::CursorShape> resize_cursor_; // the cursor shown over a strip, in front of the page's own
   std::optional<QPoint> centred_at_;
   std::function<void()> close_handler_;

@@ -23,14 +23,17 @@ describe('the main window resized from its edges', { timeout: 180000 }, () => {
   const rectOf = (title) => until(`${title} on screen`, async () => (await program.visibleWindows())[title]);
   const at = (x, y) => [String(Math.round(x)), String(Math.round(y))];
 
-  // Presses the left button at `from`, moves by `by` in a few steps as a hand would, and lets go.
-  async function drag([x, y], [dx, dy]) {
+  // Presses the left button at `from`, moves by `by` in a few steps as a hand would, and lets go: once `held` is
+  // true when given. A move the page starts comes with its call, which on a busy machine arrives after a quick
+  // hand would have let go (the program starts no move then): a hand holds on until the window follows.
+  async function drag([x, y], [dx, dy], { held = null, what = 'the window' } = {}) {
     await program.xdotool('mousemove', ...at(x, y), 'mousedown', '1');
     await sleep(150);
     for (let step = 1; step <= 4; ++step) {
       await program.xdotool('mousemove', ...at(x + (dx * step) / 4, y + (dy * step) / 4));
       await sleep(50);
     }
+    if (held) await until(`${what} under the pointer`, held);
     await program.xdotool('mouseup', '1');
   }
 
@@ -57,7 +60,13 @@ describe('the main window resized from its edges', { timeout: 180000 }, () => {
       window.__presses = [];
       window.addEventListener('mousedown', (e) => window.__presses.push(e.clientX), true);
     });
-    await drag([before.x + before.width - 2, before.y + before.height / 2], [80, 40]);
+    await drag([before.x + before.width - 2, before.y + before.height / 2], [80, 40], {
+      what: 'the widget',
+      held: async () => {
+        const r = await rectOf(titles.widget);
+        return r.x === before.x + 80 && r.y === before.y + 40;
+      },
+    });
     assert.deepEqual(await widget.evaluate(() => window.__presses), [before.width - 2]);
     // Moved by the page, it docks at the left edge again, as large as it was.
     const after = await until('the widget docked again', async () => {
@@ -75,8 +84,46 @@ describe('the main window resized from its edges', { timeout: 180000 }, () => {
       return { x: r.left + 10, y: r.top + r.height / 2 };
     });
     const to = { x: 300, y: 20 };
-    await drag([start.x + title.x, start.y + title.y], [to.x - start.x, to.y - start.y]);
+    await drag([start.x + title.x, start.y + title.y], [to.x - start.x, to.y - start.y], {
+      what: 'the main window',
+      held: async () => {
+        const r = await rectOf(titles.main);
+        return r.x === to.x && r.y === to.y;
+      },
+    });
     await mainAt({ ...to, width: 390, height: 720 }, 'moved');
+  });
+
+  it('keeps the point pressed under the pointer when the pointer moved on before the page asked to move', async () => {
+    // A busy page: each press holds it for 300 ms before its own handlers run and ask the program to move the window.
+    await main.evaluate(() => {
+      window.__busyPress = () => {
+        const end = performance.now() + 300;
+        while (performance.now() < end);
+      };
+      window.addEventListener('mousedown', window.__busyPress, true);
+    });
+    // There and back, so the window ends where it began.
+    for (const [dx, dy] of [
+      [60, 30],
+      [-60, -30],
+    ]) {
+      const start = await rectOf(titles.main);
+      const title = await main.$eval('header h1', (h) => {
+        const r = h.getBoundingClientRect();
+        return { x: r.left + 10, y: r.top + r.height / 2 };
+      });
+      const [x, y] = [start.x + title.x, start.y + title.y];
+      const to = { x: start.x + dx, y: start.y + dy };
+      // Press and move in one go: the pointer is there long before the page's call to move the window comes in.
+      await program.xdotool('mousemove', ...at(x, y), 'mousedown', '1', 'mousemove', ...at(x + dx, y + dy));
+      await until('the main window under the pointer', async () => {
+        const r = await rectOf(titles.main);
+        return r.x === to.x && r.y === to.y;
+      }).finally(() => program.xdotool('mouseup', '1'));
+      await mainAt({ ...to, width: 390, height: 720 }, `moved by ${dx}, ${dy} in one go`);
+    }
+    await main.evaluate(() => window.removeEventListener('mousedown', window.__busyPress, true));
   });
 
   it('grows and shrinks from its edges and corners', async () => {

@@ -33,6 +33,9 @@ export function useWidgetDocking(autoHide: boolean, size: { width: number; heigh
   const hideTimer = useRef<Timer | null>(null);
   const quietTimer = useRef<Timer | null>(null);
   const ignoreMovesUntil = useRef(0);
+  // From a press on the surface until the drop's snap the moves are the user's drag, even within the quiet after a
+  // snap of the program's own (a refresh that resizes the widget snaps it): ignored, the drop would not dock.
+  const dragging = useRef(false);
 
   const snap = useCallback(async (wanted: boolean) => {
     // The program's own move of the window must not count as the user's drag.
@@ -73,6 +76,7 @@ export function useWidgetDocking(autoHide: boolean, size: { width: number; heigh
       if (event.button !== 0 || isInsideButton(event.target)) return;
       cancelHide();
       reveal();
+      dragging.current = true;
       currentWindow.startDragging().catch(ignore);
     },
     [cancelHide, reveal],
@@ -82,10 +86,11 @@ export function useWidgetDocking(autoHide: boolean, size: { width: number; heigh
     cancelHide();
     const stop = currentWindow
       .onMoved(() => {
-        if (Date.now() < ignoreMovesUntil.current) return;
+        if (!dragging.current && Date.now() < ignoreMovesUntil.current) return;
         if (quietTimer.current !== null) clearTimeout(quietTimer.current);
         quietTimer.current = setTimeout(() => {
           quietTimer.current = null;
+          dragging.current = false;
           snap(autoHideNow.current).catch(ignore);
         }, MOVE_QUIET_MS);
       })

@@ -281,6 +281,23 @@ describe('WidgetApp docking', () => {
     expect(snaps().slice(before)).toEqual([true]);
   });
 
+  it('docks a drag that began right after a snap of its own, once the drag has ended', async () => {
+    await start(autoHide);
+    const before = snaps().length;
+    // Pressed within the quiet of the start's snap: what moves now is the user's drag.
+    fireEvent.mouseDown(surface(), { button: 0 });
+    act(() => ipc.emit('window-moved', { x: 50, y: 60 }));
+    await wait(100);
+    act(() => ipc.emit('window-moved', { x: 60, y: 70 }));
+    await wait(300);
+    expect(snaps().slice(before)).toEqual([true]);
+
+    // The drop's snap moves the window: its own move again, no second snap.
+    act(() => ipc.emit('window-moved', { x: 0, y: 70 }));
+    await wait(1000);
+    expect(snaps().slice(before)).toEqual([true]);
+  });
+
   it('shows the widget at once when auto-hide is switched off while hidden; switching it on hides nothing', async () => {
     await start(autoHide);
     fireEvent.mouseLeave(surface());
